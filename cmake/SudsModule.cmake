@@ -1,0 +1,56 @@
+# One static library per source folder: every .cpp in the folder (and its src/ subfolder).
+# Includes are written from the repository root: #include "platform/engine/GameObject.h".
+function(suds_module name dir)
+  cmake_parse_arguments(ARG "" "" "PUBLIC" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
+  endif()
+endfunction()
+
+# tests/<folder>/*.cpp becomes the test program test_<folder>. Scenario tests find the real
+# program through SUDS_EXE.
+function(suds_test_folders)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
+  foreach(dir ${dirs})
+    if(NOT IS_DIRECTORY ${dir})
+      continue()
+    endif()
+    get_filename_component(folder ${dir} NAME)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT sources)
+      continue()
+    endif()
+    set(target test_${folder})
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE suds_scenes suds_headless GTest::gtest GTest::gmock GTest::gtest_main)
+    if(folder STREQUAL "sdl")
+      target_link_libraries(${target} PRIVATE suds_sdl)
+    endif()
+    add_dependencies(${target} suds)
+    target_compile_definitions(${target} PRIVATE
+      SUDS_EXE="$<TARGET_FILE:suds>"
+      SUDS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      SUDS_TEST_FOLDER="${folder}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${folder}." PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()
+
+# bench/*.cpp: one Google Benchmark program each, linked with the allocation counter in bench/support.
+function(suds_bench_programs)
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/support/*.cpp)
+  foreach(src ${benches})
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(bench_${stem} ${src} ${support})
+    target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+    target_link_libraries(bench_${stem} PRIVATE suds_scenes suds_headless benchmark::benchmark)
+    target_compile_definitions(bench_${stem} PRIVATE SUDS_EXE="$<TARGET_FILE:suds>")
+  endforeach()
+endfunction()

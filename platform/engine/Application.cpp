@@ -1,0 +1,83 @@
+#include "platform/engine/Application.h"
+
+#include <cstdlib>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Trace.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+namespace {
+std::filesystem::path g_dataPath;
+std::filesystem::path g_persistent;
+std::function<void(const std::string&)> g_opener;
+std::function<void()> g_vibrator;
+int g_width = 720, g_height = 1280;
+
+std::filesystem::path DefaultPersistent() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "suds";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::filesystem::path(h) / ".local" / "share" / "suds";
+  return std::filesystem::temp_directory_path() / "suds";
+}
+}  // namespace
+
+namespace Application {
+std::string productName() { return "Suds"; }
+std::string version() { return SUDS_VERSION; }
+std::string identifier() { return "com.wendrake.suds"; }
+
+std::filesystem::path dataPath() {
+  if (g_dataPath.empty()) return std::filesystem::path(SUDS_RESOURCE_DIR).parent_path() / "data";
+  return g_dataPath;
+}
+void SetDataPath(std::filesystem::path path) { g_dataPath = std::move(path); }
+
+std::filesystem::path persistentDataPath() {
+  if (g_persistent.empty()) g_persistent = DefaultPersistent();
+  return g_persistent;
+}
+void SetPersistentDataPath(std::filesystem::path path) { g_persistent = std::move(path); }
+
+bool IsOpenableURL(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://", "market://", "itms-apps://", "amzn://"})
+    if (url.substr(0, scheme.size()) == scheme) return true;
+  return false;
+}
+
+bool OpenURL(std::string_view url) {
+  if (!IsOpenableURL(url)) {
+    Debug::LogWarning("Refused to open an address that is not http, https or a store link: " + std::string(url));
+    return false;
+  }
+  Trace::Emit("url", {{"url", url}});
+  if (g_opener) g_opener(std::string(url));
+  return true;
+}
+void SetURLOpener(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
+
+void Quit(int exitCode) { World::Current().RequestQuit(exitCode); }
+}  // namespace Application
+
+namespace Screen {
+int width() { return g_width; }
+int height() { return g_height; }
+void SetSize(int w, int h) {
+  g_width = w;
+  g_height = h;
+}
+ScreenOrientation orientation() {
+  return g_height >= g_width ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
+}
+}  // namespace Screen
+
+namespace Handheld {
+void Vibrate() {
+  Trace::Emit("vibrate");
+  if (g_vibrator) g_vibrator();
+}
+void SetVibrator(std::function<void()> vibrator) { g_vibrator = std::move(vibrator); }
+}  // namespace Handheld
+
+}  // namespace engine

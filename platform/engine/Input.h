@@ -1,0 +1,25 @@
+#pragma once
+// Pointer input as the backends deliver it: screen pixels with the origin at the bottom left.
+#include <vector>
+
+#include "platform/engine/MathUtil.h"
+
+namespace engine {
+
+struct PointerEvent {
+  enum class Type { Down, Up, Move };
+  Type type = Type::Down;
+  Vector2 position{0};
+};
+
+namespace Input {
+// Queues an event for step 1 of the next frame.
+void Push(const PointerEvent& event);
+// Events queued for this frame (consumed by the UI system).
+std::vector<PointerEvent>& Queue();
+Vector2 mousePosition();
+bool GetMouseButton(int button = 0);  // the pointer (finger) is down
+void SetPointerState(Vector2 position, bool down);
+}  // namespace Input
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "platform/engine/PlayerPrefs.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Files.h"
+
+namespace engine::PlayerPrefs {
+
+namespace {
+std::optional<std::map<std::string, int, std::less<>>> g_values;
+
+std::filesystem::path FilePath() { return Application::persistentDataPath() / "prefs.json"; }
+
+std::map<std::string, int, std::less<>>& Values() {
+  if (g_values) return *g_values;
+  g_values.emplace();
+  if (auto text = Files::ReadText(FilePath())) {
+    try {
+      const auto j = nlohmann::json::parse(*text);
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.value().is_number_integer()) (*g_values)[it.key()] = it.value().get<int>();
+    } catch (const std::exception& e) {
+      Debug::LogWarning("The preferences file " + FilePath().string() + " is unreadable and was ignored: " + e.what());
+    }
+  }
+  return *g_values;
+}
+
+void Persist() {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [k, v] : Values()) j[k] = v;
+  std::string error;
+  if (!Files::WriteAtomic(FilePath(), j.dump(2), &error))
+    Debug::LogError("The preferences could not be saved: " + error);
+}
+}  // namespace
+
+int GetInt(std::string_view key, int defaultValue) {
+  auto& v = Values();
+  auto it = v.find(key);
+  return it == v.end() ? defaultValue : it->second;
+}
+
+void SetInt(std::string_view key, int value) {
+  Values()[std::string(key)] = value;
+  Persist();
+}
+
+bool HasKey(std::string_view key) { return Values().count(key) > 0; }
+
+void DeleteKey(std::string_view key) {
+  auto& v = Values();
+  auto it = v.find(key);
+  if (it == v.end()) return;
+  v.erase(it);
+  Persist();
+}
+
+void DeleteAll() {
+  Values().clear();
+  Persist();
+}
+
+void Reload() { g_values.reset(); }
+
+}  // namespace engine::PlayerPrefs

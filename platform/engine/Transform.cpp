@@ -1,0 +1,122 @@
+#include "platform/engine/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+Transform* Transform::GetChild(int index) const {
+  Require(index >= 0 && index < childCount(),
+          "Transform::GetChild: index " + std::to_string(index) + " out of range on '" +
+              owner_->name + "' (it has " + std::to_string(childCount()) + " children)");
+  return children_[index];
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (Transform* c : children_)
+    if (c->owner_->name == childName) return c;
+  return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::find(s.begin(), s.end(), this));
+  s.push_back(this);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::find(s.begin(), s.end(), this));
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  Require(!newParent || !newParent->IsChildOf(*this),
+          "Transform::SetParent: '" + owner_->name + "' cannot become a child of its own descendant");
+  Vector3 wPos{0};
+  Quaternion wRot{1, 0, 0, 0};
+  Vector3 wScale{1};
+  if (worldPositionStays) {
+    wPos = position();
+    wRot = rotation();
+    wScale = lossyScale();
+  }
+  Detach();
+  if (newParent) {
+    parent_ = newParent;
+    newParent->children_.push_back(this);
+  }
+  if (worldPositionStays) {
+    SetPosition(wPos);
+    SetRotation(wRot);
+    const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1};
+    localScale = Vector3{ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0,
+                         ps.z != 0 ? wScale.z / ps.z : 0};
+  }
+  owner_->world().RefreshActivation(*owner_);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                    glm::scale(glm::mat4(1.0f), localScale);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+  return parent_ ? Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition, 1.0f))
+                 : localPosition;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+  localPosition = parent_ ? Vector3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const Quaternion& world) {
+  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
+  const Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (relativeTo == Space::Self)
+    localRotation = localRotation * q;
+  else
+    SetRotation(q * rotation());
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs the whole suite through CTest. Screenshot tests need a GL context: SDL's offscreen
+# driver gives one without an X server (Mesa's llvmpipe).
+set -uo pipefail
+build=${1:-build}
+jobs=${2:-$(nproc)}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export LIBGL_ALWAYS_SOFTWARE=1
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
