@@ -40,7 +40,6 @@ World::~World() {
     if (!o->transform_.parent_) CollectSubtree(*o, all);
   DeleteObjects(all);
   routines_->Sweep();
-  tweens_.reset();
   g_current = previous_;
 }
 
@@ -206,6 +205,9 @@ void World::DeleteObjects(std::vector<GameObject*>& doomed) {
     if (p && !p->gameObject().pendingDestroy_) go->transform_.Detach();
   }
   for (GameObject* go : doomed) go->ExpireAll();
+  // Nothing may keep pointing at what is deleted now (a scene load can run with destroys pending).
+  std::erase_if(pendingComponents_, [](Component* c) { return c->LifeToken() == nullptr; });
+  std::erase_if(pendingObjects_, [](GameObject* o) { return o->LifeToken() == nullptr; });
   std::erase_if(components_, [](Component* c) { return c->LifeToken() == nullptr; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->LifeToken() == nullptr; });
   doomed.clear();
