@@ -1,10 +1,86 @@
-// The suds program: picks a backend, builds the scenes, runs the frame loop.
+// The suds program: reads the command line, picks a backend, builds the scenes, runs the frames.
+// Every mistake in the options or the script ends the program with code 2 before anything starts.
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 
-#include "platform/engine/World.h"
+#include "app/CommandLine.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Backend.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Script.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Trace.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "suds: %s\n", message.c_str());
+  return 2;
+}
+
+bool HasDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* s = std::getenv(v); s && *s) return true;
+  return false;
+}
+
+std::unique_ptr<engine::Backend> PickBackend(const engine::LaunchOptions& options) {
+#ifdef SUDS_WINDOW_BACKEND
+  if (!options.headless && HasDisplay())
+    if (auto window = engine::CreateWindowBackend(options)) return window;
+#endif
+  return engine::CreateHeadlessBackend();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  engine::World world;
-  for (int i = 0; i < 10; ++i) world.Step(1.0 / 60);
-  return 0;
+  app::CommandLine cl = app::ParseCommandLine(argc, argv);
+  if (cl.exit) return cl.exitCode;
+  engine::LaunchOptions& options = cl.options;
+
+  if (!options.dataDir.empty()) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::absolute(options.dataDir, ec);
+    if (ec || !engine::Files::CreateDirectories(dir))
+      return Fail("--data-dir: cannot create the folder '" + options.dataDir + "'");
+    engine::Application::SetPersistentDataPath(dir);
+  }
+  engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+  engine::Random::InitState(options.seed ? *options.seed : std::random_device{}());
+
+  engine::Script::RegisterBuiltInVerbs();
+  scenes::RegisterAll();
+  engine::ScriptPlayer script;
+  if (!options.scriptPath.empty()) {
+    try {
+      script = engine::ScriptPlayer::Load(options.scriptPath);
+    } catch (const engine::ScriptError& e) {
+      return Fail(std::string("--script: ") + e.what());
+    }
+  }
+  if (!options.tracePath.empty()) {
+    std::string error;
+    if (!engine::Trace::Open(options.tracePath, &error)) return Fail("--trace: " + error);
+  }
+  engine::LaunchOptions::SetCurrent(options);
+
+  int code = 0;
+  {
+    engine::World world;
+    std::unique_ptr<engine::Backend> backend = PickBackend(options);
+    try {
+      world.scenes().LoadSceneNow(world, scenes::FirstScene());
+      code = backend->Run(world, options, script);
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(std::string("The game stopped: ") + e.what());
+      code = 1;
+    }
+  }
+  engine::Trace::Close();
+  return code;
 }

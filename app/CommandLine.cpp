@@ -1,0 +1,87 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+bool IsWebAddress(const std::string& url) {
+  for (const char* scheme : {"http://", "https://"})
+    if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
+  return false;
+}
+
+std::string CheckWebAddress(const std::string& url) {
+  return IsWebAddress(url) ? std::string() : "'" + url + "' is not an http:// or https:// address";
+}
+
+std::string CheckScreenSize(const std::string& text) {
+  int w = 0, h = 0;
+  return engine::ParseScreenSize(text, w, h) ? std::string()
+                                             : "'" + text + "' is not WIDTHxHEIGHT in pixels (such as 1280x720)";
+}
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine result;
+  engine::LaunchOptions& o = result.options;
+  CLI::App cli{"Suds: wash the dishes on the conveyor. Without --headless it opens a window."};
+  cli.set_version_flag("--version", std::string("suds ") + SUDS_VERSION);
+
+  double seconds = 0;
+  std::int64_t frames = 0;
+  std::uint32_t seed = 0;
+  std::string screen;
+  std::vector<std::string> shots;
+  std::vector<double> shotTimes;
+
+  cli.add_flag("--headless", o.headless, "Run without a window, at a fixed time step, as fast as possible");
+  cli.add_option("--fps", o.fps, "Frames per second of the fixed step (default 60)")->check(CLI::Range(1, 1000));
+  auto* secondsOpt = cli.add_option("--seconds", seconds, "End after S seconds of game time")
+                         ->check(CLI::PositiveNumber);
+  auto* framesOpt = cli.add_option("--frames", frames, "End after N frames")->check(CLI::PositiveNumber);
+  secondsOpt->excludes(framesOpt);
+  auto* seedOpt = cli.add_option("--seed", seed, "Random seed: the same seed replays the same run");
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved files (default $XDG_DATA_HOME/suds)");
+  cli.add_option("--script", o.scriptPath, "Timed inputs: lines '<seconds> press|release|click NAME|resize WxH'")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--trace", o.tracePath, "Write one JSON line per output a player or server would see");
+  cli.add_option("--screen", screen, "Window or screen size WIDTHxHEIGHT (default 720x1280)")->check(CheckScreenSize);
+  cli.add_option("--server", o.serverUrl, "Product server base address")->check(CheckWebAddress);
+  cli.add_option("--consent-url", o.consentUrl, "Consent-configuration endpoint address")->check(CheckWebAddress);
+  cli.add_flag("--autoplay", o.autoplay, "A bot plays: holds over plates, lifts before obstacles");
+  cli.add_option("--screenshot", shots, "Write a PNG of the window at the paired --at time (repeatable)");
+  cli.add_option("--at", shotTimes, "Game seconds of the matching --screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_flag("--show-fps", o.showFps, "Show the frame time in the window");
+
+  try {
+    cli.parse(argc, argv);
+    if (shots.size() != shotTimes.size())
+      throw CLI::ValidationError("--screenshot/--at", "each --screenshot FILE needs one --at SECONDS (got " +
+                                                          std::to_string(shots.size()) + " and " +
+                                                          std::to_string(shotTimes.size()) + ")");
+  } catch (const CLI::CallForHelp& e) {
+    result.exit = true;
+    result.exitCode = cli.exit(e);
+    return result;
+  } catch (const CLI::CallForVersion& e) {
+    result.exit = true;
+    result.exitCode = cli.exit(e);
+    return result;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "suds: %s\nRun 'suds --help' for the list of options.\n", e.what());
+    result.exit = true;
+    result.exitCode = 2;
+    return result;
+  }
+
+  if (*secondsOpt) o.seconds = seconds;
+  if (*framesOpt) o.frames = frames;
+  if (*seedOpt) o.seed = seed;
+  if (!screen.empty()) engine::ParseScreenSize(screen, o.screenWidth, o.screenHeight);
+  for (std::size_t i = 0; i < shots.size(); ++i) o.screenshots.push_back({shots[i], shotTimes[i]});
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// A backend drives the frame loop: headless (platform/headless) or a window (platform/sdl). Both
+// implement the declarations below; app/ picks one.
+#include <memory>
+
+#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+class ScriptPlayer;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Runs world's frames until the run ends (RunIsOver, or the window is closed) and returns the
+  // program's exit code. The first scene is already loaded; script delivers its timed inputs
+  // (ScriptPlayer::DeliverDue before each frame).
+  virtual int Run(World& world, const LaunchOptions& options, ScriptPlayer& script) = 0;
+};
+
+// No window: World::Step(1/fps) as fast as the machine allows.
+std::unique_ptr<Backend> CreateHeadlessBackend();
+// The SDL window; null when it cannot be created (then the program runs headless).
+std::unique_ptr<Backend> CreateWindowBackend(const LaunchOptions& options);
+
+// True once --frames or --seconds is reached or Application::Quit was asked for.
+inline bool RunIsOver(const World& world, const LaunchOptions& options) {
+  if (world.quitRequested()) return true;
+  if (options.frames && world.frameCount() >= *options.frames) return true;
+  // A small tolerance: a sum of fixed steps lands a hair below the exact time.
+  if (options.seconds && world.unscaledTime() >= *options.seconds - 1e-6) return true;
+  return false;
+}
+
+// The exit code of a finished run: Application::Quit's code, else 0.
+inline int RunExitCode(const World& world) { return world.quitRequested() ? world.exitCode() : 0; }
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "platform/engine/LaunchOptions.h"
+
+namespace engine {
+
+namespace {
+LaunchOptions& Stored() {
+  static LaunchOptions options;
+  return options;
+}
+}  // namespace
+
+const LaunchOptions& LaunchOptions::Current() { return Stored(); }
+void LaunchOptions::SetCurrent(LaunchOptions options) { Stored() = std::move(options); }
+
+}  // namespace engine
+
+namespace engine {
+
+bool ParseScreenSize(std::string_view text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  const auto number = [](std::string_view s, int& out) {
+    if (s.empty() || s.size() > 5) return false;
+    int v = 0;
+    for (char c : s) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    if (v < 1 || v > 16384) return false;
+    out = v;
+    return true;
+  };
+  int w = 0, h = 0;
+  if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Scripted input (--script FILE): one timed command a line, "<seconds> <verb> [argument]", in
+// unscaled game seconds. Blank lines and lines starting with '#' are skipped. The verbs form an
+// open table: the engine registers press, release and resize; other modules add theirs (a click
+// on a named widget, an answer to a native dialogue) before the script is read.
+//
+//   0.5 press
+//   1.25 release
+//   3 click PlayButton
+//   4 resize 1280x720
+//   6 answer "Purchase"
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+// A malformed script: the message names the file and line ("run.txt:3: unknown verb 'jump'").
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a verb's argument text when the script is loaded and returns the action to run at the
+// command's time. A bad argument throws std::invalid_argument with a short reason.
+using ScriptVerb = std::function<std::function<void()>(std::string_view argument)>;
+
+namespace Script {
+// Adds (or replaces) a verb; call before the script is loaded.
+void RegisterVerb(std::string name, ScriptVerb verb);
+bool HasVerb(std::string_view name);
+// press / release: the pointer goes down / up at the screen centre. resize WxH: the screen size.
+void RegisterBuiltInVerbs();
+// The text of a double-quoted argument ("A \"b\"" reads A "b"); throws std::invalid_argument.
+std::string ParseQuoted(std::string_view argument);
+}  // namespace Script
+
+struct ScriptCommand {
+  double at = 0;  // unscaled game seconds
+  std::string verb;
+  std::string argument;
+  int line = 0;
+  std::function<void()> action;
+};
+
+class ScriptPlayer {
+ public:
+  ScriptPlayer() = default;
+  // Parses a whole script; every line is checked before anything runs. Throws ScriptError.
+  static ScriptPlayer Parse(std::string_view text, const std::string& fileName);
+  // Reads and parses a file; an unreadable file is a ScriptError too.
+  static ScriptPlayer Load(const std::filesystem::path& path);
+
+  // Runs, in time order (file order among equal times), every command due by world's unscaled
+  // time. Backends call it before each frame so the inputs reach that frame's step 1.
+  void DeliverDue(const World& world);
+  bool finished() const { return next_ >= commands_.size(); }
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace engine

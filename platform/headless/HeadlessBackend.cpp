@@ -1,0 +1,30 @@
+// The headless backend: no window, a fixed time step of 1/fps run as fast as the machine allows.
+// Addresses are recorded in the trace, never opened; vibration is traced only.
+#include "platform/engine/Application.h"
+#include "platform/engine/Backend.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Script.h"
+
+namespace engine {
+
+namespace {
+class HeadlessBackend final : public Backend {
+ public:
+  int Run(World& world, const LaunchOptions& options, ScriptPlayer& script) override {
+    Application::SetURLOpener(nullptr);
+    Handheld::SetVibrator(nullptr);
+    const double step = 1.0 / (options.fps > 0 ? options.fps : 60);
+    while (!RunIsOver(world, options)) {
+      script.DeliverDue(world);
+      world.Step(step);
+      // Pointer events belong to the frame they were queued for.
+      Input::Queue().clear();
+    }
+    return RunExitCode(world);
+  }
+};
+}  // namespace
+
+std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace engine

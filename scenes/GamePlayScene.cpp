@@ -1,0 +1,13 @@
+// The "GamePlay" scene: the conveyor, the washer, the HUD and the kit's panels.
+#include "platform/engine/GameObject.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+void BuildGamePlayScene() {
+  engine::GameObject& camera = engine::GameObject::Create("Main Camera");
+  camera.tag = "MainCamera";
+  camera.transform().localPosition = {0, 0, -10};
+}
+
+}  // namespace scenes

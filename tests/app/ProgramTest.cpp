@@ -1,0 +1,101 @@
+// The real program, driven through its command line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/RunProgram.h"
+
+using apptest::RunSuds;
+
+namespace {
+
+struct Program : ::testing::Test {
+  std::filesystem::path dir = apptest::MakeTempDir("suds-app");
+  ~Program() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  std::vector<nlohmann::json> TraceLines(const std::string& name) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(dir / name);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+};
+
+struct BadCommandLine {
+  std::vector<std::string> args;
+  std::string named;  // the message must name this
+};
+
+}  // namespace
+
+TEST_F(Program, RefusesEveryMistakeOnTheCommandLineWithCodeTwoAndNamesIt) {
+  const std::vector<BadCommandLine> cases = {
+      {{"--bogus"}, "--bogus"},
+      {{"--headless", "--fps", "abc"}, "--fps"},
+      {{"--headless", "--fps", "0"}, "--fps"},
+      {{"--headless", "--frames", "-3"}, "--frames"},
+      {{"--headless", "--seconds", "1", "--frames", "3"}, "--frames"},
+      {{"--headless", "--screen", "720by1280"}, "--screen"},
+      {{"--headless", "--screen", "0x100"}, "--screen"},
+      {{"--headless", "--seed", "minus"}, "--seed"},
+      {{"--headless", "--server", "file:///etc/passwd"}, "--server"},
+      {{"--headless", "--consent-url", "ftp://x"}, "--consent-url"},
+      {{"--headless", "--script", "no-such-script.txt"}, "--script"},
+      {{"--headless", "--screenshot", "a.png"}, "--at"},
+      {{"--headless", "--trace", "no-such-folder/t.jsonl"}, "--trace"},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunSuds(c.args, dir);
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(r.exitCode, 2) << joined;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << joined << "\nstderr: " << r.err;
+    EXPECT_TRUE(r.out.empty()) << joined << "\nstdout: " << r.out;
+  }
+}
+
+TEST_F(Program, NamesTheFileAndLineOfAMalformedScriptLineBeforeRunning) {
+  const std::string script = Write("moves.txt",
+                                   "# a comment, then a blank line\n"
+                                   "\n"
+                                   "0.5 press\n"
+                                   "1.0 release now\n");
+  const auto r = RunSuds({"--headless", "--frames", "10", "--trace", "t.jsonl", "--script", script}, dir);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("moves.txt:4:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("release"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "t.jsonl")) << "nothing may start before the script is read";
+}
+
+TEST_F(Program, RunsHeadlessForTheFramesAskedAndTracesTheFirstScene) {
+  const auto r = RunSuds({"--headless", "--frames", "600", "--seed", "1", "--trace", "t.jsonl",
+                          "--data-dir", (dir / "data").string()},
+                         dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(r.out.empty()) << "stdout stays quiet: " << r.out;
+  const auto lines = TraceLines("t.jsonl");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front()["kind"], "scene");
+  EXPECT_EQ(lines.front()["name"], "GamePlay");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
+}
+
+TEST_F(Program, PrintsItsVersionAndEveryFlagInItsHelp) {
+  const auto version = RunSuds({"--version"}, dir);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("suds ") + SUDS_VERSION + "\n");
+
+  const auto help = RunSuds({"--help"}, dir);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--seed", "--data-dir", "--script",
+                           "--trace", "--screen", "--server", "--consent-url", "--autoplay", "--screenshot",
+                           "--at", "--show-fps", "--help", "--version"})
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Runs the real suds program with arguments (no shell) and collects its exit code and output.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A fresh folder under the temporary directory, removed by the caller's fixture.
+inline std::filesystem::path MakeTempDir(const std::string& stem) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+  char* made = ::mkdtemp(pattern.data());
+  return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
+  const auto outFile = workDir / "stdout.txt";
+  const auto errFile = workDir / "stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
+    std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
+    if (!o || !e || ::chdir(workDir.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv;
+    std::string exe = SUDS_EXE;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  Outcome r;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  r.out = ReadAll(outFile);
+  r.err = ReadAll(errFile);
+  return r;
+}
+
+}  // namespace apptest
