@@ -1,0 +1,37 @@
+#pragma once
+// Frame-time record of a window run: every frame's total, update and draw times in seconds,
+// kept in a buffer reserved up front so recording never allocates in a steady run.
+#include <cstddef>
+#include <vector>
+
+namespace sdl {
+
+struct FrameTimes {
+  double total = 0;   // whole frame, event poll to buffer swap
+  double update = 0;  // the game's own frame steps (World::Step without drawing)
+  double draw = 0;    // drawing the scene and the UI, up to the swap
+};
+
+class FrameStats {
+ public:
+  explicit FrameStats(std::size_t reserveFrames = 1 << 16);
+
+  void Add(const FrameTimes& frame);
+  std::size_t count() const { return frames_.size(); }
+
+  // Percentile p in [0, 1] of the total frame times by nearest rank (0 with no frames):
+  // p = 0.5 is the median, 0.99 the 99th percentile.
+  double TotalPercentile(double p) const;
+  // Share of the summed frame time spent in update and in draw (0 with no frames).
+  double UpdateShare() const;
+  double DrawShare() const;
+  // Mean total frame time over the last n frames (for the on-screen readout).
+  double RecentMean(std::size_t n) const;
+
+ private:
+  std::vector<FrameTimes> frames_;
+  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0;
+  mutable std::vector<double> scratch_;
+};
+
+}  // namespace sdl

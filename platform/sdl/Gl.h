@@ -1,0 +1,39 @@
+#pragma once
+// OpenGL 3.3 core through Mesa's libGL: the prototypes are exported directly, no loader needed.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string>
+#include <string_view>
+
+namespace sdl {
+
+// A linked shader program. Compile and link errors are logged with the program's name; a failed
+// program is left invalid (id 0) and draws nothing.
+class GlProgram {
+ public:
+  GlProgram() = default;
+  GlProgram(std::string_view name, const char* vertexSource, const char* fragmentSource);
+  ~GlProgram();
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
+  GlProgram(GlProgram&& other) noexcept;
+  GlProgram& operator=(GlProgram&& other) noexcept;
+
+  bool valid() const { return id_ != 0; }
+  GLuint id() const { return id_; }
+  void Use() const { glUseProgram(id_); }
+  // Location of a uniform (-1 when absent, which GL ignores on set).
+  GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  const std::string& error() const { return error_; }
+
+ private:
+  GLuint id_ = 0;
+  std::string error_;
+};
+
+// Name of the first GL error pending (or null), clearing all pending errors.
+const char* TakeGlError();
+
+}  // namespace sdl

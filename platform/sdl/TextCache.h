@@ -1,0 +1,61 @@
+#pragma once
+// Text through SDL2_ttf: each distinct (string, pixel size, wrap width, alignment) is rendered
+// once into a GL texture (white glyphs with coverage in alpha, tinted when drawn) and kept while
+// it is drawn; entries unused for a while are freed.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace sdl {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextTexture {
+  unsigned texture = 0;  // GL texture name, 0 for an empty string
+  int width = 0;         // pixels
+  int height = 0;
+};
+
+class TextCache {
+ public:
+  // fontFile: a TrueType font (DejaVu Sans Bold from fonts-dejavu-core by default).
+  explicit TextCache(std::filesystem::path fontFile = DefaultFont());
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  static std::filesystem::path DefaultFont();
+  // False when SDL2_ttf could not start or the font file could not be opened (logged once).
+  bool ok() const { return ok_; }
+
+  // The texture of text at pixelSize; wrapWidth > 0 breaks lines at that many pixels. The
+  // result stays valid until EndFrame evicts it.
+  const TextTexture& Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align);
+  // Size of text at pixelSize on one line, in pixels, without making a texture.
+  bool Measure(std::string_view text, int pixelSize, int* width, int* height);
+  // Frees textures not used in the last `keepFrames` frames.
+  void EndFrame(int keepFrames = 120);
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    TextTexture tex;
+    std::int64_t lastUsed = 0;
+  };
+  TTF_Font* Font(int pixelSize);
+  std::filesystem::path fontFile_;
+  bool ok_ = false;
+  bool ttfStarted_ = false;
+  std::unordered_map<int, TTF_Font*> fonts_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;
+  std::int64_t frame_ = 0;
+  TextTexture empty_;
+};
+
+}  // namespace sdl

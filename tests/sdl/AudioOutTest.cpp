@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+#include "platform/sdl/AudioOut.h"
+
+using sdl::MixVoice;
+using sdl::VoiceMixer;
+
+namespace {
+MixVoice Voice(const std::vector<float>& samples, int channels, float gain, bool loop = false) {
+  MixVoice v;
+  v.key = &samples;
+  v.samples = samples.data();
+  v.frames = samples.size() / channels;
+  v.channels = channels;
+  v.sampleRate = 100;
+  v.gain = gain;
+  v.loop = loop;
+  return v;
+}
+}  // namespace
+
+TEST(VoiceMixer, AddsVoicesWithTheirGainsAndSpreadsMonoToBothSides) {
+  const std::vector<float> mono(50, 0.5f);
+  const std::vector<float> stereo = {0.1f, -0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f, -0.1f};
+  MixVoice voices[] = {Voice(mono, 1, 0.5f), Voice(stereo, 2, 1.0f)};
+  VoiceMixer mixer(100);
+  std::vector<float> out(2 * 6, 0.0f);
+  mixer.Mix(voices, out.data(), 6);
+  EXPECT_FLOAT_EQ(out[0], 0.25f + 0.1f);
+  EXPECT_FLOAT_EQ(out[1], 0.25f - 0.1f);
+  // The 4-frame stereo clip has ended by frame 4; the mono one goes on.
+  EXPECT_FLOAT_EQ(out[2 * 4], 0.25f);
+  EXPECT_FLOAT_EQ(out[2 * 4 + 1], 0.25f);
+}
+
+TEST(VoiceMixer, ContinuesAVoiceAcrossCallsAndLoopsWhenAsked) {
+  const std::vector<float> ramp = {0.0f, 0.1f, 0.2f, 0.3f};
+  MixVoice once[] = {Voice(ramp, 1, 1.0f)};
+  MixVoice looped[] = {Voice(ramp, 1, 1.0f, true)};
+  VoiceMixer a(100), b(100);
+  std::vector<float> out(2 * 3, 0.0f);
+  a.Mix(once, out.data(), 3);
+  std::fill(out.begin(), out.end(), 0.0f);
+  a.Mix(once, out.data(), 3);
+  EXPECT_FLOAT_EQ(out[0], 0.3f) << "the second call starts where the first stopped";
+  EXPECT_FLOAT_EQ(out[2], 0.0f) << "then the clip has ended";
+
+  std::vector<float> loop(2 * 6, 0.0f);
+  b.Mix(looped, loop.data(), 6);
+  EXPECT_FLOAT_EQ(loop[2 * 4], 0.0f);
+  EXPECT_FLOAT_EQ(loop[2 * 5], 0.1f);
+}
+
+TEST(VoiceMixer, FollowsTheEngineWhenAVoiceRestarts) {
+  const std::vector<float> ramp = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+  MixVoice v = Voice(ramp, 1, 1.0f);
+  VoiceMixer mixer(100);
+  mixer.resyncSeconds = 0.02;  // two frames at 100 Hz
+  std::vector<float> out(2 * 6, 0.0f);
+  mixer.Mix({&v, 1}, out.data(), 6);
+  v.position = 0;  // the engine restarted it: the mixer must not go on from frame 6
+  std::fill(out.begin(), out.end(), 0.0f);
+  mixer.Mix({&v, 1}, out.data(), 1);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+}
+
+TEST(AudioOut, FallsBackToTheSilentDriverAndSaysSoOnce) {
+  // A driver that cannot exist stands for a machine without a sound card.
+  ::setenv("SDL_AUDIODRIVER", "no-such-sound-card", 1);
+  engine::LogCapture log;
+  {
+    sdl::AudioOut out;
+    ASSERT_TRUE(out.Open());
+    EXPECT_TRUE(out.silent());
+    EXPECT_EQ(out.driver(), "dummy");
+    const std::vector<float> tone(480, 0.2f);
+    MixVoice v = Voice(tone, 1, 1.0f);
+    out.Feed({&v, 1});  // feeding a silent device is harmless
+  }
+  ::unsetenv("SDL_AUDIODRIVER");
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  int said = 0;
+  for (const auto& l : log.lines) said += l.text.find("running silent") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdl/FrameStats.h"
+
+using sdl::FrameStats;
+
+namespace {
+FrameStats WithTotals(const std::vector<double>& totals) {
+  FrameStats s(16);
+  for (double t : totals) s.Add({t, t * 0.25, t * 0.5});
+  return s;
+}
+}  // namespace
+
+TEST(FrameStats, PercentilesUseTheNearestRankOfUnsortedFrames) {
+  struct Case {
+    std::vector<double> totals;
+    double p;
+    double expected;
+  } cases[] = {
+      {{0.030, 0.010, 0.020}, 0.5, 0.020},
+      {{0.040, 0.010, 0.030, 0.020}, 0.5, 0.020},  // even count: the lower middle, a real frame
+      {{0.016, 0.016, 0.016, 0.100}, 0.99, 0.100},  // one slow frame is the 99th percentile of four
+      {{0.005}, 0.99, 0.005},
+      {{0.003, 0.001, 0.002}, 0.0, 0.001},
+      {{0.003, 0.001, 0.002}, 1.0, 0.003},
+  };
+  for (const Case& c : cases) {
+    FrameStats s = WithTotals(c.totals);
+    EXPECT_DOUBLE_EQ(s.TotalPercentile(c.p), c.expected) << "p=" << c.p << " over " << c.totals.size();
+  }
+}
+
+TEST(FrameStats, NinetyNinthPercentileOfAHundredFramesSkipsOnlyTheSlowest) {
+  std::vector<double> totals(100, 0.010);
+  totals[17] = 0.050;
+  totals[80] = 0.200;
+  FrameStats s = WithTotals(totals);
+  EXPECT_DOUBLE_EQ(s.TotalPercentile(0.99), 0.050);
+  EXPECT_DOUBLE_EQ(s.TotalPercentile(0.5), 0.010);
+}
+
+TEST(FrameStats, SharesAreOfTheSummedFrameTimeAndZeroWithoutFrames) {
+  FrameStats empty(4);
+  EXPECT_EQ(empty.TotalPercentile(0.5), 0);
+  EXPECT_EQ(empty.UpdateShare(), 0);
+  EXPECT_EQ(empty.RecentMean(10), 0);
+
+  FrameStats s(4);
+  s.Add({0.010, 0.002, 0.007});
+  s.Add({0.030, 0.006, 0.020});
+  EXPECT_DOUBLE_EQ(s.UpdateShare(), 0.008 / 0.040);
+  EXPECT_DOUBLE_EQ(s.DrawShare(), 0.027 / 0.040);
+  EXPECT_DOUBLE_EQ(s.RecentMean(1), 0.030);
+  EXPECT_DOUBLE_EQ(s.RecentMean(50), 0.020);
+}

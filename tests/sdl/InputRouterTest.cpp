@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/sdl/InputRouter.h"
+
+using engine::PointerEvent;
+using Type = engine::PointerEvent::Type;
+
+namespace {
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.which = which;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, int repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.repeat = static_cast<Uint8>(repeat);
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+struct InputRouterFixture : ::testing::Test {
+  sdl::InputRouter router;
+  InputRouterFixture() {
+    engine::Input::Queue().clear();
+    engine::Input::SetPointerState({0, 0}, false);
+    router.SetWindowSize(720, 1280);
+  }
+  std::vector<Type> Types() {
+    std::vector<Type> t;
+    for (const PointerEvent& e : engine::Input::Queue())
+      if (e.type != Type::Move) t.push_back(e.type);
+    return t;
+  }
+};
+
+}  // namespace
+
+TEST_F(InputRouterFixture, MouseClicksArriveWithTheOriginAtTheBottomLeft) {
+  router.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 0));
+  ASSERT_EQ(engine::Input::Queue().size(), 1u);
+  EXPECT_EQ(engine::Input::Queue()[0].type, Type::Down);
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.x, 100);
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.y, 1279) << "the top row of the window";
+  EXPECT_TRUE(engine::Input::GetMouseButton());
+  router.Handle(Mouse(SDL_MOUSEBUTTONUP, 100, 1279));
+  EXPECT_FLOAT_EQ(engine::Input::Queue().back().position.y, 0);
+  EXPECT_FALSE(engine::Input::GetMouseButton());
+}
+
+TEST_F(InputRouterFixture, SpaceAndMouseHoldOneFingerUntilBothLetGo) {
+  router.Handle(Key(SDL_KEYDOWN, SDLK_SPACE));
+  router.Handle(Key(SDL_KEYDOWN, SDLK_SPACE, 1));  // key repeat does not press again
+  router.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+  router.Handle(Key(SDL_KEYUP, SDLK_SPACE));
+  EXPECT_TRUE(router.fingerDown()) << "the mouse still holds";
+  EXPECT_EQ(Types(), (std::vector<Type>{Type::Down}));
+  router.Handle(Mouse(SDL_MOUSEBUTTONUP, 10, 10));
+  EXPECT_EQ(Types(), (std::vector<Type>{Type::Down, Type::Up}));
+  EXPECT_FALSE(engine::Input::GetMouseButton());
+}
+
+TEST_F(InputRouterFixture, SpacePressesAtTheScreenCentre) {
+  router.Handle(Key(SDL_KEYDOWN, SDLK_SPACE));
+  ASSERT_FALSE(engine::Input::Queue().empty());
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.x, 360);
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.y, 640);
+}
+
+TEST_F(InputRouterFixture, TouchPressesOnceAndIgnoresItsMouseEchoAndOtherFingers) {
+  router.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+  router.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 360, 320, SDL_TOUCH_MOUSEID));  // SDL's synthetic echo
+  router.Handle(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));
+  router.Handle(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+  EXPECT_TRUE(router.fingerDown()) << "lifting a second finger does not release the first";
+  ASSERT_EQ(Types(), (std::vector<Type>{Type::Down}));
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.x, 360);
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.y, 1280 - 1 - 320);
+  router.Handle(Finger(SDL_FINGERUP, 7, 0.5f, 0.25f));
+  EXPECT_EQ(Types(), (std::vector<Type>{Type::Down, Type::Up}));
+}
+
+TEST_F(InputRouterFixture, LosingFocusReleasesAHeldFinger) {
+  router.Handle(Key(SDL_KEYDOWN, SDLK_SPACE));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  router.Handle(focus);
+  EXPECT_EQ(Types(), (std::vector<Type>{Type::Down, Type::Up}));
+  router.Handle(Key(SDL_KEYUP, SDLK_SPACE));  // the late key-up sends nothing more
+  EXPECT_EQ(Types().size(), 2u);
+}
+
+TEST_F(InputRouterFixture, EscapeAsksForBackAndResizeReportsTheNewSize) {
+  int backs = 0, w = 0, h = 0;
+  router.onBack = [&] { ++backs; };
+  router.onResize = [&](int nw, int nh) { w = nw, h = nh; };
+  router.Handle(Key(SDL_KEYDOWN, SDLK_ESCAPE));
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = 1280;
+  resize.window.data2 = 720;
+  router.Handle(resize);
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  EXPECT_TRUE(engine::Input::Queue().empty()) << "neither is a pointer event";
+}

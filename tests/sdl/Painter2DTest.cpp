@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "GlFixture.h"
+#include "platform/sdl/Painter2D.h"
+#include "platform/sdl/TextCache.h"
+
+using sdl::FillMask;
+using sdl::Quad;
+
+namespace {
+struct PainterFixture : GlFixture {
+  void SetUp() override { OpenWindow(200, 100); }
+  void DrawOne(const Quad& q) {
+    Clear(0, 0, 0);
+    sdl::Painter2D painter;
+    ASSERT_TRUE(painter.ok());
+    painter.Begin(width, height);
+    painter.Draw(q);
+    painter.End();
+  }
+  static Quad Red() {
+    Quad q;
+    q.min = {0, 0};
+    q.max = {200, 100};
+    q.color = {1, 0, 0, 1};
+    return q;
+  }
+};
+}  // namespace
+
+TEST_F(PainterFixture, FillMasksShowOnlyTheFilledShareFromTheirOrigin) {
+  struct Probe {
+    int x, y;
+    bool red;
+  };
+  struct Case {
+    const char* name;
+    FillMask fill;
+    float amount;
+    int origin;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"horizontal from the left", FillMask::Horizontal, 0.5f, 0, {{40, 50, true}, {160, 50, false}}},
+      {"horizontal from the right", FillMask::Horizontal, 0.25f, 1, {{190, 50, true}, {100, 50, false}}},
+      {"vertical from the bottom", FillMask::Vertical, 0.3f, 0, {{100, 10, true}, {100, 60, false}}},
+      {"vertical from the top", FillMask::Vertical, 0.3f, 1, {{100, 90, true}, {100, 40, false}}},
+      {"radial quarter from the top", FillMask::Radial, 0.25f, 0,
+       {{150, 75, true}, {50, 75, false}, {50, 25, false}, {150, 25, false}}},
+      {"radial three quarters", FillMask::Radial, 0.75f, 0,
+       {{150, 75, true}, {150, 25, true}, {50, 25, true}, {50, 75, false}}},
+      {"full", FillMask::Horizontal, 1.0f, 0, {{1, 1, true}, {198, 98, true}}},
+      {"empty", FillMask::Horizontal, 0.0f, 0, {{1, 1, false}, {100, 50, false}}},
+  };
+  for (const Case& c : cases) {
+    Quad q = Red();
+    q.fill = c.fill;
+    q.fillAmount = c.amount;
+    q.fillOrigin = c.origin;
+    DrawOne(q);
+    const sdl::Image img = Read();
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(IsColor(At(img, p.x, p.y), 255, 0, 0), p.red) << c.name << " at " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(PainterFixture, RoundShapesLeaveTheirCornersEmptyAndBlendByAlpha) {
+  Quad ellipse = Red();
+  ellipse.shape = sdl::Shape::Ellipse;
+  DrawOne(ellipse);
+  sdl::Image img = Read();
+  EXPECT_TRUE(IsColor(At(img, 100, 50), 255, 0, 0));
+  EXPECT_TRUE(IsColor(At(img, 3, 3), 0, 0, 0));
+  EXPECT_TRUE(IsColor(At(img, 196, 96), 0, 0, 0));
+
+  Quad rounded = Red();
+  rounded.shape = sdl::Shape::RoundedRect;
+  rounded.cornerRadius = 30;
+  rounded.color = {1, 1, 1, 0.5f};
+  DrawOne(rounded);
+  img = Read();
+  EXPECT_TRUE(IsColor(At(img, 1, 1), 0, 0, 0)) << "corner outside the radius";
+  EXPECT_TRUE(IsColor(At(img, 100, 1), 128, 128, 128, 3)) << "half white over black";
+}
+
+TEST_F(PainterFixture, TextLandsInsideItsQuadInItsColour) {
+  sdl::TextCache text;
+  ASSERT_TRUE(text.ok()) << "fonts-dejavu-core must be installed";
+  const sdl::TextTexture& t = text.Get("gyp", 40, 0, sdl::TextAlign::Center);
+  ASSERT_NE(t.texture, 0u);
+  EXPECT_GT(t.width, t.height) << "a word is wider than tall";
+  Quad q;
+  q.min = {20, 20};
+  q.max = {20.0f + t.width, 20.0f + t.height};
+  q.color = {0, 1, 0, 1};
+  q.texture = t.texture;
+  DrawOne(q);
+  const sdl::Image img = Read();
+  int inside = 0, outside = 0, low = 1 << 30, high = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = At(img, x, y);
+      if (p[1] < 128) continue;
+      EXPECT_LT(p[0], 40) << "text is tinted green, not white";
+      const bool in = x >= q.min.x && x < q.max.x && y >= q.min.y && y < q.max.y;
+      (in ? inside : outside)++;
+      low = std::min(low, y), high = std::max(high, y);
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+  // Upright, the descenders of "gyp" nearly reach the quad's bottom while the space above the
+  // x-height stays empty; an upside-down texture turns that round.
+  const int bottomMargin = low - static_cast<int>(q.min.y);
+  const int topMargin = static_cast<int>(q.max.y) - 1 - high;
+  EXPECT_LT(bottomMargin * 2, topMargin) << "bottom " << bottomMargin << ", top " << topMargin;
+  int w = 0, h = 0;
+  ASSERT_TRUE(text.Measure("gyp", 40, &w, &h));
+  EXPECT_EQ(w, t.width);
+}
+
+TEST_F(PainterFixture, UnusedTextTexturesAreFreedAfterTheirFrames) {
+  sdl::TextCache text;
+  ASSERT_TRUE(text.ok());
+  text.Get("a", 20, 0, sdl::TextAlign::Left);
+  text.Get("b", 20, 0, sdl::TextAlign::Left);
+  for (int i = 0; i < 3; ++i) {
+    text.Get("a", 20, 0, sdl::TextAlign::Left);
+    text.EndFrame(2);
+  }
+  EXPECT_EQ(text.size(), 1u) << "\"b\" was not drawn for three frames";
+}
