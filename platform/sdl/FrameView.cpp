@@ -1,0 +1,62 @@
+#include "platform/sdl/FrameView.h"
+
+#include <cstdio>
+
+#include "platform/engine/World.h"
+#include "platform/sdl/AudioOut.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/Gl.h"
+
+namespace sdl {
+
+FrameView::FrameView() = default;
+FrameView::~FrameView() = default;
+
+std::string FrameView::glRenderer() const {
+  const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return std::string("GL ") + (v ? v : "?") + " (" + (r ? r : "?") + ")";
+}
+
+void FrameView::Draw(engine::World& world, int width, int height, engine::Vector2 shake, const FrameStats& stats) {
+  glViewport(0, 0, width, height);
+  const engine::Color bg = defaultBackground;
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (showFrameTime) DrawFrameTime(width, height, stats);
+  text_.EndFrame();
+}
+
+void FrameView::DrawFrameTime(int width, int height, const FrameStats& stats) {
+  const double mean = stats.RecentMean(30);
+  char line[64];
+  if (mean > 0)
+    std::snprintf(line, sizeof line, "%.1f ms  %.0f fps", mean * 1000, 1.0 / mean);
+  else
+    std::snprintf(line, sizeof line, "-- ms");
+  const int px = std::max(14, height / 60);
+  const TextTexture& t = text_.Get(line, px, 0, TextAlign::Left);
+  if (!t.texture) return;
+  painter_.Begin(width, height);
+  Quad back;
+  back.min = {6, static_cast<float>(height - t.height - 14)};
+  back.max = {static_cast<float>(t.width + 18), static_cast<float>(height - 6)};
+  back.color = {0, 0, 0, 0.55f};
+  back.shape = Shape::RoundedRect;
+  back.cornerRadius = 6;
+  painter_.Draw(back);
+  Quad q;
+  q.min = {12, static_cast<float>(height - t.height - 10)};
+  q.max = {12.0f + t.width, static_cast<float>(height - 10)};
+  q.color = {1, 1, 0.6f, 1};
+  q.texture = t.texture;
+  painter_.Draw(q);
+  painter_.End();
+}
+
+void FrameView::FeedAudio(engine::World& world, AudioOut& audio) { audio.Feed({}); }
+
+void FrameView::Back(engine::World& world) {}
+
+}  // namespace sdl

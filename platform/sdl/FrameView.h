@@ -1,0 +1,45 @@
+#pragma once
+// Everything a window frame shows, in order: the sky colour, the 3D scene (meshes, sprites,
+// particles) through each camera, the UI canvases on top, and the optional frame-time readout.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/MathUtil.h"
+#include "platform/sdl/Painter2D.h"
+#include "platform/sdl/TextCache.h"
+
+namespace engine {
+class World;
+}
+
+namespace sdl {
+
+class AudioOut;
+class FrameStats;
+
+class FrameView {
+ public:
+  FrameView();
+  ~FrameView();
+
+  // Draws world into the current GL context's back buffer of width × height pixels. shake is a
+  // pixel offset applied to the 3D scene (vibration without haptics).
+  void Draw(engine::World& world, int width, int height, engine::Vector2 shake, const FrameStats& stats);
+  // Mixes the engine's playing voices into the sound device's queue.
+  void FeedAudio(engine::World& world, AudioOut& audio);
+  // Escape: back or pause (see the .cpp for how the widget is chosen).
+  void Back(engine::World& world);
+
+  std::string glRenderer() const;
+  bool showFrameTime = false;
+  // Background when the scene sets no sky and no camera colour.
+  engine::Color defaultBackground{0.55f, 0.78f, 0.93f, 1};
+
+ private:
+  Painter2D painter_;
+  TextCache text_;
+  void DrawFrameTime(int width, int height, const FrameStats& stats);
+};
+
+}  // namespace sdl

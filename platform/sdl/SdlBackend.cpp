@@ -1,0 +1,179 @@
+// The window backend: an SDL2 window with an OpenGL 3.3 core context, real-time frames, mouse,
+// touch and keyboard input, sound, vibration, screenshots and the frame-time record.
+//
+// Sections: [opening] the window and its services; [frame] one frame of the loop; [exit] the
+// frame-time summary in the log.
+#include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Backend.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Script.h"
+#include "platform/sdl/AudioOut.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/FrameView.h"
+#include "platform/sdl/InputRouter.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/Vibration.h"
+#include "platform/sdl/Window.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Hands an address to xdg-open without a shell, so no part of it is ever interpreted.
+void OpenWithDesktop(const std::string& url) {
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    Debug::LogWarning("Could not start xdg-open to open " + url);
+    return;
+  }
+  // xdg-open returns at once after handing over; reap it so it leaves no zombie.
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+class WindowBackend final : public Backend {
+ public:
+  // [opening]
+  bool Open(const LaunchOptions& options, std::string* error) {
+    if (!window_.Open("Suds", options.screenWidth, options.screenHeight, error)) return false;
+    view_ = std::make_unique<sdl::FrameView>();
+    return true;
+  }
+
+  int Run(World& world, const LaunchOptions& options, ScriptPlayer& script) override {
+    const bool offscreen = window_.videoDriver() == "offscreen";
+    // Nobody sees an offscreen window: addresses are recorded in the trace only, as headless.
+    Application::SetURLOpener(offscreen ? std::function<void(const std::string&)>() : OpenWithDesktop);
+    vibration_.Open();
+    Handheld::SetVibrator([this] { vibration_.Vibrate(); });
+    audio_.Open();
+    for (const ScreenshotRequest& s : options.screenshots) shots_.Add(s.path, s.at);
+    // Screenshots show the same moments on any machine: with them the game steps at the fixed
+    // 1/fps, as headless does; otherwise it follows the wall clock.
+    const bool fixedStep = !options.screenshots.empty();
+    const double step = 1.0 / (options.fps > 0 ? options.fps : 60);
+    view_->showFrameTime = options.showFps;
+
+    bool closed = false;
+    router_.onQuit = [&] { closed = true; };
+    router_.onResize = [&](int, int) { SyncSize(); };
+    router_.onBack = [&] { view_->Back(world); };
+    SyncSize();
+
+    double drawSeconds = 0;
+    world.presentHook = [&] {
+      const auto d0 = Clock::now();
+      view_->Draw(world, width_, height_, shake_, stats_);
+      drawSeconds = Seconds(Clock::now() - d0);
+    };
+
+    Debug::Log("Window: " + std::to_string(width_) + "x" + std::to_string(height_) + " on SDL's " +
+               window_.videoDriver() + " video driver, " + view_->glRenderer());
+    auto last = Clock::now();
+    while (!closed && !RunIsOver(world, options)) {
+      // [frame]
+      const auto f0 = Clock::now();
+      for (SDL_Event e; SDL_PollEvent(&e);) router_.Handle(e);
+      FollowScriptedResize();
+      script.DeliverDue(world);
+      const double real = Seconds(f0 - last);
+      last = f0;
+      // A long stall (a dragged window, a slow first frame) must not fling the game ahead.
+      const double dt = fixedStep ? step : std::clamp(real, 0.0, 0.1);
+      shake_ = vibration_.Step(static_cast<float>(real));
+      drawSeconds = 0;
+      const auto s0 = Clock::now();
+      world.Step(dt);
+      const double stepSeconds = Seconds(Clock::now() - s0);
+      Input::Queue().clear();
+      for (const auto& shot : shots_.TakeDue(world.unscaledTime() + 1e-6)) {
+        std::string why;
+        if (sdl::WritePng(shot.file, sdl::ReadFramebuffer(width_, height_), &why))
+          Debug::Log("Screenshot written: " + shot.file);
+        else
+          Debug::LogError("Screenshot " + shot.file + " could not be written: " + why);
+      }
+      view_->FeedAudio(world, audio_);
+      const auto sw0 = Clock::now();
+      window_.Swap();
+      const double swapSeconds = Seconds(Clock::now() - sw0);
+      const double total = Seconds(Clock::now() - f0);
+      stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds});
+    }
+    world.presentHook = nullptr;
+    // [exit]
+    for (const auto& shot : shots_.TakeDue(1e300))
+      Debug::LogWarning("Screenshot " + shot.file + " was not taken: the run ended at " +
+                        std::to_string(world.unscaledTime()) + " s, before " + std::to_string(shot.at) + " s");
+    LogSummary();
+    Handheld::SetVibrator(nullptr);
+    Application::SetURLOpener(nullptr);
+    return RunExitCode(world);
+  }
+
+ private:
+  sdl::Window window_;
+  std::unique_ptr<sdl::FrameView> view_;
+  sdl::InputRouter router_;
+  sdl::AudioOut audio_;
+  sdl::Vibration vibration_;
+  sdl::ScreenshotSchedule shots_;
+  sdl::FrameStats stats_;
+  Vector2 shake_{0};
+  int width_ = 0, height_ = 0;
+
+  void SyncSize() {
+    width_ = window_.drawableWidth();
+    height_ = window_.drawableHeight();
+    router_.SetWindowSize(width_, height_);
+    Screen::SetSize(width_, height_);
+  }
+
+  // A script's "resize WxH" changes the engine's screen size: the window follows it.
+  void FollowScriptedResize() {
+    if (Screen::width() == width_ && Screen::height() == height_) return;
+    SDL_SetWindowSize(window_.handle(), Screen::width(), Screen::height());
+    SyncSize();
+    if (Screen::width() != width_ || Screen::height() != height_) Screen::SetSize(width_, height_);
+  }
+
+  void LogSummary() {
+    if (stats_.count() == 0) return;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms; update %.0f%%, draw %.0f%%",
+                  stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
+                  stats_.UpdateShare() * 100, stats_.DrawShare() * 100);
+    Debug::Log(line);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateWindowBackend(const LaunchOptions& options) {
+  auto backend = std::make_unique<WindowBackend>();
+  std::string error;
+  if (!backend->Open(options, &error)) {
+    Debug::LogWarning("No window (" + error + "); running headless");
+    return nullptr;
+  }
+  return backend;
+}
+
+}  // namespace engine
