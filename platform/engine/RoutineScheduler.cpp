@@ -30,7 +30,7 @@ std::uint64_t RoutineScheduler::Register(Component* owner, Routine::Handle h,
   const std::uint64_t id = nextId_++;
   h.promise().owner = owner;
   h.promise().id = id;
-  entries_.push_back(Entry{id, owner, Ref<Component>(owner), h, parent, false});
+  entries_.push_back(Entry{id, owner, Ref<Component>(owner), h, parent, false, 0});
   Resume(entries_.size() - 1);
   return id;
 }
@@ -52,6 +52,7 @@ std::uint64_t RoutineScheduler::StartChild(Component* owner, Routine::Handle chi
 
 void RoutineScheduler::Resume(std::size_t index) {
   Routine::Handle h = entries_[index].handle;
+  entries_[index].lastRun = World::Current().frameCount();
   h.resume();
   // entries_ may have grown (and moved) while the routine ran.
   Entry& e = entries_[index];
@@ -87,7 +88,8 @@ bool RoutineScheduler::Ready(const Entry& e, const World& world) const {
 void RoutineScheduler::Step(World& world) {
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (entries_[i].ended) continue;
+    // A routine that already ran this frame (started in Update, say) waits for the next one.
+    if (entries_[i].ended || entries_[i].lastRun == world.frameCount()) continue;
     if (!entries_[i].ownerRef) {
       entries_[i].ended = true;
       continue;

@@ -39,6 +39,7 @@ class RoutineScheduler {
     Routine::Handle handle;
     std::uint64_t parent;
     bool ended;
+    std::int64_t lastRun;  // frame in which it last ran: it waits at least until the next one
   };
   struct Call {
     Component* owner;

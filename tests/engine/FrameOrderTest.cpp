@@ -1,0 +1,102 @@
+// The order of one frame's steps and of a component's hooks, counted callback by callback.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+void Note(const std::string& what) { g_calls->push_back(what); }
+
+class Stepper : public Component {
+ public:
+  std::string id;
+  bool destroyInUpdate = false;
+  void Awake() override { Note(id + ".Awake"); }
+  void OnEnable() override { Note(id + ".OnEnable"); }
+  void Start() override {
+    Note(id + ".Start");
+    StartCoroutine(Loop());
+    Invoke([this] { Note(id + ".Invoke"); }, 0.0f);
+  }
+  void Update() override {
+    Note(id + ".Update");
+    if (destroyInUpdate) world().Destroy(gameObject());
+  }
+  void LateUpdate() override { Note(id + ".LateUpdate"); }
+  void OnDisable() override { Note(id + ".OnDisable"); }
+  void OnDestroy() override { Note(id + ".OnDestroy"); }
+  Routine Loop() {
+    for (;;) {
+      co_await NextFrame();
+      Note(id + ".routine");
+    }
+  }
+};
+
+struct FrameOrder : ::testing::Test {
+  std::vector<std::string> calls;
+  World world;
+  FrameOrder() {
+    g_calls = &calls;
+    world.presentHook = [] { Note("present"); };
+  }
+};
+
+}  // namespace
+
+// Step 3 (Start, Update), 4 (routines, delayed calls), 6 (LateUpdate), 8 (present) and 9
+// (destroys) must come in that order every frame, whatever the creation order of the objects.
+TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
+  Stepper* a = nullptr;
+  Stepper* b = nullptr;
+  world.Build([&] {
+    a = &GameObject::Create("a").AddComponent<Stepper>();
+    a->id = "a";
+    b = &GameObject::Create("b").AddComponent<Stepper>();
+    b->id = "b";
+  });
+  world.Step(1.0 / 60);
+  const std::vector<std::string> first{
+      "a.Awake",  "a.OnEnable", "b.Awake",      "b.OnEnable",   "a.Start",  "b.Start", "a.Update",
+      "b.Update", "a.Invoke",   "b.Invoke",     "a.LateUpdate", "b.LateUpdate", "present"};
+  EXPECT_EQ(calls, first) << "Start of every component comes before the first Update of any";
+
+  calls.clear();
+  b->destroyInUpdate = true;
+  world.Step(1.0 / 60);
+  const std::vector<std::string> second{"a.Update",     "b.Update",  "a.routine",   "b.routine",
+                                        "a.LateUpdate", "present",  "b.OnDisable", "b.OnDestroy"};
+  EXPECT_EQ(calls, second) << "a destroyed object runs its routine this frame but no LateUpdate";
+
+  calls.clear();
+  world.Step(1.0 / 60);
+  const std::vector<std::string> third{"a.Update", "a.routine", "a.LateUpdate", "present"};
+  EXPECT_EQ(calls, third);
+}
+
+TEST_F(FrameOrder, AComponentMadeDuringUpdateStartsAndUpdatesInTheNextFrame) {
+  class Spawner : public Component {
+   public:
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      world().Build([] { GameObject::Create("late").AddComponent<Stepper>().id = "late"; });
+    }
+  };
+  GameObject::Create("spawner").AddComponent<Spawner>();
+  world.Step(1.0 / 60);
+  const std::vector<std::string> first{"late.Awake", "late.OnEnable", "present"};
+  EXPECT_EQ(calls, first);
+  calls.clear();
+  world.Step(1.0 / 60);
+  const std::vector<std::string> second{"late.Start", "late.Update", "late.Invoke", "late.LateUpdate",
+                                        "present"};
+  EXPECT_EQ(calls, second);
+}
