@@ -1,5 +1,6 @@
 #include "platform/engine/Random.h"
 
+#include <algorithm>
 #include <random>
 
 namespace engine::Random {
@@ -28,7 +29,10 @@ int Range(int minInclusive, int maxExclusive) {
 float value() { return static_cast<float>(Engine()() / 4294967295.0); }
 
 float Range(float minInclusive, float maxInclusive) {
-  return minInclusive + (maxInclusive - minInclusive) * value();
+  // Rounding of the span can land a hair past either end; the ends are promised inclusive.
+  const float v = minInclusive + (maxInclusive - minInclusive) * value();
+  const float lo = std::min(minInclusive, maxInclusive), hi = std::max(minInclusive, maxInclusive);
+  return std::clamp(v, lo, hi);
 }
 
 }  // namespace engine::Random
