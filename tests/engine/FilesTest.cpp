@@ -1,0 +1,113 @@
+// Atomic rewrites: a write that fails or a process killed half-way leaves the old file whole.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/engine/Files.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+struct AtomicFiles : ::testing::Test {
+  fs::path dir;
+  AtomicFiles() {
+    std::string pattern = (fs::temp_directory_path() / "suds-files-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+  }
+  ~AtomicFiles() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Temporary files WriteAtomic left in dir (a dot, the file name, ".tmp").
+  std::vector<fs::path> Temporaries(const std::string& name) const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("." + name + ".tmp", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+};
+
+const std::string kOld = "{\"level\": 7, \"coins\": 120}\n";
+}  // namespace
+
+TEST_F(AtomicFiles, ReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
+  const fs::path file = dir / "save.json";
+  ASSERT_TRUE(Files::WriteAtomic(file, kOld));
+  ASSERT_TRUE(Files::WriteAtomic(file, "short"));
+  EXPECT_EQ(Files::ReadText(file), "short") << "a shorter text must not keep the old tail";
+  EXPECT_TRUE(Temporaries("save.json").empty());
+  ASSERT_TRUE(Files::WriteAtomic(dir / "new" / "deeper" / "a.txt", "x")) << "missing folders are made";
+  EXPECT_EQ(Files::ReadText(dir / "new" / "deeper" / "a.txt"), "x");
+}
+
+TEST_F(AtomicFiles, AWriteThatRunsOutOfRoomKeepsTheOldFileAndSaysWhy) {
+  const fs::path file = dir / "save.json";
+  ASSERT_TRUE(Files::WriteAtomic(file, kOld));
+  // Tests may run as root, where permissions stop nothing: a file-size limit makes the write
+  // itself fail (EFBIG), as a full disk would. Done in a child so the limit stays there.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool ok = Files::WriteAtomic(file, std::string(1 << 20, 'n'), &error);
+    ::_exit(!ok && error.find("cannot write") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report failure with its reason";
+  EXPECT_EQ(Files::ReadText(file), kOld);
+  EXPECT_TRUE(Temporaries("save.json").empty()) << "the half-written temporary is removed";
+}
+
+TEST_F(AtomicFiles, AFolderThatCannotExistFailsWithoutThrowing) {
+  const fs::path blocker = dir / "plain-file";
+  ASSERT_TRUE(Files::WriteAtomic(blocker, kOld));
+  std::string error;
+  EXPECT_FALSE(Files::WriteAtomic(blocker / "save.json", "data", &error));
+  EXPECT_NE(error.find("save.json"), std::string::npos) << error;
+  EXPECT_EQ(Files::ReadText(blocker), kOld);
+}
+
+TEST_F(AtomicFiles, AProcessKilledHalfWayThroughARewriteLeavesTheOldFileWhole) {
+  const fs::path file = dir / "save.json";
+  ASSERT_TRUE(Files::WriteAtomic(file, kOld));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string big(256u << 20, 'n');
+    Files::WriteAtomic(file, big);
+    ::_exit(0);
+  }
+  // Kill the writer once its temporary file has started to fill.
+  bool killed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!killed && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& t : Temporaries("save.json")) {
+      std::error_code ec;
+      if (fs::file_size(t, ec) > 0 && !ec) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+        break;
+      }
+    }
+    if (!killed) std::this_thread::yield();
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(killed) << "the writer never started its temporary file";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it could be killed";
+  EXPECT_EQ(Files::ReadText(file), kOld);
+  ASSERT_TRUE(Files::WriteAtomic(file, "after")) << "a leftover temporary does not block the next save";
+  EXPECT_EQ(Files::ReadText(file), "after");
+}
