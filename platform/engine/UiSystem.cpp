@@ -1,0 +1,186 @@
+#include "platform/engine/UiSystem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Graphic.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Selectable.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+namespace {
+
+bool IsUiWidget(Component* c) {
+  return dynamic_cast<Graphic*>(c) != nullptr || dynamic_cast<PointerHandler*>(c) != nullptr;
+}
+
+// Depth-first, parent before children, siblings in order. A nested canvas is its own group.
+void CollectSubtree(GameObject& go, std::vector<Component*>& out, bool root) {
+  if (!go.activeInHierarchy() || go.IsPendingDestroy()) return;
+  if (!root && go.GetComponent<Canvas>()) return;
+  for (const auto& c : go.components())
+    if (c->isActiveAndEnabled() && IsUiWidget(c.get())) out.push_back(c.get());
+  const Transform& t = go.transform();
+  for (int i = 0; i < t.childCount(); ++i) CollectSubtree(t.GetChild(i)->gameObject(), out, false);
+}
+
+bool Hits(Component* c, Vector2 p) {
+  if (auto* h = dynamic_cast<PointerHandler*>(c)) {
+    if (h->rectTransform() == nullptr) return false;
+    if (h->rectTransform()->screenRect().Contains(p)) return true;
+  }
+  if (auto* g = dynamic_cast<Graphic*>(c)) {
+    if (!g->raycastTarget) return false;
+    const RectTransform* rt = g->rectTransform();
+    return rt && rt->screenRect().Contains(p);
+  }
+  return false;
+}
+
+}  // namespace
+
+void UiSystem::CollectCanvases(World& world, std::vector<Canvas*>& out) {
+  out.clear();
+  world.FindObjectsOfType<Canvas>(out);
+  std::erase_if(out, [](Canvas* c) { return !c->isActiveAndEnabled(); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+void UiSystem::CollectDrawList(World& world, std::vector<Component*>& out) {
+  out.clear();
+  CollectCanvases(world, canvases_);
+  for (Canvas* c : canvases_) CollectSubtree(c->gameObject(), out, true);
+}
+
+Component* UiSystem::TopmostAt(World& world, Vector2 position, PointerHandler** handler) {
+  *handler = nullptr;
+  CollectDrawList(world, drawList_);
+  Component* hit = nullptr;
+  for (auto it = drawList_.rbegin(); it != drawList_.rend() && !hit; ++it) {
+    auto* h = dynamic_cast<PointerHandler*>(*it);
+    if ((h && h->CoversScreen()) || Hits(*it, position)) hit = *it;
+  }
+  if (!hit) {
+    // A touch area outside every canvas lies below them all.
+    for (auto it = world.liveComponents().rbegin(); it != world.liveComponents().rend(); ++it) {
+      auto* area = dynamic_cast<PointerArea*>(*it);
+      if (area && area->isActiveAndEnabled() && !area->GetComponentInParent<Canvas>()) {
+        hit = area;
+        break;
+      }
+    }
+  }
+  if (!hit) return nullptr;
+  // The press climbs to the nearest handler on the hit object or its parents.
+  for (Transform* t = &hit->transform(); t; t = t->parent()) {
+    PointerHandler* found = nullptr;
+    for (const auto& c : t->gameObject().components()) {
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (h && h->isActiveAndEnabled()) {
+        found = h;
+        break;
+      }
+    }
+    if (found) {
+      if (found->AcceptsPress()) *handler = found;
+      break;
+    }
+  }
+  return hit;
+}
+
+PointerHandler* UiSystem::HandlerAt(World& world, Vector2 position) {
+  PointerHandler* h = nullptr;
+  TopmostAt(world, position, &h);
+  return h;
+}
+
+PointerHandler* UiSystem::pressed() const { return pressed_.get(); }
+
+void UiSystem::HandlePointer(World& world, const PointerEvent& event) {
+  const Vector2 p = event.position;
+  switch (event.type) {
+    case PointerEvent::Type::Down: {
+      Input::SetPointerState(p, true);
+      if (PointerHandler* old = pressed_.get()) {
+        // A second press without a release: the first one ends without a click.
+        pressed_.reset();
+        old->held_ = false;
+        old->over_ = false;
+        if (old->isActiveAndEnabled()) World::Guard([&] { old->PointerUp(p, false); }, "pointer release");
+      }
+      PointerHandler* h = HandlerAt(world, p);
+      if (!h) return;
+      pressed_ = Ref<PointerHandler>(h);
+      h->held_ = true;
+      h->over_ = true;
+      World::Guard([&] { h->PointerDown(p); }, "pointer press");
+      break;
+    }
+    case PointerEvent::Type::Move: {
+      Input::SetPointerState(p, Input::GetMouseButton());
+      PointerHandler* h = pressed_.get();
+      if (!h || !h->isActiveAndEnabled()) return;
+      const bool over = HandlerAt(world, p) == h;
+      h->over_ = over;
+      World::Guard([&] { h->PointerDrag(p, over); }, "pointer drag");
+      break;
+    }
+    case PointerEvent::Type::Up: {
+      Input::SetPointerState(p, false);
+      PointerHandler* h = pressed_.get();
+      pressed_.reset();
+      if (!h) return;
+      h->held_ = false;
+      h->over_ = false;
+      if (!h->isActiveAndEnabled()) return;
+      const bool over = HandlerAt(world, p) == h;
+      World::Guard([&] { h->PointerUp(p, over); }, "pointer release");
+      break;
+    }
+  }
+}
+
+void UiSystem::Step(World& world) {
+  std::vector<PointerEvent>& queue = Input::Queue();
+  // Events queued by the handlers themselves wait for the next frame.
+  const std::size_t n = queue.size();
+  for (std::size_t i = 0; i < n && i < queue.size(); ++i) {
+    const PointerEvent e = queue[i];
+    HandlePointer(world, e);
+  }
+  queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(std::min(n, queue.size())));
+}
+
+bool UiSystem::Click(std::string_view objectName) {
+  World& world = World::Current();
+  Require(&world.ui() == this, "UiSystem::Click(name) works on the current world's UI; pass the world");
+  return Click(world, objectName);
+}
+
+bool UiSystem::Click(World& world, std::string_view objectName) {
+  bool found = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& o : world.objects()) {
+      if (o->name != objectName || !o->activeInHierarchy() || o->IsPendingDestroy()) continue;
+      Selectable* s = nullptr;
+      if (pass == 0) s = o->GetComponent<Button>();
+      else s = o->GetComponent<Toggle>();
+      if (!s || !s->isActiveAndEnabled()) continue;
+      found = true;
+      if (auto* b = dynamic_cast<Button*>(s); b && b->Click()) return true;
+      if (auto* t = dynamic_cast<Toggle*>(s); t && t->Click()) return true;
+    }
+  }
+  const std::string name(objectName);
+  Debug::LogWarning(found ? "Click " + name + ": the widget is not interactable"
+                          : "Click " + name + ": no active button or toggle of that name");
+  return false;
+}
+
+}  // namespace engine
