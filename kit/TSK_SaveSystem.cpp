@@ -31,6 +31,9 @@ std::string Pretty(const SaveData& record) {
   return j.dump(kIndent);
 }
 
+// The file's text: the record, then a final line break (outside the digest input).
+std::string FileText(const SaveData& record) { return Pretty(record) + "\n"; }
+
 // Reads the file over a copy of the live record; false when it is unreadable, not JSON, or holds
 // a member of the wrong type (the live record is untouched then).
 bool ReadInto(const std::string& path, SaveData& record, std::string& fault) {
@@ -82,7 +85,7 @@ bool TSK_SaveSystem::SaveProgress() {
   stored.hashOfSaveData = HashGenerator(SaveObjectJSON());
   const std::string path = GetSavePath();
   std::string error;
-  const bool ok = engine::Files::WriteAtomic(path, Pretty(stored), &error);
+  const bool ok = engine::Files::WriteAtomic(path, FileText(stored), &error);
   engine::Trace::Emit("save", {{"path", path}, {"ok", ok}});
   if (!ok) {
     SharedUtils::ShowError_TSK("Game progress could not be saved at: " + path + " (" + error + ")");
@@ -97,6 +100,7 @@ void TSK_SaveSystem::LoadProgress() {
   const std::string path = GetSavePath();
   if (!engine::Files::Exists(path)) {
     SaveProgress();
+    engine::Trace::Emit("load", {{"path", path}, {"created", true}, {"reset", false}});
     SharedUtils::ShowMessage_TSK("Game save file successfully created at: " + path);
     return;
   }
@@ -114,6 +118,7 @@ void TSK_SaveSystem::LoadProgress() {
     SaveProgress();
     engine::Debug::LogWarning("Save file modification detected, Resetting your progress !");
   }
+  engine::Trace::Emit("load", {{"path", path}, {"created", false}, {"reset", !intact}});
   SharedUtils::ShowMessage_TSK("Game save file successfully loaded from: " + path);
 }
 

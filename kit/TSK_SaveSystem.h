@@ -25,7 +25,8 @@ class TSK_SaveSystem {
   // Loads the file over the live record (creating it with the defaults when absent). A file that
   // fails the digest check, is not JSON or holds members of the wrong type resets the progress to
   // the defaults and is rewritten, with the warning
-  // "Save file modification detected, Resetting your progress !".
+  // "Save file modification detected, Resetting your progress !". Emits the trace line "load"
+  // with path, created and reset (bools).
   static void LoadProgress();
   // Deletes the file when it exists.
   static void DeleteProgress();
