@@ -11,7 +11,7 @@ namespace scenes {
 using PelkoInteractive::Tessaly::SaveData;
 using PelkoInteractive::Tessaly::TSK_SaveSystem;
 
-void ProgressStartup::Awake() {
+void ProgressStartup::Start() {
   if (SaveData::Instance) return;
   SaveData::Instance = std::make_unique<SaveData>();
   TSK_SaveSystem::LoadProgress();
