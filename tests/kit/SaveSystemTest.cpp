@@ -238,7 +238,7 @@ TEST_F(SaveSystem, KeepsTheOldFileAndTheRecordWhenAWriteFails) {
   EXPECT_EQ(saves[0]["ok"], false);
   EXPECT_TRUE(log.Contains("Tessaly: Game progress could not be saved at: " + (blocker / "data" / "SavedGame.json").string()));
 
-  // A failed write into the real folder's place leaves the previous file whole.
+  // Back in the real folder, the last good file still loads with its record.
   engine::Application::SetPersistentDataPath(persistent);
   EXPECT_EQ(kittest::ReadFile(file), before);
   StartRun();
