@@ -16,5 +16,9 @@ class SetupError : public std::runtime_error {
 inline void Require(bool condition, const std::string& message) {
   if (!condition) throw SetupError(message);
 }
+// The same for a literal message: nothing is built (or allocated) unless it fails.
+inline void Require(bool condition, const char* message) {
+  if (!condition) throw SetupError(message);
+}
 
 }  // namespace engine

@@ -16,6 +16,8 @@ class PointerHandler : public Component {
  public:
   // Held down on this widget (the press began here and has not ended).
   bool held() const { return held_; }
+  // A pointer widget without a RectTransform gets one when it wakes.
+  void Awake() override;
   RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
 
  protected:

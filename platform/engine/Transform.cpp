@@ -9,9 +9,10 @@
 namespace engine {
 
 Transform* Transform::GetChild(int index) const {
-  Require(index >= 0 && index < childCount(),
-          "Transform::GetChild: index " + std::to_string(index) + " out of range on '" +
-              owner_->name + "' (it has " + std::to_string(childCount()) + " children)");
+  // The message is built only on failure: walking the children must not allocate.
+  if (index < 0 || index >= childCount())
+    throw SetupError("Transform::GetChild: index " + std::to_string(index) + " out of range on '" +
+                     owner_->name + "' (it has " + std::to_string(childCount()) + " children)");
   return children_[index];
 }
 

@@ -85,6 +85,11 @@ TweenSystem* FindSystem(std::uint32_t id) {
 
 bool IsLeaf(int kind) { return kind >= kScale && kind <= kFloat; }
 
+// Checks on paths that run often build their message only when they fail.
+void Expect(bool ok, const char* message) {
+  if (!ok) throw SetupError(message);
+}
+
 }  // namespace
 
 TweenSystem::TweenSystem() : id_(g_nextSystemId++) { Registry().push_back({id_, this}); }
@@ -153,7 +158,7 @@ Tween Tween::SetDelay(float seconds) const {
 
 Tween Tween::SetLoops(int loops) const {
   if (TweenRecord* r = Resolve()) {
-    Require(!(loops < 0 && r->parent != kNone),
+    Expect(!(loops < 0 && r->parent != kNone),
             "Tween::SetLoops(-1) on a tween inside a sequence: loop the sequence instead");
     r->loops = loops < 0 ? -1 : std::max(loops, 1);
   }
@@ -190,8 +195,9 @@ Tween Tween::SetLink(const Object& object) const {
 
 namespace {
 void RequireTopLevel(const TweenRecord& r, const char* what) {
-  Require(r.parent == kNone, std::string("Tween::") + what +
-                                 " on a tween inside a sequence: control the sequence that holds it");
+  if (r.parent != kNone)
+    throw SetupError(std::string("Tween::") + what +
+                     " on a tween inside a sequence: control the sequence that holds it");
 }
 }  // namespace
 
@@ -236,7 +242,7 @@ void Tween::Kill(bool complete) const {
 Tween Tween::Append(Tween tween) const {
   TweenSystem* s = nullptr;
   if (TweenRecord* r = Resolve(&s)) {
-    Require(r->kind == kSequence, "Tween::Append: only a sequence takes other tweens");
+    Expect(r->kind == kSequence, "Tween::Append: only a sequence takes other tweens");
     s->AddChild(index_, tween, s->CycleLength(*r), false);
   }
   return *this;
@@ -245,7 +251,7 @@ Tween Tween::Append(Tween tween) const {
 Tween Tween::Join(Tween tween) const {
   TweenSystem* s = nullptr;
   if (TweenRecord* r = Resolve(&s)) {
-    Require(r->kind == kSequence, "Tween::Join: only a sequence takes other tweens");
+    Expect(r->kind == kSequence, "Tween::Join: only a sequence takes other tweens");
     s->AddChild(index_, tween, 0, true);
   }
   return *this;
@@ -254,7 +260,7 @@ Tween Tween::Join(Tween tween) const {
 Tween Tween::Insert(float atSeconds, Tween tween) const {
   TweenSystem* s = nullptr;
   if (TweenRecord* r = Resolve(&s)) {
-    Require(r->kind == kSequence, "Tween::Insert: only a sequence takes other tweens");
+    Expect(r->kind == kSequence, "Tween::Insert: only a sequence takes other tweens");
     s->AddChild(index_, tween, std::max(0.0f, atSeconds), false);
   }
   return *this;
@@ -316,8 +322,8 @@ Tween TweenSystem::Allocate(int kind) {
 
 namespace {
 void CheckDuration(float duration, const char* what) {
-  Require(std::isfinite(duration) && duration >= 0,
-          std::string(what) + ": the duration must be a finite number of seconds, 0 or more");
+  if (!(std::isfinite(duration) && duration >= 0))
+    throw SetupError(std::string(what) + ": the duration must be a finite number of seconds, 0 or more");
 }
 }  // namespace
 
@@ -334,7 +340,7 @@ Tween TweenSystem::CreateScale(Transform& target, Vector3 to, float duration) {
 
 Tween TweenSystem::CreateScaleAxis(Transform& target, int axis, float to, float duration) {
   CheckDuration(duration, "Tweens::ScaleX/Y/Z");
-  Require(axis >= 0 && axis <= 2, "Tween scale axis must be 0 (x), 1 (y) or 2 (z)");
+  Expect(axis >= 0 && axis <= 2, "Tween scale axis must be 0 (x), 1 (y) or 2 (z)");
   Tween t = Allocate(kScaleAxis);
   TweenRecord& r = records_[t.index_];
   r.transform = Ref<Transform>(target);
@@ -370,7 +376,7 @@ Tween TweenSystem::CreateFill(Image& target, float to, float duration) {
 Tween TweenSystem::CreateFloat(std::function<float()> getter, std::function<void(float)> setter,
                                float to, float duration) {
   CheckDuration(duration, "Tweens::To");
-  Require(getter && setter, "Tweens::To needs both a getter and a setter");
+  Expect(getter && setter, "Tweens::To needs both a getter and a setter");
   Tween t = Allocate(kFloat);
   TweenRecord& r = records_[t.index_];
   r.getter = std::move(getter);
@@ -391,13 +397,13 @@ Tween TweenSystem::CreateInterval(float duration) {
 
 void TweenSystem::AddChild(std::uint32_t seq, Tween child, double at, bool join) {
   TweenRecord* c = child.Resolve();
-  Require(c != nullptr && child.system_ == id_,
+  Expect(c != nullptr && child.system_ == id_,
           "Tween::Append/Join/Insert: the tween is gone (killed or finished) or belongs to another world");
-  Require(child.index_ != seq, "Tween::Append: a sequence cannot hold itself");
-  Require(c->parent == kNone, "Tween::Append: the tween is already inside a sequence");
-  Require(!c->captured && c->elapsed == 0 && !c->complete,
+  Expect(child.index_ != seq, "Tween::Append: a sequence cannot hold itself");
+  Expect(c->parent == kNone, "Tween::Append: the tween is already inside a sequence");
+  Expect(!c->captured && c->elapsed == 0 && !c->complete,
           "Tween::Append: the tween has already started; append tweens right after creating them");
-  Require(c->loops != -1, "Tween::Append: a tween that loops for ever cannot be part of a sequence");
+  Expect(c->loops != -1, "Tween::Append: a tween that loops for ever cannot be part of a sequence");
   TweenRecord& r = records_[seq];
   const double start = join ? r.lastStart : at;
   c->parent = seq;

@@ -47,8 +47,10 @@ void UiSystem::CollectCanvases(World& world, std::vector<Canvas*>& out) {
   out.clear();
   world.FindObjectsOfType<Canvas>(out);
   std::erase_if(out, [](Canvas* c) { return !c->isActiveAndEnabled(); });
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and without the buffer std::stable_sort would allocate each time.
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+      std::swap(out[j - 1], out[j]);
 }
 
 void UiSystem::CollectDrawList(World& world, std::vector<Component*>& out) {

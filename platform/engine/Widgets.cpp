@@ -10,6 +10,10 @@ void Graphic::Awake() {
   if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
 }
 
+void PointerHandler::Awake() {
+  if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+}
+
 // --- Button -------------------------------------------------------------------------------
 
 bool Button::Click() {
