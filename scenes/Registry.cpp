@@ -10,6 +10,7 @@ std::string_view FirstScene() { return "GamePlay"; }
 
 void RegisterAll() {
   engine::SceneManager::Register("GamePlay", [] { BuildProgressStartup(); BuildGamePlayScene(); });
+  RegisterKitContent();
 }
 
 }  // namespace scenes

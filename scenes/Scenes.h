@@ -14,4 +14,7 @@ std::string_view FirstScene();
 // Scene content, one builder per file.
 void BuildGamePlayScene();  // scenes/GamePlayScene.cpp: "GamePlay"
 
+// The kit's verbs, templates and scenes (scenes/KitContent.cpp).
+void RegisterKitContent();
+
 }  // namespace scenes
