@@ -1,7 +1,11 @@
 #include "platform/sdl/FrameView.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
+#include "platform/engine/Selectable.h"
+#include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameStats.h"
@@ -24,6 +28,7 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
   glClearColor(bg.r, bg.g, bg.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ui_.Draw(world, width, height);
   if (showFrameTime) DrawFrameTime(width, height, stats);
   text_.EndFrame();
 }
@@ -57,6 +62,22 @@ void FrameView::DrawFrameTime(int width, int height, const FrameStats& stats) {
 
 void FrameView::FeedAudio(engine::World& world, AudioOut& audio) { audio.Feed({}); }
 
-void FrameView::Back(engine::World& world) {}
+// Escape works like a phone's back key: it clicks the topmost active, usable button whose
+// object name says back, close or pause; with none on screen it does nothing.
+void FrameView::Back(engine::World& world) {
+  std::vector<engine::Component*> list;
+  world.ui().CollectDrawList(world, list);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    auto* button = dynamic_cast<engine::Button*>(*it);
+    if (!button || !button->interactable) continue;
+    std::string name = button->gameObject().name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"back", "close", "pause"})
+      if (name.find(word) != std::string::npos) {
+        button->Click();
+        return;
+      }
+  }
+}
 
 }  // namespace sdl

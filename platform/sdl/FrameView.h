@@ -8,6 +8,8 @@
 #include "platform/engine/MathUtil.h"
 #include "platform/sdl/Painter2D.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/sdl/TextureCache.h"
+#include "platform/sdl/UiRenderer.h"
 
 namespace engine {
 class World;
@@ -32,6 +34,7 @@ class FrameView {
   void Back(engine::World& world);
 
   std::string glRenderer() const;
+  const UiRenderer& ui() const { return ui_; }
   bool showFrameTime = false;
   // Background when the scene sets no sky and no camera colour.
   engine::Color defaultBackground{0.55f, 0.78f, 0.93f, 1};
@@ -39,6 +42,8 @@ class FrameView {
  private:
   Painter2D painter_;
   TextCache text_;
+  TextureCache textures_;
+  UiRenderer ui_{painter_, text_, textures_};
   void DrawFrameTime(int width, int height, const FrameStats& stats);
 };
 

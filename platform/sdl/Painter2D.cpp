@@ -19,7 +19,7 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vLocal;
 uniform vec4 uColor;
-uniform int uShape;        // 0 rect, 1 rounded rect, 2 ellipse
+uniform int uShape;        // 0 rect, 1 rounded rect, 2 ellipse, 3 five-pointed star
 uniform vec2 uSize;        // quad size in pixels
 uniform float uRadius;
 uniform sampler2D uTex;
@@ -28,6 +28,7 @@ uniform int uFlipV;
 uniform int uFill;         // 0 none, 1 horizontal, 2 vertical, 3 radial
 uniform float uFillAmount;
 uniform int uFillOrigin;
+uniform int uClockwise;
 uniform float uOutline;
 out vec4 fragColor;
 void main() {
@@ -48,6 +49,14 @@ void main() {
       float inner = 1.0 - 2.0 * uOutline / min(uSize.x, uSize.y);
       coverage *= clamp((len - inner) / px + 0.5, 0.0, 1.0);
     }
+  } else if (uShape == 3) {
+    vec2 c = (vLocal - 0.5) * 2.0;
+    float r = length(c);
+    float k = 6.2831853 / 5.0;
+    float m = mod(atan(c.x, c.y) + k * 0.5, k) - k * 0.5;
+    float edge = mix(0.48, 1.0, pow(abs(cos(m * 2.5)), 5.0));
+    float px = max(fwidth(r), 1e-4);
+    coverage = clamp((edge - r) / px + 0.5, 0.0, 1.0);
   }
   if (uFill == 1) {
     float x = uFillOrigin == 0 ? vLocal.x : 1.0 - vLocal.x;
@@ -58,7 +67,9 @@ void main() {
   } else if (uFill == 3) {
     vec2 c = vLocal - 0.5;
     float a = atan(c.x, c.y);               // 0 at the top, growing clockwise
-    if (a < 0.0) a += 6.28318530718;
+    a -= float(uFillOrigin) * 1.57079632679 - 3.14159265359;  // 0 bottom, 1 left, 2 top, 3 right
+    if (uClockwise == 0) a = -a;
+    a = mod(a, 6.28318530718);
     if (a / 6.28318530718 > uFillAmount) discard;
   }
   vec4 color = uColor;
@@ -96,6 +107,7 @@ Painter2D::Painter2D() : program_("ui", kVertex, kFragment) {
   uFillAmount_ = glGetUniformLocation(id, "uFillAmount");
   uFillOrigin_ = glGetUniformLocation(id, "uFillOrigin");
   uOutline_ = glGetUniformLocation(id, "uOutline");
+  uClockwise_ = glGetUniformLocation(id, "uClockwise");
 }
 
 Painter2D::~Painter2D() {
@@ -147,6 +159,7 @@ void Painter2D::Draw(const Quad& q) {
   glUniform1i(uFill_, static_cast<int>(q.fill));
   glUniform1f(uFillAmount_, q.fillAmount);
   glUniform1i(uFillOrigin_, q.fillOrigin);
+  glUniform1i(uClockwise_, q.fillClockwise ? 1 : 0);
   glUniform1f(uOutline_, q.outline);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }

@@ -7,7 +7,7 @@
 
 namespace sdl {
 
-enum class Shape { Rect, RoundedRect, Ellipse };
+enum class Shape { Rect, RoundedRect, Ellipse, Star };
 enum class FillMask { None, Horizontal, Vertical, Radial };
 
 struct Quad {
@@ -20,7 +20,10 @@ struct Quad {
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
   FillMask fill = FillMask::None;
   float fillAmount = 1;    // 0..1 share shown
-  int fillOrigin = 0;      // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top clockwise
+  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: where the filled arc starts,
+  // 0 bottom, 1 left, 2 top, 3 right, running clockwise or not.
+  int fillOrigin = 0;
+  bool fillClockwise = true;
   float outline = 0;       // > 0: only a border this many pixels wide (Ellipse, RoundedRect)
   float rotation = 0;      // degrees, counter-clockwise about the quad's centre
 };
@@ -42,7 +45,7 @@ class Painter2D {
   GlProgram program_;
   GLuint vao_ = 0, vbo_ = 0;
   GLint uViewport_ = -1, uColor_ = -1, uShape_ = -1, uSize_ = -1, uRadius_ = -1, uTex_ = -1,
-        uUseTex_ = -1, uFill_ = -1, uFillAmount_ = -1, uFillOrigin_ = -1, uOutline_ = -1, uFlipV_ = -1;
+        uUseTex_ = -1, uFill_ = -1, uFillAmount_ = -1, uFillOrigin_ = -1, uClockwise_ = -1, uOutline_ = -1, uFlipV_ = -1;
   int width_ = 1, height_ = 1;
 };
 

@@ -39,15 +39,22 @@ TEST_F(PainterFixture, FillMasksShowOnlyTheFilledShareFromTheirOrigin) {
     float amount;
     int origin;
     std::vector<Probe> probes;
+    bool clockwise = true;
   } cases[] = {
       {"horizontal from the left", FillMask::Horizontal, 0.5f, 0, {{40, 50, true}, {160, 50, false}}},
       {"horizontal from the right", FillMask::Horizontal, 0.25f, 1, {{190, 50, true}, {100, 50, false}}},
       {"vertical from the bottom", FillMask::Vertical, 0.3f, 0, {{100, 10, true}, {100, 60, false}}},
       {"vertical from the top", FillMask::Vertical, 0.3f, 1, {{100, 90, true}, {100, 40, false}}},
-      {"radial quarter from the top", FillMask::Radial, 0.25f, 0,
+      {"radial quarter from the top", FillMask::Radial, 0.25f, 2,
        {{150, 75, true}, {50, 75, false}, {50, 25, false}, {150, 25, false}}},
-      {"radial three quarters", FillMask::Radial, 0.75f, 0,
+      {"radial three quarters from the top", FillMask::Radial, 0.75f, 2,
        {{150, 75, true}, {150, 25, true}, {50, 25, true}, {50, 75, false}}},
+      {"radial quarter from the bottom", FillMask::Radial, 0.25f, 0,
+       {{50, 25, true}, {150, 25, false}, {50, 75, false}, {150, 75, false}}},
+      {"radial quarter from the right", FillMask::Radial, 0.25f, 3,
+       {{150, 25, true}, {150, 75, false}, {50, 25, false}}},
+      {"radial quarter from the top, anticlockwise", FillMask::Radial, 0.25f, 2,
+       {{50, 75, true}, {150, 75, false}, {50, 25, false}}, false},
       {"full", FillMask::Horizontal, 1.0f, 0, {{1, 1, true}, {198, 98, true}}},
       {"empty", FillMask::Horizontal, 0.0f, 0, {{1, 1, false}, {100, 50, false}}},
   };
@@ -56,6 +63,7 @@ TEST_F(PainterFixture, FillMasksShowOnlyTheFilledShareFromTheirOrigin) {
     q.fill = c.fill;
     q.fillAmount = c.amount;
     q.fillOrigin = c.origin;
+    q.fillClockwise = c.clockwise;
     DrawOne(q);
     const sdl::Image img = Read();
     for (const Probe& p : c.probes)

@@ -1,0 +1,60 @@
+#include "platform/sdl/TextureCache.h"
+
+#include <stb/stb_image.h>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Resources.h"
+#include "platform/sdl/Gl.h"
+
+namespace sdl {
+
+TextureCache::~TextureCache() {
+  for (auto& [path, t] : textures_)
+    if (t.id) glDeleteTextures(1, &t.id);
+}
+
+std::filesystem::path TextureCache::Resolve(const std::string& path) const {
+  namespace fs = std::filesystem;
+  const fs::path p(path);
+  std::error_code ec;
+  for (const fs::path& base : {fs::path(), engine::Resources::Root(), engine::Application::persistentDataPath()}) {
+    const fs::path candidate = base.empty() ? p : base / p;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+    fs::path png = candidate;
+    png += ".png";
+    if (fs::is_regular_file(png, ec)) return png;
+  }
+  return {};
+}
+
+const Texture& TextureCache::Get(const std::string& path) {
+  if (path.empty()) return none_;
+  auto it = textures_.find(path);
+  if (it != textures_.end()) return it->second;
+  Texture t;
+  const std::filesystem::path file = Resolve(path);
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = file.empty() ? nullptr : stbi_load(file.c_str(), &w, &h, &n, 4);
+  if (pixels) {
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.width = w;
+    t.height = h;
+    stbi_image_free(pixels);
+  } else {
+    engine::Debug::LogWarning("Image " + path + " could not be loaded" +
+                              (file.empty() ? std::string(": no such file") : std::string(": ") + stbi_failure_reason()));
+  }
+  return textures_.emplace(path, t).first->second;
+}
+
+}  // namespace sdl

@@ -1,0 +1,264 @@
+#include "platform/sdl/UiRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "platform/engine/Selectable.h"
+#include "platform/engine/UiSystem.h"
+#include "platform/engine/World.h"
+#include "platform/sdl/TextureCache.h"
+
+namespace sdl {
+
+namespace {
+
+bool HasWord(const std::string& lower, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (lower.find(w) != std::string::npos) return true;
+  return false;
+}
+
+Quad QuadOf(engine::Rect r, engine::Color color) {
+  Quad q;
+  q.min = r.min();
+  q.max = r.max();
+  q.color = color;
+  return q;
+}
+
+// A pressed button (and what sits on it) dips a little towards its centre.
+engine::Rect Pressed(engine::Rect r, engine::Vector2 centre) {
+  constexpr float k = 0.94f;
+  const engine::Vector2 lo = centre + (r.min() - centre) * k;
+  return {lo.x, lo.y, r.width * k, r.height * k};
+}
+
+float Luminance(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+}  // namespace
+
+SpriteLook LookOf(const engine::Sprite& sprite) {
+  std::string n = sprite.name;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (HasWord(n, {"happy", "good", "smile"})) return SpriteLook::HappyFace;
+  if (HasWord(n, {"sad", "cry", "bad"})) return SpriteLook::SadFace;
+  if (HasWord(n, {"star"})) return SpriteLook::Star;
+  if (HasWord(n, {"circle", "round", "dot", "ball", "knob", "handle", "bubble"})) return SpriteLook::Disc;
+  if (HasWord(n, {"button", "panel", "bar", "fill", "gauge", "frame", "box", "popup", "dialog"}))
+    return SpriteLook::RoundedBox;
+  return SpriteLook::Box;
+}
+
+void UiRenderer::Draw(engine::World& world, int width, int height) {
+  drawn_ = 0;
+  world.ui().CollectDrawList(world, list_);
+  if (list_.empty()) return;
+  painter_.Begin(width, height);
+  for (engine::Component* c : list_) {
+    auto* graphic = dynamic_cast<engine::Graphic*>(c);
+    auto* toggle = dynamic_cast<engine::Toggle*>(c);
+    auto* slider = dynamic_cast<engine::Slider*>(c);
+    if (!graphic && !toggle && !slider) continue;
+    const engine::RectTransform* rt = c->GetComponent<engine::RectTransform>();
+    if (!rt) continue;
+    engine::Rect rect = rt->screenRect();
+    if (rect.width <= 0 || rect.height <= 0) continue;
+
+    // The nearest selectable on this object or above it sets the pressed dip; its own graphic
+    // takes its tint, and a disabled one dims what sits on it.
+    engine::Color color = graphic ? graphic->color : engine::colors::white;
+    for (engine::Transform* t = &c->transform(); t; t = t->parent()) {
+      auto* sel = t->gameObject().GetComponent<engine::Selectable>();
+      if (!sel || !sel->isActiveAndEnabled()) continue;
+      if (graphic && &t->gameObject() == &c->gameObject())
+        color *= sel->tint();
+      else if (!sel->interactable)
+        color.a *= sel->disabledColor.a;
+      if (sel->pressed())
+        if (const auto* srt = sel->GetComponent<engine::RectTransform>()) rect = Pressed(rect, srt->screenRect().center());
+      break;
+    }
+
+    if (auto* text = dynamic_cast<engine::Text*>(c))
+      DrawText(*text, rect, color);
+    else if (auto* image = dynamic_cast<engine::Image*>(c))
+      DrawImage(*image, rect, color);
+    else if (auto* raw = dynamic_cast<engine::RawImage*>(c))
+      DrawRawImage(*raw, rect, color);
+    else if (toggle)
+      DrawToggle(*toggle, rect);
+    else if (slider)
+      DrawSlider(*slider, rect);
+    ++drawn_;
+  }
+  painter_.End();
+}
+
+void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine::Color color) {
+  Quad q = QuadOf(rect, color);
+  if (image.type == engine::Image::Type::Filled) {
+    q.fillAmount = image.visibleFill();
+    q.fillOrigin = image.fillOrigin;
+    q.fillClockwise = image.fillClockwise;
+    switch (image.fillMethod) {
+      case engine::Image::FillMethod::Horizontal: q.fill = FillMask::Horizontal; break;
+      case engine::Image::FillMethod::Vertical: q.fill = FillMask::Vertical; break;
+      case engine::Image::FillMethod::Radial360: q.fill = FillMask::Radial; break;
+    }
+  }
+  if (image.sprite.hasFile()) {
+    const Texture& t = textures_.Get(image.sprite.path);
+    if (t.id) {
+      q.texture = t.id;
+      painter_.Draw(q);
+      return;
+    }
+  }
+  const float side = std::min(rect.width, rect.height);
+  switch (LookOf(image.sprite)) {
+    case SpriteLook::Box: break;
+    case SpriteLook::RoundedBox:
+      q.shape = Shape::RoundedRect;
+      q.cornerRadius = std::min(side * 0.3f, 24.0f);
+      break;
+    case SpriteLook::Disc: q.shape = Shape::Ellipse; break;
+    case SpriteLook::Star: {
+      q.shape = Shape::Star;
+      const engine::Vector2 c = rect.center();
+      q.min = c - engine::Vector2{side * 0.5f};
+      q.max = c + engine::Vector2{side * 0.5f};
+      break;
+    }
+    case SpriteLook::HappyFace:
+    case SpriteLook::SadFace: DrawFace(rect, color, LookOf(image.sprite) == SpriteLook::HappyFace); return;
+  }
+  painter_.Draw(q);
+}
+
+void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, bool happy) {
+  const float side = std::min(rect.width, rect.height);
+  const engine::Vector2 c = rect.center();
+  auto box = [&](float cx, float cy, float w, float h) {
+    return engine::Rect{c.x + (cx - w * 0.5f) * side, c.y + (cy - h * 0.5f) * side, w * side, h * side};
+  };
+  // A white sprite colour still reads as a face: the disc takes a warm yellow (or blue when sad).
+  engine::Color skin = color;
+  if (Luminance(color) > 0.95f) skin = happy ? engine::Color{1.0f, 0.83f, 0.2f, color.a} : engine::Color{0.45f, 0.7f, 1.0f, color.a};
+  const engine::Color ink{0.2f, 0.12f, 0.05f, color.a};
+  Quad head = QuadOf(box(0, 0, 1, 1), skin);
+  head.shape = Shape::Ellipse;
+  painter_.Draw(head);
+  Quad rim = head;
+  rim.color = ink;
+  rim.outline = std::max(2.0f, side * 0.04f);
+  painter_.Draw(rim);
+  for (float ex : {-0.17f, 0.17f}) {
+    Quad eye = QuadOf(box(ex, 0.12f, 0.11f, 0.16f), ink);
+    eye.shape = Shape::Ellipse;
+    painter_.Draw(eye);
+  }
+  // The mouth: the lower half of a ring when happy, the upper half lower down when sad.
+  Quad mouth = QuadOf(happy ? box(0, -0.08f, 0.56f, 0.44f) : box(0, -0.33f, 0.5f, 0.34f), ink);
+  mouth.shape = Shape::Ellipse;
+  mouth.outline = std::max(2.0f, side * 0.05f);
+  mouth.fill = FillMask::Vertical;
+  mouth.fillAmount = 0.5f;
+  mouth.fillOrigin = happy ? 0 : 1;
+  painter_.Draw(mouth);
+}
+
+void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, engine::Color color) {
+  Quad q = QuadOf(rect, color);
+  q.texture = textures_.Get(image.texture).id;
+  painter_.Draw(q);
+}
+
+void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::Color color) {
+  if (text.text.empty() || color.a <= 0) return;
+  const engine::RectTransform* rt = text.GetComponent<engine::RectTransform>();
+  const engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+  const float sf = canvas ? canvas->scaleFactor() : 1.0f;
+  // Render at the unscaled size and let the quad carry scale tweens, so a pop-up's growth does
+  // not render a new texture every frame.
+  const engine::Rect own = rt ? rt->rect() : rect;
+  float scale = own.width > 0 ? rect.width / (own.width * sf) : 1.0f;
+  if (!(scale > 0)) return;
+  const int px = std::max(1, static_cast<int>(text.fontSize * sf + 0.5f));
+  const int wrap = std::max(1, static_cast<int>(own.width * sf));
+  const int column = static_cast<int>(text.alignment) % 3;
+  const int row = static_cast<int>(text.alignment) / 3;
+  const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
+  int w = 0, h = 0;
+  const bool fits = text_.Measure(text.text, px, &w, &h) && w <= wrap;
+  const TextTexture& t = text_.Get(text.text, px, fits ? 0 : wrap, align);
+  if (!t.texture) return;
+  const float tw = t.width * scale, th = t.height * scale;
+  float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - tw) * 0.5f : rect.xMax() - tw;
+  float y = row == 0 ? rect.yMax() - th : row == 1 ? rect.y + (rect.height - th) * 0.5f : rect.y;
+  Quad q;
+  q.texture = t.texture;
+  // Light text gets a soft drop shadow so it reads over a bright scene.
+  if (Luminance(color) > 0.6f) {
+    const float d = std::max(1.0f, px * 0.06f) * scale;
+    q.min = {x + d, y - d};
+    q.max = {x + d + tw, y - d + th};
+    q.color = {0, 0, 0, 0.45f * color.a};
+    painter_.Draw(q);
+  }
+  q.min = {x, y};
+  q.max = {x + tw, y + th};
+  q.color = color;
+  painter_.Draw(q);
+}
+
+void UiRenderer::DrawToggle(const engine::Toggle& toggle, engine::Rect rect) {
+  // A switch along the toggle's right edge: knob right and green when on, left and grey when off.
+  const float h = std::min(rect.height * 0.6f, rect.width * 0.4f);
+  const float w = h * 1.8f;
+  const engine::Rect track{rect.xMax() - w - rect.height * 0.2f, rect.center().y - h * 0.5f, w, h};
+  const float alpha = toggle.interactable ? 1.0f : toggle.disabledColor.a;
+  Quad q = QuadOf(track, toggle.isOn() ? engine::Color{0.3f, 0.8f, 0.4f, alpha} : engine::Color{0.55f, 0.55f, 0.6f, alpha});
+  q.shape = Shape::RoundedRect;
+  q.cornerRadius = h * 0.5f;
+  painter_.Draw(q);
+  const float k = h * 0.8f;
+  const float kx = toggle.isOn() ? track.xMax() - h * 0.1f - k : track.x + h * 0.1f;
+  Quad knob = QuadOf({kx, track.y + h * 0.1f, k, k}, {1, 1, 1, alpha});
+  knob.shape = Shape::Ellipse;
+  painter_.Draw(knob);
+}
+
+void UiRenderer::DrawSlider(const engine::Slider& slider, engine::Rect rect) {
+  using D = engine::Slider::Direction;
+  const bool vertical = slider.direction == D::BottomToTop || slider.direction == D::TopToBottom;
+  const bool reversed = slider.direction == D::RightToLeft || slider.direction == D::TopToBottom;
+  const float t = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
+  const float alpha = slider.interactable ? 1.0f : slider.disabledColor.a;
+  const float thick = (vertical ? rect.width : rect.height) * 0.35f;
+  engine::Rect track = vertical ? engine::Rect{rect.center().x - thick * 0.5f, rect.y, thick, rect.height}
+                                : engine::Rect{rect.x, rect.center().y - thick * 0.5f, rect.width, thick};
+  Quad back = QuadOf(track, {0.15f, 0.15f, 0.2f, 0.45f * alpha});
+  back.shape = Shape::RoundedRect;
+  back.cornerRadius = thick * 0.5f;
+  painter_.Draw(back);
+  Quad fill = back;
+  fill.color = {0.35f, 0.75f, 1.0f, alpha};
+  fill.fill = vertical ? FillMask::Vertical : FillMask::Horizontal;
+  fill.fillOrigin = reversed ? 1 : 0;
+  fill.fillAmount = t;
+  painter_.Draw(fill);
+  const float knob = thick * 2.0f;
+  const float along = reversed ? 1 - t : t;
+  const engine::Vector2 c = vertical ? engine::Vector2{track.center().x, track.y + along * track.height}
+                                     : engine::Vector2{track.x + along * track.width, track.center().y};
+  Quad k = QuadOf({c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob}, {1, 1, 1, alpha});
+  k.shape = Shape::Ellipse;
+  painter_.Draw(k);
+  Quad ring = k;
+  ring.color = {0.2f, 0.45f, 0.7f, alpha};
+  ring.outline = std::max(1.5f, knob * 0.08f);
+  painter_.Draw(ring);
+}
+
+}  // namespace sdl

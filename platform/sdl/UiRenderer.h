@@ -1,0 +1,56 @@
+#pragma once
+// Draws the UI canvases over the scene in the UI system's draw order: images (pictures from
+// files, or shapes picked by the sprite's name), fill amounts, raw images, text, and the states
+// of buttons (pressed, disabled), toggles and sliders.
+#include <vector>
+
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Graphic.h"
+#include "platform/sdl/Painter2D.h"
+#include "platform/sdl/TextCache.h"
+
+namespace engine {
+class Component;
+class Selectable;
+class Slider;
+class Toggle;
+class World;
+}  // namespace engine
+
+namespace sdl {
+
+class TextureCache;
+
+// How a picture without a file is drawn, from words in its name (case does not matter):
+// "circle", "round", "dot", "ball", "knob", "handle", "bubble" → a disc; "star" → a star;
+// "happy", "good", "smile" → a smiling face; "sad", "cry", "bad" → a sad face; "button", "panel",
+// "bar", "fill", "gauge", "frame", "box", "popup", "dialog" → a rounded box; anything else → a plain box.
+enum class SpriteLook { Box, RoundedBox, Disc, Star, HappyFace, SadFace };
+SpriteLook LookOf(const engine::Sprite& sprite);
+
+class UiRenderer {
+ public:
+  UiRenderer(Painter2D& painter, TextCache& text, TextureCache& textures)
+      : painter_(painter), text_(text), textures_(textures) {}
+
+  // Draws every canvas of world over a viewport of width × height pixels.
+  void Draw(engine::World& world, int width, int height);
+  // Widgets drawn in the last Draw (for tests and the debug readout).
+  int drawnWidgets() const { return drawn_; }
+
+ private:
+  Painter2D& painter_;
+  TextCache& text_;
+  TextureCache& textures_;
+  std::vector<engine::Component*> list_;
+  int drawn_ = 0;
+
+  void DrawImage(const engine::Image& image, engine::Rect rect, engine::Color color);
+  void DrawRawImage(const engine::RawImage& image, engine::Rect rect, engine::Color color);
+  void DrawText(const engine::Text& text, engine::Rect rect, engine::Color color);
+  void DrawToggle(const engine::Toggle& toggle, engine::Rect rect);
+  void DrawSlider(const engine::Slider& slider, engine::Rect rect);
+  void DrawFace(engine::Rect rect, engine::Color color, bool happy);
+};
+
+}  // namespace sdl
