@@ -19,8 +19,8 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-  Require(owner_->activeInHierarchy(),
-          "StartCoroutine on '" + owner_->name + "': its object is inactive, so the routine could not run");
+  if (!owner_->activeInHierarchy())
+    throw SetupError("StartCoroutine on '" + owner_->name + "': its object is inactive, so the routine could not run");
   return world().routines().Start(*this, std::move(routine));
 }
 

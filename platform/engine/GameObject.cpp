@@ -16,7 +16,7 @@ void GameObject::SetActive(bool value) {
 }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
-  Require(!pendingDestroy_, "AddComponent on '" + name + "', which is being destroyed");
+  if (pendingDestroy_) throw SetupError("AddComponent on '" + name + "', which is being destroyed");
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));

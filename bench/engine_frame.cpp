@@ -1,0 +1,74 @@
+// One steady-state frame of the engine: 200 active objects that update, some under parents, with
+// routines waiting on game time. Reports nanoseconds and heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+#include "support/AllocCounter.h"
+
+using namespace engine;
+
+namespace {
+
+class Mover : public Component {
+ public:
+  float speed = 1;
+  Vector3 seen{0};
+  void Update() override {
+    Vector3& p = transform().localPosition;
+    p.x += speed * Time::deltaTime();
+    if (p.x > 5) p.x = -5;
+  }
+  void LateUpdate() override { seen = transform().position(); }
+};
+
+class Blinker : public Component {
+ public:
+  int blinks = 0;
+  void Start() override { StartCoroutine(Blink()); }
+  Routine Blink() {
+    for (;;) {
+      co_await WaitForSeconds(0.25);
+      ++blinks;
+      co_await NextFrame();
+    }
+  }
+};
+
+void BuildScene(World& world) {
+  world.Build([] {
+    for (int i = 0; i < 20; ++i) {
+      GameObject& group = GameObject::Create("group");
+      group.transform().localPosition = {0, static_cast<float>(i), 0};
+      group.AddComponent<Blinker>();
+      for (int k = 0; k < 10; ++k) {
+        GameObject& o = GameObject::Create("mover", &group.transform());
+        o.AddComponent<Mover>().speed = 0.5f + static_cast<float>(k);
+      }
+    }
+  });
+}
+
+void EngineFrame(benchmark::State& state) {
+  Debug::SetEcho(false);
+  World world;
+  BuildScene(world);
+  for (int i = 0; i < 120; ++i) world.Step(1.0 / 60);  // past every first-frame allocation
+
+  const bench::AllocationScope allocations;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) world.Step(1.0 / 60);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["ns_per_frame"] =
+      std::chrono::duration<double, std::nano>(elapsed).count() / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
+}
+BENCHMARK(EngineFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
