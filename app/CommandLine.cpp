@@ -44,7 +44,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   secondsOpt->excludes(framesOpt);
   auto* seedOpt = cli.add_option("--seed", seed, "Random seed: the same seed replays the same run");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved files (default $XDG_DATA_HOME/suds)");
-  cli.add_option("--script", o.scriptPath, "Timed inputs: lines '<seconds> press|release|click NAME|resize WxH'")
+  cli.add_option("--script", o.scriptPath, "Timed inputs, one a line: '<seconds> press|release|click NAME|resize WxH|answer \"TEXT\"'")
       ->check(CLI::ExistingFile);
   cli.add_option("--trace", o.tracePath, "Write one JSON line per output a player or server would see");
   cli.add_option("--screen", screen, "Window or screen size WIDTHxHEIGHT (default 720x1280)")->check(CheckScreenSize);

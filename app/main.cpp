@@ -29,10 +29,13 @@ bool HasDisplay() {
 }
 
 std::unique_ptr<engine::Backend> PickBackend(const engine::LaunchOptions& options) {
+  if (!options.headless) {
 #ifdef SUDS_WINDOW_BACKEND
-  if (!options.headless && HasDisplay())
-    if (auto window = engine::CreateWindowBackend(options)) return window;
+    if (HasDisplay())
+      if (auto window = engine::CreateWindowBackend(options)) return window;
 #endif
+    if (!HasDisplay()) std::fprintf(stderr, "suds: no display found: running headless\n");
+  }
   return engine::CreateHeadlessBackend();
 }
 

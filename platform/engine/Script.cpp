@@ -9,6 +9,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/LaunchOptions.h"
+#include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -39,6 +40,18 @@ void RequireNoArgument(std::string_view verb, std::string_view argument) {
     throw std::invalid_argument(std::string(verb) + " takes no argument, got '" + std::string(argument) + "'");
 }
 
+// A name is one word, or a quoted text when it holds spaces ("Main Camera").
+std::string ParseName(std::string_view verb, std::string_view argument) {
+  if (!argument.empty() && argument.front() == '"') {
+    std::string name = Script::ParseQuoted(argument);
+    if (!name.empty()) return name;
+  } else if (!argument.empty() && argument.find_first_of(" \t") == std::string_view::npos) {
+    return std::string(argument);
+  }
+  throw std::invalid_argument(std::string(verb) + " takes an object name (quoted when it holds spaces), got '" +
+                              std::string(argument) + "'");
+}
+
 Vector2 ScreenCentre() { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
 
 std::function<void()> Pointer(bool down) {
@@ -64,6 +77,10 @@ void RegisterBuiltInVerbs() {
   RegisterVerb("release", [](std::string_view argument) {
     RequireNoArgument("release", argument);
     return Pointer(false);
+  });
+  RegisterVerb("click", [](std::string_view argument) -> std::function<void()> {
+    std::string name = ParseName("click", argument);
+    return [name] { World::Current().ui().Click(name); };
   });
   RegisterVerb("resize", [](std::string_view argument) -> std::function<void()> {
     int w = 0, h = 0;

@@ -34,7 +34,8 @@ namespace Script {
 // Adds (or replaces) a verb; call before the script is loaded.
 void RegisterVerb(std::string name, ScriptVerb verb);
 bool HasVerb(std::string_view name);
-// press / release: the pointer goes down / up at the screen centre. resize WxH: the screen size.
+// press / release: the pointer goes down / up at the screen centre. click NAME: the active button
+// (or toggle) of that object name is clicked. resize WxH: the screen size.
 void RegisterBuiltInVerbs();
 // The text of a double-quoted argument ("A \"b\"" reads A "b"); throws std::invalid_argument.
 std::string ParseQuoted(std::string_view argument);

@@ -4,6 +4,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Script.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 
 using namespace engine;
@@ -101,4 +102,27 @@ TEST(Script, ReadsQuotedArgumentsWithEscapes) {
   EXPECT_EQ(Script::ParseQuoted("\"\""), "");
   for (const char* bad : {"Purchase", "\"open", "\"a\"b\"", "\"tail\\\"", "\"bad \\n\""})
     EXPECT_THROW(Script::ParseQuoted(bad), std::invalid_argument) << bad;
+}
+
+TEST(Script, ClickPressesTheActiveButtonOfThatObjectNameQuotedWhenItHasSpaces) {
+  Script::RegisterBuiltInVerbs();
+  World world;
+  GameObject::Create("Canvas").AddComponent<Canvas>();
+  Transform& canvas = GameObject::Find("Canvas")->transform();
+  int plain = 0, spaced = 0;
+  RectTransform::Create("PlayButton", &canvas).gameObject().AddComponent<Button>().onClick.AddListener([&] { ++plain; });
+  RectTransform::Create("Main Menu", &canvas).gameObject().AddComponent<Button>().onClick.AddListener([&] { ++spaced; });
+  auto player = ScriptPlayer::Parse("0 click PlayButton\n0 click \"Main Menu\"\n1 click PlayButton\n", "s.txt");
+  player.DeliverDue(world);
+  EXPECT_EQ(plain, 1);
+  EXPECT_EQ(spaced, 1);
+  for (int i = 0; i < 60; ++i) {
+    world.Step(1.0 / 60);
+    player.DeliverDue(world);
+  }
+  EXPECT_EQ(plain, 2) << "the one-second click comes once the clock reaches it";
+
+  for (const char* bad : {"0 click", "0 click Main Menu", "0 click \"\"", "0 click \"open"}) {
+    EXPECT_THROW(ScriptPlayer::Parse(bad, "s.txt"), ScriptError) << bad;
+  }
 }
