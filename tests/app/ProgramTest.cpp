@@ -1,6 +1,7 @@
 // The real program, driven through its command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -81,9 +82,10 @@ TEST_F(Program, RunsHeadlessForTheFramesAskedAndTracesTheFirstScene) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << "stdout stays quiet: " << r.out;
   const auto lines = TraceLines("t.jsonl");
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front()["kind"], "scene");
-  EXPECT_EQ(lines.front()["name"], "GamePlay");
+  const auto scene = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l["kind"] == "scene"; });
+  ASSERT_NE(scene, lines.end());
+  EXPECT_EQ((*scene)["name"], "GamePlay");
+  EXPECT_EQ((*scene)["frame"], 0) << "the first scene is in place before the first frame";
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
 }
 
