@@ -306,6 +306,7 @@ Tween TweenSystem::Allocate(int kind) {
     index = static_cast<std::uint32_t>(records_.size());
     records_.emplace_back();
     free_.reserve(records_.size());
+    order_.reserve(records_.size());
   }
   TweenRecord& r = records_[index];
   std::vector<TweenRecord::Child> children = std::move(r.children);  // keeps its capacity
@@ -317,7 +318,13 @@ Tween TweenSystem::Allocate(int kind) {
   r.used = true;
   r.kind = kind;
   r.holdFrame = CurrentFrame();
+  order_.push_back(index);
   return HandleOf(index);
+}
+
+void TweenSystem::LeaveOrder(std::uint32_t index) {
+  for (std::uint32_t& i : order_)
+    if (i == index) i = kNone;
 }
 
 namespace {
@@ -408,6 +415,7 @@ void TweenSystem::AddChild(std::uint32_t seq, Tween child, double at, bool join)
   const double start = join ? r.lastStart : at;
   c->parent = seq;
   c->playing = true;
+  LeaveOrder(child.index_);
   r.children.push_back({child.index_, start});
   r.lastStart = start;
 }
@@ -460,16 +468,19 @@ void TweenSystem::Step(World& world) {
   const double scaled = world.deltaTime();
   const double unscaled = world.unscaledDeltaTime();
   ++busy_;
-  const std::size_t n = records_.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  // Tweens made during the step are held until the next frame anyway.
+  const std::size_t n = order_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t i = order_[k];
+    if (i == kNone) continue;
     TweenRecord& r = records_[i];
     if (!r.used || r.killed || r.parent != kNone) continue;
     if (!Alive(r)) {
-      Release(static_cast<std::uint32_t>(i));  // its target is gone: ends quietly
+      Release(i);  // its target is gone: ends quietly
       continue;
     }
     if (!r.playing || r.complete || r.holdFrame == frame_) continue;
-    Advance(static_cast<std::uint32_t>(i), r.unscaled ? unscaled : scaled);
+    Advance(i, r.unscaled ? unscaled : scaled);
   }
   --busy_;
   Sweep();
@@ -703,13 +714,17 @@ void TweenSystem::FreeNow(std::uint32_t index) {
   r.link.reset();
   r.children.clear();
   free_.push_back(index);
+  LeaveOrder(index);
 }
 
 void TweenSystem::Sweep() {
-  if (busy_ > 0 || pendingFrees_ == 0) return;
-  for (std::uint32_t i = 0; i < records_.size(); ++i)
-    if (records_[i].used && records_[i].killed) FreeNow(i);
-  pendingFrees_ = 0;
+  if (busy_ > 0) return;
+  if (pendingFrees_ > 0) {
+    for (std::uint32_t i = 0; i < records_.size(); ++i)
+      if (records_[i].used && records_[i].killed) FreeNow(i);
+    pendingFrees_ = 0;
+  }
+  std::erase(order_, kNone);
 }
 
 void TweenSystem::KillAll() {
@@ -749,6 +764,10 @@ Tween Fill(Image& target, float to, float duration) {
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float to,
          float duration) {
   return System().CreateFloat(std::move(getter), std::move(setter), to, duration);
+}
+Tween To(const Object& link, std::function<float()> getter, std::function<void(float)> setter,
+         float to, float duration) {
+  return To(std::move(getter), std::move(setter), to, duration).SetLink(link);
 }
 Tween Sequence() { return System().CreateSequence(); }
 }  // namespace Tweens

@@ -23,6 +23,7 @@
 //   was destroyed ends quietly: no further values, no OnComplete.
 // - Tweens inside a sequence are driven by it: they take its time mode, and are controlled
 //   (paused, killed, restarted) only through the sequence.
+// - Tweens step in creation order, so of two tweens on one target the later one wins.
 // - Records come from a pool: a steady frame allocates nothing.
 #include <climits>
 #include <cstdint>
@@ -189,6 +190,9 @@ class TweenSystem {
   std::uint32_t id_;
   std::deque<TweenRecord> records_;  // stable addresses: callbacks may create tweens
   std::vector<std::uint32_t> free_;
+  // Top-level records in creation order: a later tween on the same target wins, whatever pool
+  // slot it took. Entries that left are kNone until the next sweep.
+  std::vector<std::uint32_t> order_;
   int busy_ = 0;           // inside Step or a callback: frees wait
   int pendingFrees_ = 0;
   std::int64_t frame_ = 0;
@@ -214,6 +218,7 @@ class TweenSystem {
   void MarkKilled(std::uint32_t index);
   void FreeNow(std::uint32_t index);
   void Sweep();
+  void LeaveOrder(std::uint32_t index);
   void Call(std::function<void()>& fn, const char* where);
   void Restart(std::uint32_t index);
   void Complete(std::uint32_t index);
@@ -232,6 +237,9 @@ Tween Rotate(Transform& target, Vector3 eulerDegrees, float duration);
 Tween Fill(Image& target, float to, float duration);
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float to,
          float duration);
+// The same, ending quietly once link (the component the getter and setter reach) is destroyed.
+Tween To(const Object& link, std::function<float()> getter, std::function<void(float)> setter,
+         float to, float duration);
 Tween Sequence();
 }  // namespace Tweens
 

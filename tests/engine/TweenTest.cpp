@@ -152,10 +152,13 @@ TEST_F(TweenFixture, JoinedTweensRunTogether) {
   Tween seq = Tweens::Sequence()
                   .Append(Tweens::Scale(a, 1.0f, 0.5f).SetEase(Ease::Linear))
                   .Join(Tweens::Scale(b, 2.0f, 1.0f).SetEase(Ease::Linear));
-  EXPECT_FLOAT_EQ(seq.Duration(), 1.0f);
+  Transform& c = MakeTransform("c", 0);
+  seq.Insert(0.25f, Tweens::Scale(c, 1.0f, 1.0f).SetEase(Ease::Linear));
+  EXPECT_FLOAT_EQ(seq.Duration(), 1.25f);
   Frames(30);
   EXPECT_FLOAT_EQ(a.localScale.x, 1.0f);
   EXPECT_NEAR(b.localScale.x, 1.0f, 1e-4);
+  EXPECT_NEAR(c.localScale.x, 0.25f, 1e-4) << "inserted a quarter second in";
 }
 
 TEST_F(TweenFixture, ALargeStepPlaysEverySkippedStepToItsEndInOrder) {
@@ -395,25 +398,49 @@ class Counter : public Component {
 }  // namespace
 
 TEST_F(TweenFixture, ALinkedFloatTweenStopsWhenItsObjectIsDestroyed) {
-  GameObject& go = GameObject::Create("hud");
-  Counter& counter = go.AddComponent<Counter>();
-  Counter* raw = &counter;
-  int sets = 0;
-  Tween tween = Tweens::To([raw] { return raw->value; },
-                           [raw, &sets](float v) {
-                             raw->value = v;
-                             ++sets;
-                           },
-                           5.0f, 1.0f)
-                    .SetLink(counter);
-  Frames(10);
-  EXPECT_EQ(sets, 10);
-  world.Destroy(go);
-  Frames(1);
-  EXPECT_EQ(sets, 11) << "the object lives until the end of the frame in which it was destroyed";
-  Frames(60);
-  EXPECT_EQ(sets, 11) << "no setter call reaches a destroyed component";
-  EXPECT_FALSE(tween.IsActive());
+  for (bool throughSetLink : {true, false}) {
+    SCOPED_TRACE(throughSetLink ? "SetLink" : "Tweens::To(link, ...)");
+    GameObject& go = GameObject::Create("hud");
+    Counter& counter = go.AddComponent<Counter>();
+    Counter* raw = &counter;
+    int sets = 0;
+    auto get = [raw] { return raw->value; };
+    auto set = [raw, &sets](float v) {
+      raw->value = v;
+      ++sets;
+    };
+    Tween tween = throughSetLink ? Tweens::To(get, set, 5.0f, 1.0f).SetLink(counter)
+                                 : Tweens::To(counter, get, set, 5.0f, 1.0f);
+    Frames(10);
+    EXPECT_EQ(sets, 10);
+    world.Destroy(go);
+    Frames(1);
+    EXPECT_EQ(sets, 11) << "the object lives until the end of the frame in which it was destroyed";
+    Frames(60);
+    EXPECT_EQ(sets, 11) << "no setter call reaches a destroyed component";
+    EXPECT_FALSE(tween.IsActive());
+  }
+}
+
+TEST_F(TweenFixture, OfTwoTweensOnOneTargetTheLaterOneWinsWhateverPoolSlotItTook) {
+  Transform& menu = MakeTransform("menu", 0);
+  Transform& other = MakeTransform("other", 0);
+  Tween early = Tweens::Scale(other, 1.0f, 0.1f);  // takes the first slot, then frees it
+  Tween open = Tweens::ScaleY(menu, 1.0f, 0.5f).SetEase(Ease::Linear);
+  Frames(15);
+  EXPECT_FALSE(early.IsActive());
+  const float halfOpen = menu.localScale.y;
+  EXPECT_NEAR(halfOpen, 0.5f, 1e-4);
+  Tween close = Tweens::ScaleY(menu, 0.0f, 0.5f).SetEase(Ease::Linear);  // reuses the freed slot
+  float last = halfOpen + 0.05f;  // the first frame still carries one step of the opening
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    EXPECT_LT(menu.localScale.y, last) << "closing from the first frame on, frame " << i;
+    last = menu.localScale.y;
+  }
+  EXPECT_FLOAT_EQ(menu.localScale.y, 0.0f);
+  EXPECT_FALSE(open.IsActive());
+  EXPECT_FALSE(close.IsActive());
 }
 
 TEST_F(TweenFixture, StaleHandlesReadAsGoneAndDoNothing) {
