@@ -1,11 +1,13 @@
-// One steady-state frame of the engine: 200 active objects that update, some under parents, with
-// routines waiting on game time. Reports nanoseconds and heap allocations per frame.
+// One steady-state frame of the engine: 200 active objects that update (in 20 groups under
+// parents), a routine per group waiting on game time, and 20 running tweens (looping scale and
+// rotation sequences). Reports nanoseconds and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
 #include "support/AllocCounter.h"
 
@@ -28,7 +30,15 @@ class Mover : public Component {
 class Blinker : public Component {
  public:
   int blinks = 0;
-  void Start() override { StartCoroutine(Blink()); }
+  void Start() override {
+    StartCoroutine(Blink());
+    // A looping sequence: it restarts for ever and never completes.
+    Tweens::Sequence()
+        .Append(Tweens::Scale(transform(), 1.5f, 0.4f))
+        .Append(Tweens::Rotate(transform(), {0, 0, 90}, 0.3f))
+        .AppendInterval(0.1f)
+        .SetLoops(-1);
+  }
   Routine Blink() {
     for (;;) {
       co_await WaitForSeconds(0.25);
@@ -66,6 +76,8 @@ void EngineFrame(benchmark::State& state) {
   state.counters["ns_per_frame"] =
       std::chrono::duration<double, std::nano>(elapsed).count() / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
+  state.counters["tweens_alive"] = world.tweens().ActiveCount();
+  state.counters["components"] = static_cast<double>(world.liveComponents().size());
 }
 BENCHMARK(EngineFrame);
 

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Input.h"
+#include "platform/engine/Tween.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 
 using namespace engine;
@@ -23,6 +26,7 @@ class Stepper : public Component {
     Note(id + ".Start");
     StartCoroutine(Loop());
     Invoke([this] { Note(id + ".Invoke"); }, 0.0f);
+    Tweens::Scale(transform(), 2.0f, 10.0f).OnUpdate([this] { Note(id + ".tween"); });
   }
   void Update() override {
     Note(id + ".Update");
@@ -50,11 +54,15 @@ struct FrameOrder : ::testing::Test {
 
 }  // namespace
 
-// Step 3 (Start, Update), 4 (routines, delayed calls), 6 (LateUpdate), 8 (present) and 9
-// (destroys) must come in that order every frame, whatever the creation order of the objects.
+// Step 1 (pointer input), 3 (Start, Update), 4 (routines, delayed calls), 5 (tweens),
+// 6 (LateUpdate), 8 (present) and 9 (destroys) come in that order every frame, whatever the
+// creation order of the objects. (Steps 2 and 7 have no callbacks in this scene.)
 TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
   Stepper* a = nullptr;
   Stepper* b = nullptr;
+  Input::Queue().clear();
+  auto& area = RectTransform::Create("touch").gameObject().AddComponent<PointerArea>();
+  area.onPress.AddListener([] { Note("press"); });
   world.Build([&] {
     a = &GameObject::Create("a").AddComponent<Stepper>();
     a->id = "a";
@@ -69,15 +77,17 @@ TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
 
   calls.clear();
   b->destroyInUpdate = true;
+  Input::Push({PointerEvent::Type::Down, {10, 10}});
   world.Step(1.0 / 60);
-  const std::vector<std::string> second{"a.Update",     "b.Update",  "a.routine",   "b.routine",
-                                        "a.LateUpdate", "present",  "b.OnDisable", "b.OnDestroy"};
-  EXPECT_EQ(calls, second) << "a destroyed object runs its routine this frame but no LateUpdate";
+  const std::vector<std::string> second{"press",   "a.Update",     "b.Update", "a.routine",   "b.routine",
+                                        "a.tween", "b.tween",      "a.LateUpdate", "present", "b.OnDisable",
+                                        "b.OnDestroy"};
+  EXPECT_EQ(calls, second) << "a destroyed object runs its routine and tween this frame but no LateUpdate";
 
   calls.clear();
   world.Step(1.0 / 60);
-  const std::vector<std::string> third{"a.Update", "a.routine", "a.LateUpdate", "present"};
-  EXPECT_EQ(calls, third);
+  const std::vector<std::string> third{"a.Update", "a.routine", "a.tween", "a.LateUpdate", "present"};
+  EXPECT_EQ(calls, third) << "the destroyed object's tween ends with it";
 }
 
 TEST_F(FrameOrder, AComponentMadeDuringUpdateStartsAndUpdatesInTheNextFrame) {
@@ -99,4 +109,8 @@ TEST_F(FrameOrder, AComponentMadeDuringUpdateStartsAndUpdatesInTheNextFrame) {
   const std::vector<std::string> second{"late.Start", "late.Update", "late.Invoke", "late.LateUpdate",
                                         "present"};
   EXPECT_EQ(calls, second);
+  calls.clear();
+  world.Step(1.0 / 60);
+  const std::vector<std::string> third{"late.Update", "late.routine", "late.tween", "late.LateUpdate", "present"};
+  EXPECT_EQ(calls, third) << "routines and tweens begun in Start first advance in the next frame";
 }
