@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Script.h"
+#include "platform/engine/Trace.h"
 
 using namespace engine;
 
@@ -72,4 +73,26 @@ TEST(HeadlessRun, DeliversScriptedPressesToTheFrameOfTheirTime) {
   EXPECT_TRUE(q.pointerSeenDown);
   EXPECT_TRUE(Input::Queue().empty()) << "queued events do not outlive their frame";
   Input::SetPointerState({0, 0}, false);
+}
+
+TEST(HeadlessRun, RecordsAddressesInTheTraceWithoutOpeningThem) {
+  class Opener : public Component {
+   public:
+    void Start() override { Application::OpenURL("https://example.org/more-games"); }
+  };
+  int opened = 0;
+  Application::SetURLOpener([&opened](const std::string&) { ++opened; });
+  std::vector<std::string> urls;
+  const int listener = Trace::AddListener([&urls](const Trace::Fields& line) {
+    if (line["kind"] == "url") urls.push_back(line["url"]);
+  });
+  World world;
+  GameObject::Create("opener").AddComponent<Opener>();
+  LaunchOptions options;
+  options.frames = 2;
+  ScriptPlayer script;
+  CreateHeadlessBackend()->Run(world, options, script);
+  Trace::RemoveListener(listener);
+  EXPECT_EQ(urls, (std::vector<std::string>{"https://example.org/more-games"}));
+  EXPECT_EQ(opened, 0);
 }
