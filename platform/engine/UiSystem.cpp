@@ -128,7 +128,8 @@ void UiSystem::HandlePointer(World& world, const PointerEvent& event) {
       Input::SetPointerState(p, Input::GetMouseButton());
       PointerHandler* h = pressed_.get();
       if (!h || !h->isActiveAndEnabled()) return;
-      const bool over = HandlerAt(world, p) == h;
+      // The full-screen area is always under the pointer: no hit test for the held finger.
+      const bool over = h->CoversScreen() || HandlerAt(world, p) == h;
       h->over_ = over;
       World::Guard([&] { h->PointerDrag(p, over); }, "pointer drag");
       break;
@@ -141,7 +142,7 @@ void UiSystem::HandlePointer(World& world, const PointerEvent& event) {
       h->held_ = false;
       h->over_ = false;
       if (!h->isActiveAndEnabled()) return;
-      const bool over = HandlerAt(world, p) == h;
+      const bool over = h->CoversScreen() || HandlerAt(world, p) == h;
       World::Guard([&] { h->PointerUp(p, over); }, "pointer release");
       break;
     }

@@ -274,6 +274,22 @@ TEST_F(UiFixture, AListenerTiedToADestroyedObjectIsDropped) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(UiEvent, ListenersMayRemoveAllOrAddOthersWhileBeingCalled) {
+  UiEvent<int> event;
+  std::vector<std::string> calls;
+  event.AddListener([&](int n) {
+    calls.push_back("first " + std::to_string(n));
+    event.RemoveAllListeners();
+    event.AddListener([&](int m) { calls.push_back("added " + std::to_string(m)); });
+  });
+  event.AddListener([&](int n) { calls.push_back("second " + std::to_string(n)); });
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1"})) << "removed listeners do not run";
+  EXPECT_EQ(event.listenerCount(), 1);
+  event.Invoke(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "added 2"}));
+}
+
 // --- Slider and toggle --------------------------------------------------------------------
 
 TEST_F(UiFixture, ASliderJumpsToThePressAndFollowsTheDrag) {
