@@ -501,3 +501,30 @@ TEST_F(TweenFixture, LongDurationsKeepTheirPrecision) {
   Frames(60 * 300);
   EXPECT_FLOAT_EQ(value, 1.0f);
 }
+
+TEST_F(TweenFixture, AZeroDurationTweenLandsOnItsTargetInItsFirstFrame) {
+  Transform& t = MakeTransform("t", 0);
+  int completed = 0;
+  Tween tween = Tweens::Scale(t, 1.0f, 0.0f).OnComplete([&] { ++completed; });
+  Frames(1);
+  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_EQ(completed, 1);
+  EXPECT_FALSE(tween.IsActive());
+}
+
+TEST_F(TweenFixture, ASequenceInsideASequencePlaysItsOwnLoops) {
+  Transform& t = MakeTransform("t", 0);
+  Tween inner = Tweens::Sequence()
+                    .Append(Tweens::Scale(t, 1.0f, 0.25f).SetEase(Ease::Linear))
+                    .Append(Tweens::Scale(t, 0.0f, 0.25f).SetEase(Ease::Linear))
+                    .SetLoops(2);
+  Tween outer = Tweens::Sequence().Append(inner).AppendInterval(0.5f);
+  EXPECT_FLOAT_EQ(outer.Duration(), 1.5f);
+  Frames(45);  // 0.75 s: second loop of the inner sequence, growing again
+  EXPECT_NEAR(t.localScale.x, 1.0f, 1e-4);
+  Frames(15);
+  EXPECT_NEAR(t.localScale.x, 0.0f, 1e-4);
+  EXPECT_TRUE(outer.IsActive()) << "the interval is still to run";
+  Frames(30);
+  EXPECT_FALSE(outer.IsActive());
+}
