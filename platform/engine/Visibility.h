@@ -1,9 +1,61 @@
 #pragma once
-// CPU visibility: renderer bounds against each camera's view; OnBecameInvisible.
+// CPU visibility, the same headless and in a window (step 7 of World.h): every enabled renderer's
+// world box is tested against every enabled camera's view volume. OnBecameInvisible goes to the
+// components of a renderer's object when a renderer that some camera saw is seen by none, and at
+// once when a visible renderer is switched off (the renderer disabled or its object deactivated):
+// the receiver can then check its own activeInHierarchy. A renderer being deleted sends nothing.
+//
+// The world's render settings (the sky material) live here too.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Object.h"
+
 namespace engine {
+
+class Renderer;
 class World;
+
 class VisibilitySystem {
  public:
-  void Step(World& world) {}
+  VisibilitySystem();
+
+  void Step(World& world);
+
+  Camera* mainCamera() const;
+  // Every registered camera and renderer, in creation order (including switched-off ones).
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+  std::shared_ptr<Material> skybox;
+
+  // Engine side.
+  void Register(Camera& c);
+  void Unregister(Camera& c);
+  void Register(Renderer& r);
+  void Unregister(Renderer& r);
+  void RendererSwitchedOff(Renderer& r);
+
+ private:
+  std::vector<Camera*> cameras_;
+  std::vector<Renderer*> renderers_;
+  struct View {
+    Frustum frustum;
+    int cullingMask;
+  };
+  std::vector<View> views_;
+  std::vector<Ref<Renderer>> leaving_;
 };
+
+// The current world's render settings.
+namespace RenderSettings {
+std::shared_ptr<Material> skybox();
+void SetSkybox(std::shared_ptr<Material> material);
+// What a window clears to: the sky's "_Color1" when camera clears to the sky and a sky material
+// with that colour is set, else the camera's background colour.
+Color BackgroundColor(const Camera& camera);
+}  // namespace RenderSettings
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/RoutineScheduler.h"
@@ -29,6 +30,7 @@ World::World()
       tweens_(std::make_unique<TweenSystem>()),
       ui_(std::make_unique<UiSystem>()),
       audio_(std::make_unique<AudioSystem>()),
+      particles_(std::make_unique<ParticleWorld>()),
       scenes_(std::make_unique<SceneManager>()),
       routines_(std::make_unique<RoutineScheduler>()) {
   g_current = this;
@@ -289,7 +291,8 @@ void World::Step(double unscaledDelta) {
   tweens_->Step(*this);                       // 5
   UpdateComponents(true);                     // 6
   visibility_->Step(*this);                   // 7
-  audio_->Step(*this);                        // 8
+  particles_->Step(*this);                    // 8
+  audio_->Step(*this);
   if (presentHook) Guard(presentHook, "present");
   CarryOutDestroys();                         // 9
   scenes_->CarryOutPendingLoad(*this);

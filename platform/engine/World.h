@@ -10,7 +10,8 @@
 //   5. Tweens       running tweens and sequences step (scaled or unscaled time)
 //   6. LateUpdate   of every active and enabled component that has started
 //   7. Visibility   renderer bounds against every camera; OnBecameInvisible
-//   8. Present      audio sources advance; the window backend draws (its hook)
+//   8. Present      particle effects step (game time), audio voices advance (real time); the
+//                   window backend draws (its hook)
 //   9. Destroy      objects and components destroyed this frame are deleted; a scene load
 //                   asked for this frame is carried out
 //
@@ -37,6 +38,7 @@ class VisibilitySystem;
 class TweenSystem;
 class UiSystem;
 class AudioSystem;
+class ParticleWorld;
 class SceneManager;
 class RoutineScheduler;
 struct Template;
@@ -113,6 +115,7 @@ class World {
   TweenSystem& tweens() { return *tweens_; }
   UiSystem& ui() { return *ui_; }
   AudioSystem& audio() { return *audio_; }
+  ParticleWorld& particles() { return *particles_; }
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return *routines_; }
 
@@ -149,6 +152,7 @@ class World {
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<ParticleWorld> particles_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
 

@@ -1,0 +1,127 @@
+#include "platform/engine/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Physics.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+void ParticleSystem::Reserve() {
+  if (maxParticles < 0) maxParticles = 0;
+  if (particles_.capacity() < static_cast<std::size_t>(maxParticles)) particles_.reserve(maxParticles);
+}
+
+void ParticleSystem::Play() {
+  if (playing_) return;
+  Reserve();
+  playing_ = emitting_ = true;
+  time_ = 0;
+  pending_ = 0;
+  rng_ = randomSeed ? randomSeed : 1;
+  // Bursts at time 0 go off at once.
+  for (const ParticleBurst& b : bursts)
+    if (b.time <= 0) Emit(b.count);
+}
+
+void ParticleSystem::Stop(bool clear) {
+  playing_ = emitting_ = false;
+  if (clear) Clear();
+}
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+  Reserve();
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+}
+
+float ParticleSystem::Next01() {
+  // xorshift32: the same seed gives the same effect, and the game's random stream is untouched.
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::Spawn() {
+  Particle p;
+  const float u = Next01() * 2 - 1, phi = Next01() * 6.2831853f, r = std::cbrt(Next01()) * shapeRadius;
+  const float s = std::sqrt(std::max(0.0f, 1 - u * u));
+  p.position = Vector3{s * std::cos(phi), u, s * std::sin(phi)} * r;
+  // A direction within coneAngle of +Y.
+  const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
+  const float cy = 1 - Next01() * (1 - cosMax);
+  const float sy = std::sqrt(std::max(0.0f, 1 - cy * cy));
+  const float a = Next01() * 6.2831853f;
+  p.velocity = Vector3{sy * std::cos(a), cy, sy * std::sin(a)} * startSpeed;
+  p.color = startColor;
+  p.size = startSize;
+  p.lifetime = startLifetime > 0 ? startLifetime : 0;
+  particles_.push_back(p);
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (dt < 0) dt = 0;
+  const Vector3 g = World::Current().physics().gravity * gravityModifier;
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity += g * dt;
+    p.position += p.velocity * dt;
+    if (fadeOut && p.lifetime > 0) p.color.a = startColor.a * std::max(0.0f, 1 - p.age / p.lifetime);
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+  if (emitting_) {
+    const float cycle = duration > 0 ? duration : 0;
+    float start = time_;
+    float remaining = dt;
+    // Walk the cycle boundaries one at a time so bursts fire once per cycle even on a long step.
+    while (emitting_) {
+      const float end = std::min(start + remaining, cycle);
+      const float used = end - start;
+      for (const ParticleBurst& b : bursts)
+        if (b.time > start && b.time <= end) Emit(b.count);
+      pending_ += emissionRate * used;
+      const int n = static_cast<int>(pending_);
+      if (n > 0) {
+        Emit(n);
+        pending_ -= static_cast<float>(n);
+      }
+      remaining -= used;
+      start = end;
+      if (start < cycle) break;  // the step ended inside the cycle
+      if (!looping || cycle <= 0) {
+        emitting_ = false;
+        break;
+      }
+      start = 0;
+      for (const ParticleBurst& b : bursts)
+        if (b.time <= 0) Emit(b.count);
+      if (remaining <= 0) break;
+    }
+    time_ = start;
+  }
+  if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::OnEnable() {
+  Reserve();
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() { Stop(true); }
+
+void ParticleSystem::EngineAttach() { world().particles().Register(*this); }
+void ParticleSystem::EngineDetach() { world().particles().Unregister(*this); }
+
+void ParticleWorld::Unregister(ParticleSystem& p) { std::erase(systems_, &p); }
+
+void ParticleWorld::Step(World& world) {
+  const float dt = world.deltaTime();
+  for (ParticleSystem* p : systems_)
+    if (p->isActiveAndEnabled()) p->Simulate(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// Renderers of the rendering model, the same headless and in a window: a mesh filter holding its
+// own mesh, a mesh renderer drawing it with a shared material, and a sprite renderer. Visibility
+// (isVisible, OnBecameInvisible) is worked out on the CPU by the VisibilitySystem (Visibility.h).
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/MathUtil.h"
+#include "platform/engine/Mesh.h"
+
+namespace engine {
+
+class VisibilitySystem;
+
+// Holds the object's own mesh: a filter's mesh is its own copy, so painting one plate's colours
+// never touches another's.
+class MeshFilter : public Component {
+ public:
+  Mesh& mesh() { return mesh_; }
+  const Mesh& mesh() const { return mesh_; }
+  // Copies source (typically a shared template mesh) into this filter's own mesh.
+  void SetMesh(const Mesh& source) { mesh_ = source; }
+
+ private:
+  Mesh mesh_;
+};
+
+class Renderer : public Component {
+ public:
+  int sortingOrder = 0;  // draw order among blended renderers, lower first
+
+  // World-space box of what is drawn.
+  virtual Bounds bounds() const = 0;
+  // Seen by at least one enabled camera in the last visibility pass (step 7).
+  bool isVisible() const { return visible_; }
+
+  void OnDisable() override;
+
+ protected:
+  void EngineAttach() override;
+  void EngineDetach() override;
+
+ private:
+  friend class VisibilitySystem;
+  bool visible_ = false;
+};
+
+// Draws the MeshFilter on the same object; without one it draws nothing and its bounds are the
+// point at the object's position.
+class MeshRenderer : public Renderer {
+ public:
+  std::shared_ptr<Material> sharedMaterial;
+
+  Material* material() const { return sharedMaterial.get(); }
+  const MeshFilter* filter() const;
+  Bounds bounds() const override;
+};
+
+// A rectangle of texture: size in world units at scale 1, pivot as a fraction of the size.
+struct Sprite {
+  std::string name;
+  std::string texturePath;
+  Vector2 size{1, 1};
+  Vector2 pivot{0.5f, 0.5f};
+  // Local-space box of the sprite (thin in Z).
+  Bounds bounds() const;
+};
+
+// Draws a sprite in the object's XY plane, tinted by color.
+class SpriteRenderer : public Renderer {
+ public:
+  std::shared_ptr<const Sprite> sprite;
+  Color color = colors::white;
+  bool flipX = false, flipY = false;
+  std::shared_ptr<Material> sharedMaterial;  // optional; the backend's sprite shader otherwise
+
+  Bounds bounds() const override;
+};
+
+}  // namespace engine

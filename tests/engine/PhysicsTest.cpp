@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Check.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+// Records the trigger callbacks its object receives, as "enter:<other>" / "exit:<other>".
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(Collider& other) override { Add("enter:", other); }
+  void OnTriggerExit(Collider& other) override { Add("exit:", other); }
+
+ private:
+  void Add(const char* what, Collider& other) {
+    log->push_back(gameObject().name + " " + what + other.gameObject().name);
+  }
+};
+
+struct TriggerFixture : ::testing::Test {
+  World world;
+  std::vector<std::string> log;
+
+  BoxCollider& MakeBox(const std::string& name, Vector3 position, bool trigger, int layer = 0) {
+    GameObject& go = GameObject::Create(name);
+    go.layer = layer;
+    go.transform().localPosition = position;
+    auto& box = go.AddComponent<BoxCollider>();
+    box.isTrigger = trigger;
+    go.AddComponent<TriggerLog>().log = &log;
+    return box;
+  }
+  std::vector<std::string> Step() {
+    log.clear();
+    world.Step(1.0 / 60);
+    return log;
+  }
+  using Log = std::vector<std::string>;
+};
+
+const Vector3 kFar{10, 0, 0};
+const Vector3 kInside{0.5f, 0, 0};
+
+}  // namespace
+
+TEST_F(TriggerFixture, BeginsOnceWhenBoxesStartToOverlapAndEndsWhenTheyPart) {
+  BoxCollider& zone = MakeBox("zone", {0, 0, 0}, true);
+  BoxCollider& plate = MakeBox("plate", kFar, false);
+  EXPECT_EQ(Step(), Log{});
+  plate.transform().localPosition = kInside;
+  EXPECT_EQ(Step(), (Log{"zone enter:plate", "plate enter:zone"}));
+  EXPECT_TRUE(world.physics().AreOverlapping(zone, plate));
+  EXPECT_EQ(Step(), Log{}) << "a lasting overlap begins only once";
+  plate.transform().localPosition = kFar;
+  EXPECT_EQ(Step(), (Log{"zone exit:plate", "plate exit:zone"}));
+  EXPECT_EQ(world.physics().overlapCount(), 0);
+}
+
+TEST_F(TriggerFixture, TwoSolidBoxesNeverTrigger) {
+  MakeBox("a", {0, 0, 0}, false);
+  MakeBox("b", kInside, false);
+  EXPECT_EQ(Step(), Log{});
+}
+
+TEST_F(TriggerFixture, CollidersOnOneObjectOrOneBodyDoNotTriggerEachOther) {
+  BoxCollider& a = MakeBox("washer", {0, 0, 0}, true);
+  a.gameObject().AddComponent<BoxCollider>().isTrigger = true;  // second collider, same object
+  a.gameObject().AddComponent<Rigidbody>().isKinematic = true;
+  GameObject& child = GameObject::Create("head", &a.transform());
+  child.AddComponent<BoxCollider>().isTrigger = true;
+  EXPECT_EQ(Step(), Log{});
+}
+
+TEST_F(TriggerFixture, FollowsTheParentsPositionAndScale) {
+  MakeBox("zone", {1, 0, 0}, true);  // x from 0.5 to 1.5
+  GameObject& parent = GameObject::Create("platform");
+  parent.transform().localPosition = kFar;
+  GameObject& child = GameObject::Create("dirty", &parent.transform());
+  child.AddComponent<BoxCollider>().size = Vector3{0.2f};
+  child.AddComponent<TriggerLog>().log = &log;
+  child.transform().localPosition = Vector3{0.3f, 0, 0};
+  EXPECT_EQ(Step(), Log{});
+  parent.transform().localPosition = Vector3{0, 0, 0};
+  parent.transform().localScale = Vector3{3};
+  // World box x from 0.6 to 1.2; unscaled it would be 0.2 to 0.4, outside the zone.
+  EXPECT_EQ(Step(), (Log{"zone enter:dirty", "dirty enter:zone"}));
+}
+
+struct SwitchOff {
+  const char* name;
+  void (*off)(BoxCollider&);
+  void (*on)(BoxCollider&);
+};
+
+class SilentSwitchOff : public TriggerFixture, public ::testing::WithParamInterface<SwitchOff> {};
+
+TEST_P(SilentSwitchOff, EndsThePairWithoutAnExitAndBeginsAgainOnReturn) {
+  MakeBox("zone", {0, 0, 0}, true);
+  BoxCollider& star = MakeBox("star", kInside, false);
+  GameObject& holder = GameObject::Create("holder");
+  star.transform().SetParent(&holder.transform());
+  ASSERT_EQ(Step().size(), 2u);
+
+  GetParam().off(star);
+  EXPECT_EQ(Step(), Log{}) << "switching off ends the overlap silently";
+  EXPECT_EQ(world.physics().overlapCount(), 0);
+  EXPECT_EQ(Step(), Log{});
+
+  GetParam().on(star);
+  EXPECT_EQ(Step(), (Log{"zone enter:star", "star enter:zone"})) << "a new begin follows the return";
+}
+
+TEST_P(SilentSwitchOff, EndsSilentlyEvenWhenBackOnBeforeTheNextStep) {
+  MakeBox("zone", {0, 0, 0}, true);
+  BoxCollider& star = MakeBox("star", kInside, false);
+  GameObject& holder = GameObject::Create("holder");
+  star.transform().SetParent(&holder.transform());
+  ASSERT_EQ(Step().size(), 2u);
+  GetParam().off(star);
+  GetParam().on(star);
+  EXPECT_EQ(Step(), (Log{"zone enter:star", "star enter:zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SilentSwitchOff,
+    ::testing::Values(
+        SwitchOff{"ObjectDeactivated", [](BoxCollider& c) { c.gameObject().SetActive(false); },
+                  [](BoxCollider& c) { c.gameObject().SetActive(true); }},
+        SwitchOff{"ParentDeactivated", [](BoxCollider& c) { c.transform().parent()->gameObject().SetActive(false); },
+                  [](BoxCollider& c) { c.transform().parent()->gameObject().SetActive(true); }},
+        SwitchOff{"ColliderDisabled", [](BoxCollider& c) { c.SetEnabled(false); },
+                  [](BoxCollider& c) { c.SetEnabled(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerFixture, ADestroyedCollidersPairsVanishSilently) {
+  MakeBox("zone", {0, 0, 0}, true);
+  BoxCollider& star = MakeBox("star", kInside, false);
+  Step();
+  world.Destroy(star.gameObject());
+  EXPECT_EQ(Step(), Log{}) << "destroyed at the end of this frame";
+  EXPECT_EQ(Step(), Log{});
+  EXPECT_EQ(world.physics().overlapCount(), 0);
+}
+
+TEST_F(TriggerFixture, ExitsAreSentBeforeBeginsWithinAFrame) {
+  MakeBox("first", {0, 0, 0}, true);
+  MakeBox("second", {3, 0, 0}, true);
+  BoxCollider& head = MakeBox("head", kInside, false);
+  Step();
+  head.transform().localPosition = Vector3{3, 0, 0};
+  EXPECT_EQ(Step(), (Log{"first exit:head", "head exit:first", "second enter:head", "head enter:second"}));
+}
+
+namespace {
+// Switches the other collider's object off when its own trigger begins.
+class SwitchOtherOff : public Component {
+ public:
+  void OnTriggerEnter(Collider& other) override { other.gameObject().SetActive(false); }
+};
+}  // namespace
+
+TEST_F(TriggerFixture, AColliderSwitchedOffByAnEarlierCallbackGetsNoEventOfItsOwn) {
+  BoxCollider& zone = MakeBox("zone", {0, 0, 0}, true);
+  zone.gameObject().AddComponent<SwitchOtherOff>();
+  BoxCollider& star = MakeBox("star", kInside, false);
+  EXPECT_EQ(Step(), Log{"zone enter:star"});
+  EXPECT_FALSE(star.gameObject().activeSelf());
+  star.gameObject().SetActive(true);
+  EXPECT_EQ(Step(), Log{"zone enter:star"}) << "the ended pair begins again";
+}
+
+struct LayerCase {
+  int zoneLayer, otherLayer;
+  bool ignored;
+  bool begins;
+};
+
+class LayerMatrix : public TriggerFixture, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerMatrix, DecidesWhichLayersCanTrigger) {
+  Physics::IgnoreLayerCollision(8, 9);  // the washer's layer ignores layer 9
+  const LayerCase& c = GetParam();
+  EXPECT_EQ(Physics::GetIgnoreLayerCollision(c.zoneLayer, c.otherLayer), c.ignored);
+  EXPECT_EQ(Physics::GetIgnoreLayerCollision(c.otherLayer, c.zoneLayer), c.ignored) << "the matrix is symmetric";
+  MakeBox("zone", {0, 0, 0}, true, c.zoneLayer);
+  MakeBox("other", kInside, false, c.otherLayer);
+  EXPECT_EQ(Step().size(), c.begins ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayerMatrix,
+                         ::testing::Values(LayerCase{8, 9, true, false}, LayerCase{9, 8, true, false},
+                                           LayerCase{8, 0, false, true}, LayerCase{9, 9, false, true},
+                                           LayerCase{0, 0, false, true}));
+
+TEST_F(TriggerFixture, IgnoringLayersWhileOverlappingEndsThePairWithAnExit) {
+  MakeBox("zone", {0, 0, 0}, true, 8);
+  MakeBox("other", kInside, false, 9);
+  Step();
+  Physics::IgnoreLayerCollision(9, 8, true);
+  EXPECT_EQ(Step(), (Log{"zone exit:other", "other exit:zone"}));
+  Physics::IgnoreLayerCollision(8, 9, false);
+  EXPECT_EQ(Step().size(), 2u);
+}
+
+TEST(LayerMatrixCheck, RejectsLayersOutsideTheThirtyTwo) {
+  World world;
+  EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), SetupError);
+  EXPECT_THROW(Physics::GetIgnoreLayerCollision(0, -1), SetupError);
+}
+
+// --- Rigid bodies -------------------------------------------------------------------------
+
+TEST(Rigidbody, ANonKinematicBodyFallsUnderGravityInGameTime) {
+  World world;
+  GameObject& falling = GameObject::Create("falling");
+  falling.transform().localPosition = Vector3{1, 10, 0};
+  falling.AddComponent<Rigidbody>();
+  GameObject& held = GameObject::Create("held");
+  held.transform().localPosition = Vector3{0, 10, 0};
+  held.AddComponent<Rigidbody>().isKinematic = true;
+
+  const int n = 60;
+  const double dt = 1.0 / 60;
+  for (int i = 0; i < n; ++i) world.Step(dt);
+  // Velocity first, then position: y drops by g dt^2 (1 + 2 + ... + n).
+  const double drop = 9.81 * dt * dt * n * (n + 1) / 2;
+  EXPECT_NEAR(falling.transform().position().y, 10 - drop, 1e-3);
+  EXPECT_NEAR(falling.GetComponent<Rigidbody>()->velocity.y, -9.81 * n * dt, 1e-3);
+  EXPECT_FLOAT_EQ(falling.transform().position().x, 1);
+  EXPECT_EQ(held.transform().position(), Vector3(0, 10, 0));
+
+  const float y = falling.transform().position().y;
+  world.SetTimeScale(0);
+  world.Step(dt);
+  EXPECT_FLOAT_EQ(falling.transform().position().y, y) << "paused game time stops the fall";
+}
+
+TEST(Rigidbody, StartsFromRestWhenMadeDynamicAgain) {
+  World world;
+  GameObject& go = GameObject::Create("washer");
+  auto& body = go.AddComponent<Rigidbody>();
+  for (int i = 0; i < 10; ++i) world.Step(0.1);
+  body.isKinematic = true;
+  world.Step(0.1);
+  EXPECT_EQ(body.velocity, Vector3(0));
+  go.transform().localPosition = Vector3{0};
+  body.isKinematic = false;
+  world.Step(0.1);
+  EXPECT_NEAR(go.transform().position().y, -9.81 * 0.01, 1e-5);
+}
+
+TEST_F(TriggerFixture, ABodyThatFallsIntoATriggerBeginsInTheSameStep) {
+  MakeBox("zone", {0, 0, 0}, true);
+  BoxCollider& rock = MakeBox("rock", {0, 1.01f, 0}, false);
+  rock.gameObject().AddComponent<Rigidbody>().velocity = Vector3{0, -6, 0};  // 0.1 down in 1/60 s
+  EXPECT_EQ(Step(), (Log{"zone enter:rock", "rock enter:zone"}));
+}
+
+// --- Ray casts ----------------------------------------------------------------------------
+
+namespace {
+// A unit quad in the XY plane as two triangles: 0 is the lower-left half, 1 the upper-right.
+std::shared_ptr<Mesh> Quad() {
+  auto m = std::make_shared<Mesh>();
+  const Vector3 v[] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  const int t[] = {0, 1, 3, 1, 2, 3};
+  m->SetVertices(v);
+  m->SetTriangles(t);
+  return m;
+}
+}  // namespace
+
+struct RayCase {
+  const char* name;
+  Vector2 at;  // quad-local point the ray aims at
+  int triangle;
+};
+
+class MeshRaycast : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(MeshRaycast, ReportsTheTriangleThePointAndTheDistance) {
+  World world;
+  GameObject& plate = GameObject::Create("plate");
+  plate.transform().localPosition = Vector3{2, 0, 5};
+  plate.transform().localScale = Vector3{2, 2, 1};
+  plate.AddComponent<MeshCollider>().sharedMesh = Quad();
+
+  const Vector3 target = Vector3{2, 0, 5} + Vector3(GetParam().at * 2.0f, 0);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Ray({target.x, target.y, 0}, {0, 0, 1}), hit));
+  EXPECT_EQ(hit.triangleIndex, GetParam().triangle);
+  EXPECT_NEAR(hit.distance, 5, 1e-4);
+  EXPECT_NEAR(glm::length(hit.point - target), 0, 1e-4);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-4) << "the normal faces the ray";
+  EXPECT_EQ(hit.collider, plate.GetComponent<MeshCollider>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, MeshRaycast,
+                         ::testing::Values(RayCase{"LowerLeft", {0.2f, 0.3f}, 0}, RayCase{"UpperRight", {0.8f, 0.7f}, 1},
+                                           RayCase{"NearTheSharedEdge", {0.45f, 0.56f}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Raycast, MissesBeyondMaxDistanceBesideTheMeshAndOnMaskedLayers) {
+  World world;
+  GameObject& plate = GameObject::Create("plate");
+  plate.transform().localPosition = Vector3{0, 0, 5};
+  plate.AddComponent<MeshCollider>().sharedMesh = Quad();
+  RaycastHit hit;
+  const Ray ray({0.5f, 0.5f, 0}, {0, 0, 1});
+  EXPECT_FALSE(Physics::Raycast(ray, hit, 4.9f));
+  EXPECT_FALSE(Physics::Raycast(Ray({1.5f, 0.5f, 0}, {0, 0, 1}), hit));
+  EXPECT_FALSE(Physics::Raycast(Ray({0.5f, 0.5f, 0}, {0, 0, -1}), hit)) << "behind the origin";
+  plate.layer = 5;
+  EXPECT_FALSE(Physics::Raycast(ray, hit, 100, ~(1 << 5)));
+  EXPECT_TRUE(Physics::Raycast(ray, hit, 100, 1 << 5));
+  plate.SetActive(false);
+  EXPECT_FALSE(Physics::Raycast(ray, hit));
+}
+
+TEST(Raycast, TakesTheNearestColliderAndReportsBoxesWithoutATriangle) {
+  World world;
+  GameObject& plate = GameObject::Create("plate");
+  plate.transform().localPosition = Vector3{0, 0, 5};
+  plate.AddComponent<MeshCollider>().sharedMesh = Quad();
+  GameObject& wall = GameObject::Create("wall");
+  wall.transform().localPosition = Vector3{0.5f, 0.5f, 3};
+  wall.transform().SetEulerAngles({0, 45, 0});
+  auto& box = wall.AddComponent<BoxCollider>();
+  box.isTrigger = true;
+
+  RaycastHit hit;
+  const Ray ray({0.5f, 0.5f, 0}, {0, 0, 1});
+  ASSERT_TRUE(Physics::Raycast(ray, hit));
+  EXPECT_EQ(hit.collider, &box);
+  EXPECT_EQ(hit.triangleIndex, -1);
+  EXPECT_NEAR(hit.distance, 3 - std::sqrt(0.5f), 1e-4) << "the rotated box is entered at its corner";
+  ASSERT_TRUE(Physics::Raycast(ray, hit, 100, Physics::kDefaultRaycastLayers, false));
+  EXPECT_EQ(hit.triangleIndex, 0) << "triggers can be left out";
+}
+
+TEST(Raycast, AMeshColliderWithoutAMeshUsesItsFiltersOwnMesh) {
+  World world;
+  GameObject& plate = GameObject::Create("plate");
+  plate.AddComponent<MeshFilter>().SetMesh(*Quad());
+  auto& col = plate.AddComponent<MeshCollider>();
+  EXPECT_EQ(col.bounds().max, Vector3(1, 1, 0));
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast(Ray({0.9f, 0.8f, -1}, {0, 0, 1}), hit));
+  EXPECT_EQ(hit.triangleIndex, 1);
+}
+
+TEST(Raycast, FromTheCameraThroughAScreenPointHitsWhatIsDrawnThere) {
+  World world;
+  GameObject& cam = GameObject::Create("camera");
+  cam.tag = "MainCamera";
+  cam.AddComponent<Camera>();
+  GameObject& plate = GameObject::Create("plate");
+  plate.transform().localPosition = Vector3{1, -2, 10};
+  plate.AddComponent<MeshCollider>().sharedMesh = Quad();
+
+  const Vector3 aim{1.75f, -1.5f, 10};  // inside triangle 1
+  const Vector3 screen = Camera::main()->WorldToScreenPoint(aim);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Camera::main()->ScreenPointToRay(screen), hit));
+  EXPECT_EQ(hit.triangleIndex, 1);
+  EXPECT_NEAR(glm::length(hit.point - aim), 0, 1e-3);
+}
