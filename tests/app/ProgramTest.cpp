@@ -37,7 +37,9 @@ struct BadCommandLine {
 }  // namespace
 
 TEST_F(Program, RefusesEveryMistakeOnTheCommandLineWithCodeTwoAndNamesIt) {
+  Write("plain.txt", "a file where a folder should be");
   const std::vector<BadCommandLine> cases = {
+      {{"--headless", "--frames", "1", "--data-dir", "plain.txt/data"}, "--data-dir"},
       {{"--bogus"}, "--bogus"},
       {{"--headless", "--fps", "abc"}, "--fps"},
       {{"--headless", "--fps", "0"}, "--fps"},
