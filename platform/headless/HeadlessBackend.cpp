@@ -2,6 +2,7 @@
 // Addresses are recorded in the trace, never opened; vibration is traced only.
 #include "platform/engine/Application.h"
 #include "platform/engine/Backend.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Script.h"
 
@@ -13,6 +14,8 @@ class HeadlessBackend final : public Backend {
   int Run(World& world, const LaunchOptions& options, ScriptPlayer& script) override {
     Application::SetURLOpener(nullptr);
     Handheld::SetVibrator(nullptr);
+    if (!options.screenshots.empty())
+      Debug::LogWarning("Screenshots need the window: this headless run takes none");
     const double step = 1.0 / (options.fps > 0 ? options.fps : 60);
     while (!RunIsOver(world, options)) {
       script.DeliverDue(world);
