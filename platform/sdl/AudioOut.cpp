@@ -16,14 +16,16 @@ void VoiceMixer::Mix(std::span<const MixVoice> voices, float* out, int frames) {
   for (const MixVoice& v : voices) {
     if (!v.samples || v.frames == 0 || v.sampleRate <= 0 || v.channels < 1) continue;
     const double enginePos = v.position * v.sampleRate;
-    auto it = std::find_if(cursors_.begin(), cursors_.end(), [&](const Cursor& c) { return c.key == v.key; });
+    auto it = std::find_if(cursors_.begin(), cursors_.end(),
+                           [&](const Cursor& c) { return c.key == v.key && c.clip == v.clip && c.slot == v.slot; });
     if (it == cursors_.end()) {
-      cursors_.push_back({v.key, enginePos, false});
+      cursors_.push_back({v.key, v.clip, v.slot, enginePos, false});
       it = cursors_.end() - 1;
     } else if (std::abs(it->frame - enginePos) > resyncSeconds * v.sampleRate && !v.loop) {
       it->frame = enginePos;
     }
     it->seen = true;
+    if (v.paused) continue;
     const double step = static_cast<double>(v.sampleRate) / rate_ * std::max(0.01f, v.pitch);
     const int ch = std::min(v.channels, 2);
     const double length = static_cast<double>(v.frames);

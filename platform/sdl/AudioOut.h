@@ -10,9 +10,12 @@
 namespace sdl {
 
 // One playing voice as the mixer sees it: a clip's interleaved float samples and where the
-// engine says the voice is. `key` identifies the voice across frames (its source and slot).
+// engine says the voice is. `key` and `slot` identify the voice across frames (its source and
+// clip, and which of that pair's voices it is, for one-shots played over one another).
 struct MixVoice {
   const void* key = nullptr;
+  const void* clip = nullptr;
+  int slot = 0;
   const float* samples = nullptr;
   std::size_t frames = 0;  // sample frames in the clip
   int channels = 1;        // 1 or 2
@@ -21,6 +24,7 @@ struct MixVoice {
   float gain = 1;          // linear, source volume × mixer group gain
   float pitch = 1;
   bool loop = false;
+  bool paused = false;  // kept in place, silent
 };
 
 // Mixes voices into stereo float frames at a fixed output rate. Each voice keeps its own read
@@ -37,6 +41,8 @@ class VoiceMixer {
  private:
   struct Cursor {
     const void* key;
+    const void* clip;
+    int slot;
     double frame;  // read position in clip frames
     bool seen;
   };

@@ -88,3 +88,26 @@ TEST(AudioOut, FallsBackToTheSilentDriverAndSaysSoOnce) {
   for (const auto& l : log.lines) said += l.text.find("running silent") != std::string::npos;
   EXPECT_EQ(said, 1);
 }
+
+TEST(VoiceMixer, KeepsOverlappingOneShotsApartAndPausedVoicesSilentInPlace) {
+  const std::vector<float> ramp = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+  MixVoice first = Voice(ramp, 1, 1.0f);
+  MixVoice second = first;  // the same clip played again over itself on the same source
+  second.slot = 1;
+  second.position = 0.02;  // two frames later at 100 Hz
+  VoiceMixer mixer(100);
+  std::vector<float> out(2 * 2, 0.0f);
+  MixVoice both[] = {first, second};
+  mixer.Mix(both, out.data(), 2);
+  EXPECT_FLOAT_EQ(out[0], 0.1f + 0.3f);
+  EXPECT_FLOAT_EQ(out[2], 0.2f + 0.4f) << "each one-shot keeps its own place";
+
+  MixVoice paused = first;
+  paused.paused = true;
+  std::fill(out.begin(), out.end(), 0.0f);
+  mixer.Mix({&paused, 1}, out.data(), 2);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+  paused.paused = false;
+  mixer.Mix({&paused, 1}, out.data(), 1);
+  EXPECT_FLOAT_EQ(out[0], 0.3f) << "after the pause it goes on where it stood";
+}
