@@ -115,6 +115,10 @@ class WindowBackend final : public Backend {
       const double swapSeconds = Seconds(Clock::now() - sw0);
       const double total = Seconds(Clock::now() - f0);
       stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds});
+      // Without vsync a real-time run would spin as fast as it can: hold it near 240 frames a
+      // second (the pause lies outside the measured frame).
+      if (!fixedStep && SDL_GL_GetSwapInterval() == 0 && total < 1.0 / 240)
+        SDL_Delay(static_cast<Uint32>((1.0 / 240 - total) * 1000));
     }
     world.presentHook = nullptr;
     // [exit]
