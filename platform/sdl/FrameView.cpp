@@ -4,16 +4,18 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/Selectable.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/Gl.h"
+#include "platform/sdl/UiRenderer.h"
 
 namespace sdl {
 
-FrameView::FrameView() = default;
+FrameView::FrameView() : ui_(std::make_unique<UiRenderer>(painter_, text_, textures_)) {}
 FrameView::~FrameView() = default;
 
 std::string FrameView::glRenderer() const {
@@ -23,12 +25,8 @@ std::string FrameView::glRenderer() const {
 }
 
 void FrameView::Draw(engine::World& world, int width, int height, engine::Vector2 shake, const FrameStats& stats) {
-  glViewport(0, 0, width, height);
-  const engine::Color bg = defaultBackground;
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ui_.Draw(world, width, height);
+  scene_.Draw(world, width, height, shake, defaultBackground);
+  ui_->Draw(world, width, height);
   if (showFrameTime) DrawFrameTime(width, height, stats);
   text_.EndFrame();
 }
@@ -60,7 +58,28 @@ void FrameView::DrawFrameTime(int width, int height, const FrameStats& stats) {
   painter_.End();
 }
 
-void FrameView::FeedAudio(engine::World& world, AudioOut& audio) { audio.Feed({}); }
+void FrameView::FeedAudio(engine::World& world, AudioOut& audio) {
+  voices_.clear();
+  for (const engine::AudioSystem::Voice& v : world.audio().voices()) {
+    if (!v.clip || v.clip->samples().empty()) continue;
+    MixVoice m;
+    m.key = v.source;
+    m.clip = v.clip.get();
+    // Voices of one source and clip (one-shots over one another) are told apart by their order.
+    for (const MixVoice& earlier : voices_) m.slot += earlier.key == m.key && earlier.clip == m.clip;
+    m.samples = v.clip->samples().data();
+    m.frames = static_cast<std::size_t>(v.clip->samplesPerChannel());
+    m.channels = v.clip->channels();
+    m.sampleRate = v.clip->frequency();
+    m.position = v.position;
+    m.gain = v.gain;
+    m.pitch = v.source ? std::max(0.0f, v.source->pitch) : 1.0f;
+    m.loop = !v.oneShot && v.source && v.source->loop;
+    m.paused = v.paused;
+    voices_.push_back(m);
+  }
+  audio.Feed(voices_);
+}
 
 // Escape works like a phone's back key: it clicks the topmost active, usable button whose
 // object name says back, close or pause; with none on screen it does nothing.

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/engine/MathUtil.h"
+#include "platform/sdl/AudioOut.h"
 #include "platform/sdl/Painter2D.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/sdl/TextureCache.h"
-#include "platform/sdl/UiRenderer.h"
 
 namespace engine {
 class World;
@@ -17,8 +18,8 @@ class World;
 
 namespace sdl {
 
-class AudioOut;
 class FrameStats;
+class UiRenderer;
 
 class FrameView {
  public:
@@ -34,7 +35,8 @@ class FrameView {
   void Back(engine::World& world);
 
   std::string glRenderer() const;
-  const UiRenderer& ui() const { return ui_; }
+  const UiRenderer& ui() const { return *ui_; }
+  SceneRenderer& scene() { return scene_; }
   bool showFrameTime = false;
   // Background when the scene sets no sky and no camera colour.
   engine::Color defaultBackground{0.55f, 0.78f, 0.93f, 1};
@@ -43,7 +45,9 @@ class FrameView {
   Painter2D painter_;
   TextCache text_;
   TextureCache textures_;
-  UiRenderer ui_{painter_, text_, textures_};
+  std::unique_ptr<UiRenderer> ui_;  // behind a pointer: the UI model stays out of this header
+  SceneRenderer scene_{textures_};
+  std::vector<MixVoice> voices_;
   void DrawFrameTime(int width, int height, const FrameStats& stats);
 };
 

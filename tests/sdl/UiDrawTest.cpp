@@ -8,6 +8,7 @@
 #include "platform/engine/World.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
+#include "platform/sdl/UiRenderer.h"
 
 using namespace engine;
 

@@ -1,0 +1,500 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Visibility.h"
+#include "platform/engine/World.h"
+#include "platform/sdl/TextureCache.h"
+
+namespace sdl {
+
+namespace {
+
+// --- Shaders -----------------------------------------------------------------------------
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uVertexAlpha;
+uniform int uUseTex;
+uniform sampler2D uTex;
+uniform vec3 uLight;
+uniform float uAmbient;
+uniform float uDiffuse;
+out vec4 fragColor;
+void main() {
+  vec4 c = uColor * vec4(vColor.rgb, uVertexAlpha == 1 ? vColor.a : 1.0);
+  if (uUseTex == 1) c *= texture(uTex, vUv);
+  if (c.a < 0.004) discard;   // an invisible fragment must not hide what lies behind it
+  if (uLit == 1) {
+    vec3 n = vNormal;
+    // Meshes without normals are lit by their faces.
+    if (dot(n, n) < 1e-8) n = cross(dFdx(vWorld), dFdy(vWorld));
+    n = normalize(n);
+    // Two-sided: the inside of a dish is lit like its outside.
+    float lambert = abs(dot(n, normalize(uLight)));
+    c.rgb *= min(1.0, uAmbient + uDiffuse * lambert);
+  }
+  fragColor = c;
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out float vHeight;
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4 - 1, (gl_VertexID & 2) * 2 - 1);
+  vHeight = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0); }
+)";
+
+// Particles: one quad each, shaped in the fragment shader by the effect's kind.
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+  vLocal = aLocal;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vLocal;   // -1..1 across the quad
+in vec4 vColor;
+uniform int uKind; // 0 bubbles, 1 sparkle, 2 burst, 3 speed lines
+out vec4 fragColor;
+void main() {
+  vec2 p = vLocal;
+  float r = length(p);
+  float a = 0.0;
+  vec3 rgb = vColor.rgb;
+  if (uKind == 0) {
+    // A soap bubble: a bright rim, a faint body and a highlight.
+    float rim = smoothstep(0.62, 0.86, r) * (1.0 - smoothstep(0.9, 1.0, r));
+    float body = 0.22 * (1.0 - smoothstep(0.85, 1.0, r));
+    float spot = 1.0 - smoothstep(0.0, 0.22, length(p - vec2(-0.35, 0.35)));
+    a = max(max(rim, body), spot);
+    rgb = mix(rgb, vec3(1.0), spot);
+  } else if (uKind == 1) {
+    // A four-pointed twinkle.
+    vec2 q = abs(p);
+    float star = sqrt(q.x) + sqrt(q.y);
+    a = 1.0 - smoothstep(0.75, 1.0, star);
+    rgb = mix(rgb, vec3(1.0), 1.0 - smoothstep(0.0, 0.35, r));
+  } else if (uKind == 2) {
+    // A five-pointed star.
+    float ang = atan(p.x, p.y);
+    float k = 6.2831853 / 5.0;
+    float m = mod(ang + k * 0.5, k) - k * 0.5;
+    float edge = mix(0.45, 1.0, pow(abs(cos(m * 2.5)), 6.0));
+    a = 1.0 - smoothstep(edge - 0.08, edge, r);
+  } else {
+    // A streak, brightest at its head (+x), thin across.
+    float along = p.x * 0.5 + 0.5;
+    a = along * (1.0 - smoothstep(0.3, 1.0, abs(p.y)));
+  }
+  a *= vColor.a;
+  if (a < 0.004) discard;
+  fragColor = vec4(rgb, a);
+}
+)";
+
+void SetMat4(GLint loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
+
+}  // namespace
+
+// --- Set-up ------------------------------------------------------------------------------
+
+SceneRenderer::SceneRenderer(TextureCache& textures)
+    : textures_(textures),
+      meshProgram_("mesh", kMeshVertex, kMeshFragment),
+      particleProgram_("particles", kParticleVertex, kParticleFragment),
+      skyProgram_("sky", kSkyVertex, kSkyFragment) {
+  glGenVertexArrays(1, &emptyVao_);
+  // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
+  const float quad[] = {
+      0, 0, 0, 0, 0, -1, 1, 1, 1, 1, 0, 0,  1, 0, 0, 0, 0, -1, 1, 1, 1, 1, 1, 0,
+      0, 1, 0, 0, 0, -1, 1, 1, 1, 1, 0, 1,  1, 1, 0, 0, 0, -1, 1, 1, 1, 1, 1, 1,
+  };
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  const GLsizei stride = 12 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  const GLsizei pstride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteVertexArrays(1, &emptyVao_);
+}
+
+// --- Meshes ------------------------------------------------------------------------------
+
+SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.id()];
+  g.lastUsed = frame_;
+  if (g.version == mesh.version() && g.vao) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const GLsizei stride = 12 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+  } else {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  }
+  const auto& v = mesh.vertices();
+  const auto& n = mesh.normals();
+  const auto& c = mesh.colors();
+  const auto& uv = mesh.uv();
+  staging_.resize(v.size() * 12);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    float* d = &staging_[i * 12];
+    d[0] = v[i].x, d[1] = v[i].y, d[2] = v[i].z;
+    const engine::Vector3 nn = i < n.size() ? n[i] : engine::Vector3{0};
+    d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
+    const engine::Color cc = i < c.size() ? c[i] : engine::colors::white;
+    d[6] = cc.r, d[7] = cc.g, d[8] = cc.b, d[9] = cc.a;
+    const engine::Vector2 tt = i < uv.size() ? uv[i] : engine::Vector2{0};
+    d[10] = tt.x, d[11] = tt.y;
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_DYNAMIC_DRAW);
+  const auto& tri = mesh.triangles();
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(int)), tri.data(), GL_STATIC_DRAW);
+  g.indexCount = static_cast<GLsizei>(tri.size());
+  g.version = mesh.version();
+  return g;
+}
+
+void SceneRenderer::SetMaterial(const engine::Material* m, engine::Color tint, bool vertexAlpha, bool lit) {
+  const GLuint id = meshProgram_.id();
+  engine::Color c = tint;
+  unsigned tex = 0;
+  if (m) {
+    if (m->HasProperty("_Color")) c *= m->GetColor("_Color");
+    tex = textures_.Get(m->texturePath).id;
+  }
+  glUniform4f(glGetUniformLocation(id, "uColor"), c.r, c.g, c.b, c.a);
+  glUniform1i(glGetUniformLocation(id, "uLit"), lit ? 1 : 0);
+  glUniform1i(glGetUniformLocation(id, "uVertexAlpha"), vertexAlpha ? 1 : 0);
+  glUniform1i(glGetUniformLocation(id, "uUseTex"), tex ? 1 : 0);
+  if (tex) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+  }
+}
+
+void SceneRenderer::DrawMesh(const engine::MeshRenderer& r, const glm::mat4& viewProj) {
+  const engine::MeshFilter* f = r.filter();
+  if (!f || f->mesh().vertexCount() == 0 || f->mesh().triangles().empty()) return;
+  GpuMesh& g = Upload(f->mesh());
+  const glm::mat4 model = r.transform().localToWorldMatrix();
+  const GLuint id = meshProgram_.id();
+  SetMat4(glGetUniformLocation(id, "uModel"), model);
+  SetMat4(glGetUniformLocation(id, "uViewProj"), viewProj);
+  const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+  glUniformMatrix3fv(glGetUniformLocation(id, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+  const engine::Material* m = r.material();
+  const engine::ShaderKind kind = m ? m->shader : engine::ShaderKind::Lit;
+  SetMaterial(m, engine::colors::white, kind == engine::ShaderKind::VertexAlphaLit,
+              kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::VertexAlphaLit);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r, const glm::mat4& viewProj) {
+  if (!r.sprite) return;
+  const engine::Sprite& s = *r.sprite;
+  glm::mat4 local(1);
+  // The unit quad spans the sprite's size about its pivot; flips mirror it in place.
+  local = glm::translate(local, engine::Vector3{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y, 0});
+  local = glm::scale(local, engine::Vector3{s.size.x, s.size.y, 1});
+  if (r.flipX) local = glm::translate(glm::scale(local, {-1, 1, 1}), {-1, 0, 0});
+  if (r.flipY) local = glm::translate(glm::scale(local, {1, -1, 1}), {0, -1, 0});
+  const glm::mat4 model = r.transform().localToWorldMatrix() * local;
+  const GLuint id = meshProgram_.id();
+  SetMat4(glGetUniformLocation(id, "uModel"), model);
+  SetMat4(glGetUniformLocation(id, "uViewProj"), viewProj);
+  const glm::mat3 normalMat(1);
+  glUniformMatrix3fv(glGetUniformLocation(id, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+  const engine::Material* m = r.sharedMaterial.get();
+  SetMaterial(m, r.color, false, false);
+  const unsigned tex = textures_.Get(s.texturePath).id;
+  if (tex) {
+    glUniform1i(glGetUniformLocation(id, "uUseTex"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+  }
+  glBindVertexArray(quadVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// --- Particles ---------------------------------------------------------------------------
+
+void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view) {
+  const auto particles = p.particles();
+  if (particles.empty()) return;
+  const glm::mat4 model = p.transform().localToWorldMatrix();
+  const engine::Vector3 right{view[0][0], view[1][0], view[2][0]};
+  const engine::Vector3 up{view[0][1], view[1][1], view[2][1]};
+  const engine::Vector3 toCamera{view[0][2], view[1][2], view[2][2]};
+  const bool lines = p.kind == engine::ParticlePreset::SpeedLines;
+  staging_.resize(particles.size() * 6 * 9);
+  std::size_t n = 0;
+  for (const engine::Particle& q : particles) {
+    const engine::Vector3 c = engine::Vector3(model * glm::vec4(q.position, 1));
+    engine::Vector3 ax = right * q.size, ay = up * q.size;
+    if (lines) {
+      engine::Vector3 dir = glm::mat3(model) * q.velocity;
+      const float len = glm::length(dir);
+      if (len > 1e-6f) {
+        dir /= len;
+        engine::Vector3 side = glm::cross(dir, toCamera);
+        if (glm::dot(side, side) < 1e-8f) side = up;
+        ax = dir * (q.size * 4.0f);
+        ay = glm::normalize(side) * (q.size * 0.25f);
+      }
+    }
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& k : corners) {
+      const engine::Vector3 pos = c + ax * k[0] + ay * k[1];
+      float* d = &staging_[n * 9];
+      d[0] = pos.x, d[1] = pos.y, d[2] = pos.z, d[3] = k[0], d[4] = k[1];
+      d[5] = q.color.r, d[6] = q.color.g, d[7] = q.color.b, d[8] = q.color.a;
+      ++n;
+    }
+  }
+  particleProgram_.Use();
+  SetMat4(particleProgram_.Uniform("uViewProj"), viewProj);
+  glUniform1i(particleProgram_.Uniform("uKind"), static_cast<int>(p.kind));
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 9 * sizeof(float)), staging_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
+}
+
+// --- Frame -------------------------------------------------------------------------------
+
+void SceneRenderer::DrawSky(const engine::Material& sky) {
+  const engine::Color top = sky.GetColor("_Color1");
+  const engine::Color bottom = sky.HasProperty("_Color2") ? sky.GetColor("_Color2") : top;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  skyProgram_.Use();
+  glUniform4f(skyProgram_.Uniform("uTop"), top.r, top.g, top.b, 1);
+  glUniform4f(skyProgram_.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+}
+
+int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vector2 shake,
+                        engine::Color fallbackBackground) {
+  ++frame_;
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(fallbackBackground.r, fallbackBackground.g, fallbackBackground.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!ok()) return 0;
+
+  engine::VisibilitySystem& vis = world.visibility();
+  cameras_.clear();
+  for (engine::Camera* c : vis.cameras())
+    if (c->isActiveAndEnabled()) cameras_.push_back(c);
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+  particles_.clear();
+  world.FindObjectsOfType(particles_);
+
+  const glm::mat4 shift = glm::translate(glm::mat4(1), engine::Vector3{2 * shake.x / width, 2 * shake.y / height, 0});
+  int drawn = 0;
+  for (engine::Camera* cam : cameras_) {
+    // Clear as the camera asks: the sky, its colour, depth only, or nothing.
+    switch (cam->clearFlags) {
+      case engine::CameraClearFlags::Skybox:
+        if (const auto sky = vis.skybox; sky && sky->shader == engine::ShaderKind::Sky) {
+          glClear(GL_DEPTH_BUFFER_BIT);
+          DrawSky(*sky);
+        } else {
+          const engine::Color bg = engine::RenderSettings::BackgroundColor(*cam);
+          glClearColor(bg.r, bg.g, bg.b, 1);
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        break;
+      case engine::CameraClearFlags::SolidColor: {
+        const engine::Color bg = cam->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      }
+      case engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case engine::CameraClearFlags::Nothing: break;
+    }
+    ++drawn;
+    const glm::mat4 view = cam->worldToCameraMatrix();
+    const glm::mat4 viewProj = shift * cam->projectionMatrix() * view;
+    const engine::Vector3 eye = cam->transform().position();
+
+    items_.clear();
+    for (const engine::Renderer* r : vis.renderers()) {
+      if (!r->isActiveAndEnabled()) continue;
+      const engine::Bounds b = r->bounds();
+      if (!cam->Sees(b, r->gameObject().layer)) continue;
+      bool blended = true;
+      if (const auto* mr = dynamic_cast<const engine::MeshRenderer*>(r)) {
+        const engine::Material* m = mr->material();
+        blended = m && (m->shader == engine::ShaderKind::VertexAlphaLit || m->shader == engine::ShaderKind::Sprite ||
+                        (m->HasProperty("_Color") && m->GetColor("_Color").a < 0.999f));
+      }
+      items_.push_back({r, glm::length(b.center() - eye), r->sortingOrder, blended});
+    }
+    // Opaque in any order; blended by sorting order, then far to near (ties keep creation order).
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+      if (a.blended != b.blended) return !a.blended;
+      if (!a.blended) return false;
+      if (a.order != b.order) return a.order < b.order;
+      return a.distance > b.distance + 1e-4f;
+    });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // a clean surface drawn over its coincident dirty one still shows
+    glDisable(GL_CULL_FACE);
+    meshProgram_.Use();
+    const engine::Vector3 light = glm::normalize(lightDirection);
+    glUniform3f(meshProgram_.Uniform("uLight"), light.x, light.y, light.z);
+    glUniform1f(meshProgram_.Uniform("uAmbient"), ambient);
+    glUniform1f(meshProgram_.Uniform("uDiffuse"), diffuse);
+    glUniform1i(meshProgram_.Uniform("uTex"), 0);
+    for (const Item& it : items_) {
+      if (it.blended) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      glDepthMask(GL_TRUE);
+      if (const auto* mr = dynamic_cast<const engine::MeshRenderer*>(it.renderer))
+        DrawMesh(*mr, viewProj);
+      else if (const auto* sr = dynamic_cast<const engine::SpriteRenderer*>(it.renderer))
+        DrawSprite(*sr, viewProj);
+    }
+
+    // Particles over the surfaces, tested against them but not hiding one another.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const engine::ParticleSystem* p : particles_) {
+      const int layer = p->gameObject().layer;
+      if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(cam->cullingMask) >> layer) & 1u)) continue;
+      DrawParticles(*p, viewProj, view);
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+  EvictUnused();
+  return drawn;
+}
+
+void SceneRenderer::EvictUnused() {
+  if (frame_ % 120 != 0) return;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastUsed > 600) {
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      glDeleteVertexArrays(1, &it->second.vao);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace sdl

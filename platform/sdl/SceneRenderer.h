@@ -1,0 +1,86 @@
+#pragma once
+// Draws the 3D scene through every enabled camera (in increasing depth): the sky or background,
+// mesh renderers with per-vertex colours under a simple directional light, sprites, and particle
+// effects. Opaque surfaces first, then blended ones from far to near; a vertex-alpha material
+// shows its surface by each vertex colour's alpha, so a painted plate fades its dirt out and its
+// clean surface in.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/MathUtil.h"
+#include "platform/sdl/Gl.h"
+
+namespace engine {
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+class Renderer;
+class SpriteRenderer;
+class World;
+}  // namespace engine
+
+namespace sdl {
+
+class TextureCache;
+
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(TextureCache& textures);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+  bool ok() const { return meshProgram_.valid() && particleProgram_.valid(); }
+
+  // Draws world into a viewport of width × height pixels, the view shifted by shake pixels.
+  // Returns the number of cameras drawn (0: only the background was cleared).
+  int Draw(engine::World& world, int width, int height, engine::Vector2 shake, engine::Color fallbackBackground);
+
+  // Towards the light, world space.
+  engine::Vector3 lightDirection{-0.35f, 0.85f, -0.4f};
+  float ambient = 0.5f;
+  float diffuse = 0.6f;
+
+  // GPU meshes kept (for tests and the debug readout).
+  std::size_t cachedMeshes() const { return meshes_.size(); }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    std::uint64_t version = ~0ull;
+    GLsizei indexCount = 0;
+    std::int64_t lastUsed = 0;
+  };
+  struct Item {
+    const engine::Renderer* renderer;
+    float distance;
+    int order;
+    bool blended;
+  };
+  TextureCache& textures_;
+  GlProgram meshProgram_;
+  GlProgram particleProgram_;
+  GlProgram skyProgram_;
+  GLuint quadVao_ = 0, quadVbo_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0;
+  GLuint emptyVao_ = 0;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+  std::vector<float> staging_;
+  std::vector<Item> items_;
+  std::vector<engine::Camera*> cameras_;
+  std::vector<engine::ParticleSystem*> particles_;
+  std::int64_t frame_ = 0;
+
+  GpuMesh& Upload(const engine::Mesh& mesh);
+  void DrawSky(const engine::Material& sky);
+  void DrawMesh(const engine::MeshRenderer& r, const glm::mat4& viewProj);
+  void DrawSprite(const engine::SpriteRenderer& r, const glm::mat4& viewProj);
+  void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view);
+  void SetMaterial(const engine::Material* m, engine::Color tint, bool vertexAlpha, bool lit);
+  void EvictUnused();
+};
+
+}  // namespace sdl

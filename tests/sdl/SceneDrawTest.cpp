@@ -1,0 +1,193 @@
+// The 3D scene as the window draws it: the sky, vertex-alpha plates being cleaned, particles and
+// the vibration shake, checked from the pixels of a real GL frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GlFixture.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Visibility.h"
+#include "platform/engine/World.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/FrameView.h"
+
+using namespace engine;
+
+namespace {
+
+// An n × n grid of vertices over a size × size square in the XY plane, facing the camera.
+std::shared_ptr<Mesh> Grid(int n, float size) {
+  auto mesh = std::make_shared<Mesh>();
+  Mesh& m = *mesh;
+  std::vector<Vector3> v;
+  std::vector<int> t;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) v.push_back({(i / float(n - 1) - 0.5f) * size, (j / float(n - 1) - 0.5f) * size, 0});
+  for (int j = 0; j + 1 < n; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      const int a = j * n + i;
+      t.insert(t.end(), {a, a + 1, a + n, a + 1, a + n + 1, a + n});
+    }
+  m.SetVertices(v);
+  m.SetTriangles(t);
+  m.RecalculateNormals();
+  return mesh;
+}
+
+struct SceneFixture : GlFixture {
+  std::unique_ptr<World> world;
+  std::unique_ptr<sdl::FrameView> view;
+  sdl::FrameStats stats{4};
+  Camera* camera = nullptr;
+
+  void SetUp() override {
+    OpenWindow(200, 200);
+    Screen::SetSize(200, 200);
+    world = std::make_unique<World>();
+    view = std::make_unique<sdl::FrameView>();
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().localPosition = {0, 0, -10};
+    camera = &cam.AddComponent<Camera>();
+    camera->fieldOfView = 40;
+  }
+  void TearDown() override {
+    view.reset();
+    world.reset();
+    Screen::SetSize(720, 1280);
+  }
+  sdl::Image Frame(Vector2 shake = {0, 0}) {
+    world->Step(1.0 / 60);  // visibility and particles as a real frame has them
+    view->Draw(*world, width, height, shake, stats);
+    return Read();
+  }
+  // The colour the renderer's light gives a surface colour c facing the camera.
+  Color Lit(Color c) {
+    const sdl::SceneRenderer& r = view->scene();
+    const float lambert = std::abs(glm::dot(Vector3{0, 0, -1}, glm::normalize(r.lightDirection)));
+    return c * std::min(1.0f, r.ambient + r.diffuse * lambert);
+  }
+  static bool Near(const std::uint8_t* p, Color c, int tolerance = 6) {
+    return IsColor(p, int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), tolerance);
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneFixture, TheSkyColourFillsTheBackground) {
+  auto sky = std::make_shared<Material>("Sky", ShaderKind::Sky);
+  sky->SetColor("_Color1", {0.2f, 0.6f, 0.3f, 1});
+  sky->SetColor("_Color2", {0.2f, 0.6f, 0.3f, 1});
+  RenderSettings::SetSkybox(sky);
+  sdl::Image img = Frame();
+  EXPECT_TRUE(Near(At(img, 100, 100), {0.2f, 0.6f, 0.3f, 1}, 2));
+
+  sky->SetColor("_Color1", {1, 0, 0, 1});  // a level's new sky colour shows in the next frame
+  img = Frame();
+  EXPECT_GT(At(img, 100, 199)[0], 240) << "the top of the sky is _Color1";
+  EXPECT_LT(At(img, 100, 0)[0], 70) << "the bottom is _Color2";
+}
+
+TEST_F(SceneFixture, CleaningFadesTheDirtOutAndTheCleanSurfaceIn) {
+  const Color dirtColor{0.55f, 0.35f, 0.15f, 1}, cleanColor{0.9f, 0.95f, 1.0f, 1};
+  auto dirtMat = std::make_shared<Material>("Dirty", ShaderKind::VertexAlphaLit);
+  dirtMat->SetColor(dirtColor);
+  auto cleanMat = std::make_shared<Material>("Clean", ShaderKind::VertexAlphaLit);
+  cleanMat->SetColor(cleanColor);
+  const auto gridMesh = Grid(9, 4);
+  const Mesh& grid = *gridMesh;
+  GameObject& plate = GameObject::Create("Plate");
+  GameObject& dirty = GameObject::Create("Dirty", &plate.transform());
+  GameObject& clean = GameObject::Create("Clean", &plate.transform());
+  auto& df = dirty.AddComponent<MeshFilter>();
+  df.SetMesh(grid);
+  dirty.AddComponent<MeshRenderer>().sharedMaterial = dirtMat;
+  auto& cf = clean.AddComponent<MeshFilter>();
+  cf.SetMesh(grid);
+  clean.AddComponent<MeshRenderer>().sharedMaterial = cleanMat;
+
+  // Dirty: white, opaque; clean: transparent black (an uncleaned plate).
+  std::vector<Color> dc(grid.vertexCount(), colors::white), cc(grid.vertexCount(), colors::clear);
+  df.mesh().SetColors(dc);
+  cf.mesh().SetColors(cc);
+  const sdl::Image before = Frame();
+  const int leftX = 70, rightX = 130, midY = 100;  // both well inside the 4 × 4 plate
+  EXPECT_TRUE(Near(At(before, leftX, midY), Lit(dirtColor))) << "the dirt covers the plate";
+  EXPECT_TRUE(Near(At(before, rightX, midY), Lit(dirtColor)));
+
+  // Paint the left three columns of vertices as the cleaning head does.
+  for (int k = 0; k < grid.vertexCount(); ++k)
+    if (grid.vertices()[k].x < -0.6f) {
+      dc[k].a = 0;
+      cc[k] = colors::white;
+    }
+  df.mesh().SetColors(dc);
+  cf.mesh().SetColors(cc);
+  const sdl::Image after = Frame();
+  EXPECT_TRUE(Near(At(after, leftX - 20, midY), Lit(cleanColor))) << "the clean surface shows where painted";
+  EXPECT_TRUE(Near(At(after, rightX, midY), Lit(dirtColor))) << "unpainted dirt stays";
+}
+
+TEST_F(SceneFixture, OpaqueMeshesHideWhatIsBehindThemAndLeaveTheRest) {
+  auto red = std::make_shared<Material>("Red", ShaderKind::Unlit);
+  red->SetColor({1, 0, 0, 1});
+  auto blue = std::make_shared<Material>("Blue", ShaderKind::Unlit);
+  blue->SetColor({0, 0, 1, 1});
+  GameObject& near = GameObject::Create("Near");
+  near.transform().localPosition = {-1, 0, 0};
+  near.AddComponent<MeshFilter>().SetMesh(*Grid(2, 2));
+  near.AddComponent<MeshRenderer>().sharedMaterial = red;
+  GameObject& far = GameObject::Create("Far");  // drawn later, but farther: stays hidden where covered
+  far.transform().localPosition = {0, 0, 2};
+  far.AddComponent<MeshFilter>().SetMesh(*Grid(2, 3));
+  far.AddComponent<MeshRenderer>().sharedMaterial = blue;
+  const sdl::Image img = Frame();
+  EXPECT_TRUE(IsColor(At(img, 85, 100), 255, 0, 0)) << "the near square where both overlap";
+  EXPECT_TRUE(IsColor(At(img, 118, 100), 0, 0, 255)) << "the far one beside it";
+  EXPECT_FALSE(IsColor(At(img, 5, 5), 255, 0, 0));
+  EXPECT_FALSE(IsColor(At(img, 5, 5), 0, 0, 255));
+}
+
+TEST_F(SceneFixture, ParticlesAreDrawnAndTheShakeMovesTheScene) {
+  auto unlit = std::make_shared<Material>("White", ShaderKind::Unlit);
+  unlit->SetColor({1, 1, 1, 1});
+  GameObject& square = GameObject::Create("Square");
+  square.AddComponent<MeshFilter>().SetMesh(*Grid(2, 2));
+  square.AddComponent<MeshRenderer>().sharedMaterial = unlit;
+  const sdl::Image still = Frame();
+  const sdl::Image shaken = Frame({12, 0});
+  // The square's right edge moves 12 pixels right.
+  int stillEdge = 0, shakenEdge = 0;
+  for (int x = 0; x < width; ++x) {
+    if (At(still, x, 100)[0] > 200) stillEdge = x;
+    if (At(shaken, x, 100)[0] > 200) shakenEdge = x;
+  }
+  EXPECT_NEAR(shakenEdge - stillEdge, 12, 1);
+
+  square.SetActive(false);
+  GameObject& fx = GameObject::Create("Sparkle");
+  auto& ps = fx.AddComponent<ParticleSystem>();
+  ps.kind = ParticlePreset::Burst;
+  ps.startColor = {1, 0.9f, 0, 1};
+  ps.startSize = 0.6f;
+  ps.startSpeed = 0;
+  ps.emissionRate = 0;
+  ps.looping = false;
+  ps.fadeOut = false;
+  const sdl::Image none = Frame();
+  ps.Emit(5);
+  const sdl::Image burst = Frame();
+  auto yellow = [&](const sdl::Image& img) {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) n += At(img, x, y)[0] > 200 && At(img, x, y)[2] < 80;
+    return n;
+  };
+  EXPECT_EQ(yellow(none), 0);
+  EXPECT_GT(yellow(burst), 30) << "the burst's stars are on screen";
+}
