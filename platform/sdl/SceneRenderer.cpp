@@ -292,7 +292,7 @@ void SceneRenderer::DrawMesh(const engine::MeshRenderer& r, const glm::mat4& vie
 
 void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r, const glm::mat4& viewProj) {
   if (!r.sprite) return;
-  const engine::Sprite& s = *r.sprite;
+  const auto& s = *r.sprite;
   glm::mat4 local(1);
   // The unit quad spans the sprite's size about its pivot; flips mirror it in place.
   local = glm::translate(local, engine::Vector3{-s.pivot.x * s.size.x, -s.pivot.y * s.size.y, 0});

@@ -17,11 +17,13 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Script.h"
+#include "platform/engine/Trace.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
 #include "platform/sdl/InputRouter.h"
 #include "platform/sdl/Screenshot.h"
+#include "platform/sdl/ShotNotes.h"
 #include "platform/sdl/Vibration.h"
 #include "platform/sdl/Window.h"
 
@@ -104,9 +106,15 @@ class WindowBackend final : public Backend {
       Input::Queue().clear();
       for (const auto& shot : shots_.TakeDue(world.unscaledTime() + 1e-6)) {
         std::string why;
-        if (sdl::WritePng(shot.file, sdl::ReadFramebuffer(width_, height_), &why))
+        if (sdl::WritePng(shot.file, sdl::ReadFramebuffer(width_, height_), &why)) {
           Debug::Log("Screenshot written: " + shot.file);
-        else
+          if (Trace::IsOpen())
+            Trace::Emit("screenshot", {{"path", shot.file},
+                                       {"width", width_},
+                                       {"height", height_},
+                                       {"widgets", sdl::DescribeWidgets(world, width_, height_)},
+                                       {"renderers", sdl::DescribeRenderers(world, width_, height_)}});
+        } else
           Debug::LogError("Screenshot " + shot.file + " could not be written: " + why);
       }
       view_->FeedAudio(world, audio_);

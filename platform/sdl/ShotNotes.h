@@ -1,0 +1,23 @@
+#pragma once
+// What a screenshot shows, for the trace line written with it: the UI widgets drawn (their
+// object paths, kinds, texts and screen rectangles) and the visible renderers (paths, materials,
+// world positions and screen rectangles through the main camera). Rectangles are in the PNG's
+// pixels, [x, y, width, height] from its top-left corner, so a reader can look at those pixels.
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace sdl {
+
+// "Root/Child/Object": the names from the top of the hierarchy down.
+std::string ObjectPath(const engine::GameObject& object);
+// Widgets in draw order.
+nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int height);
+// Renderers seen by the main camera, in creation order.
+nlohmann::ordered_json DescribeRenderers(engine::World& world, int width, int height);
+
+}  // namespace sdl

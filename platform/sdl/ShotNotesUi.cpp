@@ -1,0 +1,37 @@
+// The UI half of ShotNotes.h.
+#include "platform/engine/Selectable.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+#include "platform/sdl/ShotNotes.h"
+
+namespace sdl {
+
+nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int height) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  std::vector<engine::Component*> list;
+  world.ui().CollectDrawList(world, list);
+  for (engine::Component* c : list) {
+    const char* kind = dynamic_cast<engine::Text*>(c)       ? "text"
+                       : dynamic_cast<engine::Image*>(c)    ? "image"
+                       : dynamic_cast<engine::RawImage*>(c) ? "raw_image"
+                       : dynamic_cast<engine::Button*>(c)   ? "button"
+                       : dynamic_cast<engine::Toggle*>(c)   ? "toggle"
+                       : dynamic_cast<engine::Slider*>(c)   ? "slider"
+                                                            : nullptr;
+    if (!kind) continue;
+    const auto* rt = c->GetComponent<engine::RectTransform>();
+    if (!rt) continue;
+    const engine::Rect r = rt->screenRect();
+    nlohmann::ordered_json w = {{"path", ObjectPath(c->gameObject())}, {"type", kind}};
+    if (auto* t = dynamic_cast<engine::Text*>(c)) w["text"] = t->text;
+    if (auto* i = dynamic_cast<engine::Image*>(c)) {
+      w["sprite"] = i->sprite.name;
+      if (i->type == engine::Image::Type::Filled) w["fill"] = i->visibleFill();
+    }
+    w["rect"] = {r.x, height - r.yMax(), r.width, r.height};
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+}  // namespace sdl
