@@ -1,11 +1,14 @@
 // One steady-state frame of the engine: 200 active objects that update (in 20 groups under
-// parents), a routine per group waiting on game time, and 20 running tweens (looping scale and
-// rotation sequences). Reports nanoseconds and heap allocations per frame.
+// parents), a routine per group waiting on game time, 20 running tweens (looping scale and
+// rotation sequences), and 40 box colliders: 20 moving triggers that sweep through 20 still
+// boxes, so trigger begin and end happen every few frames. Reports nanoseconds and heap
+// allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
@@ -25,6 +28,14 @@ class Mover : public Component {
     if (p.x > 5) p.x = -5;
   }
   void LateUpdate() override { seen = transform().position(); }
+};
+
+int g_triggerEvents = 0;
+
+class Toucher : public Component {
+ public:
+  void OnTriggerEnter(Collider&) override { ++g_triggerEvents; }
+  void OnTriggerExit(Collider&) override { ++g_triggerEvents; }
 };
 
 class Blinker : public Component {
@@ -57,7 +68,14 @@ void BuildScene(World& world) {
       for (int k = 0; k < 10; ++k) {
         GameObject& o = GameObject::Create("mover", &group.transform());
         o.AddComponent<Mover>().speed = 0.5f + static_cast<float>(k);
+        if (k == 0) {
+          o.AddComponent<BoxCollider>().isTrigger = true;
+          o.AddComponent<Toucher>();
+        }
       }
+      GameObject& post = GameObject::Create("post");
+      post.transform().localPosition = {0, static_cast<float>(i), 0};
+      post.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     }
   });
 }
@@ -68,6 +86,7 @@ void EngineFrame(benchmark::State& state) {
   BuildScene(world);
   for (int i = 0; i < 120; ++i) world.Step(1.0 / 60);  // past every first-frame allocation
 
+  g_triggerEvents = 0;
   const bench::AllocationScope allocations;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) world.Step(1.0 / 60);
@@ -76,6 +95,7 @@ void EngineFrame(benchmark::State& state) {
   state.counters["ns_per_frame"] =
       std::chrono::duration<double, std::nano>(elapsed).count() / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
+  state.counters["trigger_events_per_frame"] = g_triggerEvents / frames;
   state.counters["tweens_alive"] = world.tweens().ActiveCount();
   state.counters["components"] = static_cast<double>(world.liveComponents().size());
 }

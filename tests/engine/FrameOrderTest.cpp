@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Tween.h"
-#include "platform/engine/UI.h"
+#include "platform/engine/Selectable.h"
 #include "platform/engine/World.h"
 
 using namespace engine;
@@ -33,6 +36,8 @@ class Stepper : public Component {
     if (destroyInUpdate) world().Destroy(gameObject());
   }
   void LateUpdate() override { Note(id + ".LateUpdate"); }
+  void OnTriggerEnter(Collider&) override { Note(id + ".OnTriggerEnter"); }
+  void OnBecameInvisible() override { Note(id + ".OnBecameInvisible"); }
   void OnDisable() override { Note(id + ".OnDisable"); }
   void OnDestroy() override { Note(id + ".OnDestroy"); }
   Routine Loop() {
@@ -54,9 +59,9 @@ struct FrameOrder : ::testing::Test {
 
 }  // namespace
 
-// Step 1 (pointer input), 3 (Start, Update), 4 (routines, delayed calls), 5 (tweens),
-// 6 (LateUpdate), 8 (present) and 9 (destroys) come in that order every frame, whatever the
-// creation order of the objects. (Steps 2 and 7 have no callbacks in this scene.)
+// Step 1 (pointer input), 2 (trigger begin), 3 (Start, Update), 4 (routines, delayed calls),
+// 5 (tweens), 6 (LateUpdate), 7 (visibility), 8 (present) and 9 (destroys) come in that order
+// every frame, whatever the creation order of the objects.
 TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
   Stepper* a = nullptr;
   Stepper* b = nullptr;
@@ -69,7 +74,18 @@ TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
     b = &GameObject::Create("b").AddComponent<Stepper>();
     b->id = "b";
   });
+  // a is a trigger that the wall will touch; a also draws a sprite that the camera sees.
+  a->gameObject().AddComponent<BoxCollider>().isTrigger = true;
+  a->gameObject().AddComponent<SpriteRenderer>();
+  a->transform().localPosition = {0, 0, 10};
+  GameObject& wall = GameObject::Create("wall");
+  wall.AddComponent<BoxCollider>();
+  wall.transform().localPosition = {50, 0, 10};
+  GameObject& eye = GameObject::Create("eye");
+  eye.tag = "MainCamera";
+  eye.AddComponent<Camera>();
   world.Step(1.0 / 60);
+  ASSERT_TRUE(a->GetComponent<SpriteRenderer>()->isVisible()) << "the camera must see a at first";
   const std::vector<std::string> first{
       "a.Awake",  "a.OnEnable", "b.Awake",      "b.OnEnable",   "a.Start",  "b.Start", "a.Update",
       "b.Update", "a.Invoke",   "b.Invoke",     "a.LateUpdate", "b.LateUpdate", "present"};
@@ -78,10 +94,13 @@ TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
   calls.clear();
   b->destroyInUpdate = true;
   Input::Push({PointerEvent::Type::Down, {10, 10}});
+  wall.transform().localPosition = a->transform().localPosition;  // begins touching at step 2
+  eye.transform().localPosition = {0, 0, 1000};                      // a leaves the view at step 7
   world.Step(1.0 / 60);
-  const std::vector<std::string> second{"press",   "a.Update",     "b.Update", "a.routine",   "b.routine",
-                                        "a.tween", "b.tween",      "a.LateUpdate", "present", "b.OnDisable",
-                                        "b.OnDestroy"};
+  const std::vector<std::string> second{
+      "press",   "a.OnTriggerEnter", "a.Update",     "b.Update",           "a.routine", "b.routine",
+      "a.tween", "b.tween",          "a.LateUpdate", "a.OnBecameInvisible", "present",   "b.OnDisable",
+      "b.OnDestroy"};
   EXPECT_EQ(calls, second) << "a destroyed object runs its routine and tween this frame but no LateUpdate";
 
   calls.clear();
