@@ -21,7 +21,6 @@ class Mesh {
   Mesh();
   Mesh(const Mesh& other);
   Mesh& operator=(const Mesh& other);
-  Mesh(Mesh&&) = delete;  // a move would have to steal the id; copies are what the engine uses
 
   const std::vector<Vector3>& vertices() const { return vertices_; }
   const std::vector<Vector3>& normals() const { return normals_; }

@@ -79,19 +79,20 @@ void ParticleSystem::Simulate(float dt) {
     float remaining = dt;
     // Walk the cycle boundaries one at a time so bursts fire once per cycle even on a long step.
     while (emitting_) {
-      const float end = std::min(start + remaining, cycle);
-      const float used = end - start;
+      const bool wraps = remaining >= cycle - start;
+      const float used = wraps ? cycle - start : remaining;
+      const float end = wraps ? cycle : start + remaining;
       for (const ParticleBurst& b : bursts)
         if (b.time > start && b.time <= end) Emit(b.count);
       pending_ += emissionRate * used;
-      const int n = static_cast<int>(pending_);
+      const int n = static_cast<int>(pending_ + 1e-4f);  // 0.9999 owed after float sums is 1
       if (n > 0) {
         Emit(n);
         pending_ -= static_cast<float>(n);
       }
       remaining -= used;
       start = end;
-      if (start < cycle) break;  // the step ended inside the cycle
+      if (!wraps) break;  // the step ended inside the cycle
       if (!looping || cycle <= 0) {
         emitting_ = false;
         break;

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/engine/Audio.h"
+#include "platform/engine/Check.h"
+#include "platform/engine/World.h"
+
+using namespace engine;
+
+namespace {
+struct AudioFixture : ::testing::Test {
+  World world;
+  AudioSource& source = GameObject::Create("sfx").AddComponent<AudioSource>();
+  std::shared_ptr<AudioClip> half = AudioClip::Silent("half", 0.5f, 1000);
+  void Run(double seconds, double dt = 0.1) {
+    for (double t = 0; t < seconds - 1e-9; t += dt) world.Step(dt);
+  }
+};
+}  // namespace
+
+TEST_F(AudioFixture, ANonLoopingClipStopsPlayingAtItsEndInRealTime) {
+  EXPECT_NEAR(half->length(), 0.5f, 1e-6);
+  source.clip = half;
+  source.Play();
+  world.SetTimeScale(0);  // paused game: audio keeps real time
+  Run(0.3);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.3f, 1e-5);
+  Run(0.3);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_EQ(source.time(), 0);
+  EXPECT_TRUE(world.audio().voices().empty());
+}
+
+TEST_F(AudioFixture, ALoopingClipWrapsAroundAndPitchChangesTheRate) {
+  source.clip = half;
+  source.loop = true;
+  source.pitch = 2;
+  source.Play();
+  Run(0.4);  // 0.8 s of clip
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.3f, 1e-5);
+}
+
+TEST_F(AudioFixture, AOneShotPlaysOverTheClipAndDoesNotCountAsPlaying) {
+  source.volume = 0.5f;
+  source.PlayOneShot(half, 0.6f);
+  EXPECT_FALSE(source.isPlaying());
+  ASSERT_EQ(world.audio().voices().size(), 1u);
+  const AudioSystem::Voice& v = world.audio().voices()[0];
+  EXPECT_TRUE(v.oneShot);
+  EXPECT_FLOAT_EQ(v.gain, 0.3f);
+  source.clip = AudioClip::Silent("music", 5);
+  source.Play();
+  source.PlayOneShot(half);
+  EXPECT_EQ(world.audio().voices().size(), 2u) << "Play restarted the source, ending the first one-shot";
+  Run(0.6);
+  EXPECT_EQ(world.audio().voices().size(), 1u) << "the one-shot ended, the clip plays on";
+  EXPECT_TRUE(source.isPlaying());
+  source.mute = true;
+  world.Step(0.1);
+  EXPECT_EQ(world.audio().voices()[0].gain, 0);
+}
+
+TEST_F(AudioFixture, PauseHoldsThePositionAndStopOrANewClipEndsIt) {
+  source.clip = AudioClip::Silent("music", 5);
+  source.Play();
+  Run(0.2);
+  source.Pause();
+  EXPECT_FALSE(source.isPlaying());
+  Run(1.0);
+  EXPECT_NEAR(source.time(), 0.2f, 1e-5);
+  source.UnPause();
+  Run(0.1);
+  EXPECT_NEAR(source.time(), 0.3f, 1e-5);
+  source.clip = half;
+  EXPECT_FALSE(source.isPlaying()) << "another clip is not what was playing";
+  world.Step(0.1);
+  EXPECT_TRUE(world.audio().voices().empty());
+  source.Play();
+  source.Stop();
+  EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioFixture, AMissingClipPlaysNothingAndASwitchedOffSourceStops) {
+  source.Play();
+  EXPECT_FALSE(source.isPlaying());
+  source.clip = half;
+  source.Play();
+  source.gameObject().SetActive(false);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_TRUE(world.audio().voices().empty());
+}
+
+TEST_F(AudioFixture, ADestroyedSourcesVoicesEnd) {
+  source.clip = half;
+  source.Play();
+  world.Destroy(source.gameObject());
+  world.Step(0.1);
+  EXPECT_TRUE(world.audio().voices().empty());
+}
+
+struct DbCase {
+  float db, linear;
+};
+class DecibelGain : public ::testing::TestWithParam<DbCase> {};
+TEST_P(DecibelGain, ConvertsToALinearGain) {
+  EXPECT_NEAR(AudioMixer::DecibelsToLinear(GetParam().db), GetParam().linear, 1e-4);
+}
+INSTANTIATE_TEST_SUITE_P(Levels, DecibelGain,
+                         ::testing::Values(DbCase{0, 1}, DbCase{-6.0206f, 0.5f}, DbCase{-20, 0.1f}, DbCase{-80, 0},
+                                           DbCase{-200, 0}, DbCase{NAN, 0}));
+
+TEST_F(AudioFixture, MixerGainsAreNamedDecibelsThatScaleTheirGroupsVoices) {
+  auto mixer = std::make_shared<AudioMixer>("SoundMixer");
+  mixer->AddGroup("Music", "MusicVolume");
+  mixer->AddGroup("SFX", "SFXVolume");
+  float db = 1;
+  ASSERT_TRUE(mixer->GetFloat("MusicVolume", db));
+  EXPECT_EQ(db, 0);
+  EXPECT_TRUE(mixer->SetFloat("SFXVolume", -20));
+  EXPECT_TRUE(mixer->GetFloat("SFXVolume", db));
+  EXPECT_EQ(db, -20);
+  EXPECT_FALSE(mixer->SetFloat("Master", -10)) << "not exposed";
+  EXPECT_FALSE(mixer->GetFloat("Master", db));
+
+  source.mixer = mixer;
+  source.outputGroup = "SFX";
+  source.clip = AudioClip::Silent("cue", 2);
+  source.Play();
+  world.Step(0.1);
+  EXPECT_NEAR(world.audio().voices()[0].gain, 0.1f, 1e-5);
+  mixer->SetFloat("SFXVolume", -80);
+  world.Step(0.1);
+  EXPECT_EQ(world.audio().voices()[0].gain, 0);
+  source.outputGroup = "Music";
+  world.Step(0.1);
+  EXPECT_NEAR(world.audio().voices()[0].gain, 1, 1e-6);
+}
+
+TEST(AudioClip, RejectsARateOrChannelCountBelowOne) {
+  EXPECT_THROW(AudioClip("bad", 0, 1, {}), SetupError);
+  EXPECT_THROW(AudioClip("bad", 44100, 0, {}), SetupError);
+}
