@@ -13,8 +13,9 @@ namespace engine {
 
 AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<float> samples)
     : name_(std::move(name)), frequency_(frequency), channels_(channels), samples_(std::move(samples)) {
-  Require(frequency_ > 0 && channels_ > 0, "AudioClip '" + name_ + "': sample rate " + std::to_string(frequency_) +
-                                               " and channels " + std::to_string(channels_) + " must be positive");
+  if (frequency_ <= 0 || channels_ <= 0)
+    throw SetupError("AudioClip '" + name_ + "': sample rate " + std::to_string(frequency_) + " and channels " +
+                     std::to_string(channels_) + " must be positive");
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, int frequency, int channels) {

@@ -40,9 +40,9 @@ Mesh& Mesh::operator=(const Mesh& other) {
 
 template <class T>
 void Mesh::SetAttribute(std::vector<T>& dst, std::span<const T> src, const char* what) {
-  Require(src.empty() || src.size() == vertices_.size(),
-          std::string("Mesh::") + what + " on '" + name + "': " + std::to_string(src.size()) +
-              " entries for " + std::to_string(vertices_.size()) + " vertices (set the vertices first)");
+  if (!src.empty() && src.size() != vertices_.size())
+    throw SetupError(std::string("Mesh::") + what + " on '" + name + "': " + std::to_string(src.size()) +
+                     " entries for " + std::to_string(vertices_.size()) + " vertices (set the vertices first)");
   dst.assign(src.begin(), src.end());
   ++version_;
 }
@@ -50,9 +50,10 @@ void Mesh::SetAttribute(std::vector<T>& dst, std::span<const T> src, const char*
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
   if (vertices.size() != vertices_.size()) {
     for (int index : triangles_)
-      Require(index < static_cast<int>(vertices.size()),
-              "Mesh::SetVertices on '" + name + "': the triangles use vertex " + std::to_string(index) +
-                  " but only " + std::to_string(vertices.size()) + " vertices are given (set the triangles first)");
+      if (index >= static_cast<int>(vertices.size()))
+        throw SetupError("Mesh::SetVertices on '" + name + "': the triangles use vertex " + std::to_string(index) +
+                         " but only " + std::to_string(vertices.size()) +
+                         " vertices are given (set the triangles first)");
     normals_.clear();
     colors_.clear();
     uv_.clear();
@@ -67,12 +68,13 @@ void Mesh::SetColors(std::span<const Color> colors) { SetAttribute(colors_, colo
 void Mesh::SetUVs(std::span<const Vector2> uv) { SetAttribute(uv_, uv, "SetUVs"); }
 
 void Mesh::SetTriangles(std::span<const int> triangles) {
-  Require(triangles.size() % 3 == 0, "Mesh::SetTriangles on '" + name + "': " +
-                                         std::to_string(triangles.size()) + " indices is not a multiple of 3");
+  if (triangles.size() % 3 != 0)
+    throw SetupError("Mesh::SetTriangles on '" + name + "': " + std::to_string(triangles.size()) +
+                     " indices is not a multiple of 3");
   for (int index : triangles)
-    Require(index >= 0 && index < vertexCount(),
-            "Mesh::SetTriangles on '" + name + "': index " + std::to_string(index) + " is outside the " +
-                std::to_string(vertexCount()) + " vertices");
+    if (index < 0 || index >= vertexCount())
+      throw SetupError("Mesh::SetTriangles on '" + name + "': index " + std::to_string(index) +
+                       " is outside the " + std::to_string(vertexCount()) + " vertices");
   triangles_.assign(triangles.begin(), triangles.end());
   ++version_;
 }

@@ -64,7 +64,7 @@ void ParticleSystem::Spawn() {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0) dt = 0;
-  const Vector3 g = World::Current().physics().gravity * gravityModifier;
+  const Vector3 g = world().physics().gravity * gravityModifier;
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += g * dt;

@@ -75,8 +75,8 @@ bool RayTriangle(const Vector3& o, const Vector3& d, const Vector3& a, const Vec
 PhysicsWorld& CurrentPhysics() { return World::Current().physics(); }
 
 void RequireLayer(int layer, const char* where) {
-  Require(layer >= 0 && layer < 32,
-          std::string(where) + ": layer " + std::to_string(layer) + " is outside 0 to 31");
+  if (layer < 0 || layer > 31)
+    throw SetupError(std::string(where) + ": layer " + std::to_string(layer) + " is outside 0 to 31");
 }
 
 bool IsOn(const Component& c) { return c.isActiveAndEnabled(); }
