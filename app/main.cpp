@@ -1,5 +1,6 @@
 // The suds program: reads the command line, picks a backend, builds the scenes, runs the frames.
 // Every mistake in the options or the script ends the program with code 2 before anything starts.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -16,6 +17,9 @@
 #include "scenes/Scenes.h"
 
 namespace {
+
+// Ctrl-C or a polite kill ends the run after the current frame, so the trace and saves are whole.
+void OnStopSignal(int signalNumber) { engine::RequestStop(signalNumber); }
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "suds: %s\n", message.c_str());
@@ -71,6 +75,8 @@ int main(int argc, char** argv) {
     if (!engine::Trace::Open(options.tracePath, &error)) return Fail("--trace: " + error);
   }
   engine::LaunchOptions::SetCurrent(options);
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
 
   int code = 0;
   {

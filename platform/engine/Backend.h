@@ -24,16 +24,27 @@ std::unique_ptr<Backend> CreateHeadlessBackend();
 // The SDL window; null when it cannot be created (then the program runs headless).
 std::unique_ptr<Backend> CreateWindowBackend(const LaunchOptions& options);
 
-// True once --frames or --seconds is reached or Application::Quit was asked for.
+// Asks the running backend to end after the current frame, as a clean exit (traces flushed).
+// Safe to call from a signal handler.
+void RequestStop(int signalNumber);
+// The signal that asked for the stop, or 0.
+int stopSignal();
+
+// True once --frames or --seconds is reached, Application::Quit was asked for, or a stop was
+// requested.
 inline bool RunIsOver(const World& world, const LaunchOptions& options) {
-  if (world.quitRequested()) return true;
+  if (world.quitRequested() || stopSignal() != 0) return true;
   if (options.frames && world.frameCount() >= *options.frames) return true;
   // A small tolerance: a sum of fixed steps lands a hair below the exact time.
   if (options.seconds && world.unscaledTime() >= *options.seconds - 1e-6) return true;
   return false;
 }
 
-// The exit code of a finished run: Application::Quit's code, else 0.
-inline int RunExitCode(const World& world) { return world.quitRequested() ? world.exitCode() : 0; }
+// The exit code of a finished run: Application::Quit's code; 128 + the signal for a stop asked
+// by a signal (as a shell reports it); else 0.
+inline int RunExitCode(const World& world) {
+  if (world.quitRequested()) return world.exitCode();
+  return stopSignal() != 0 ? 128 + stopSignal() : 0;
+}
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include "platform/engine/LaunchOptions.h"
 
+#include <atomic>
+
+#include "platform/engine/Backend.h"
+
 namespace engine {
 
 namespace {
@@ -36,5 +40,17 @@ bool ParseScreenSize(std::string_view text, int& width, int& height) {
   height = h;
   return true;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
+}  // namespace
+
+void RequestStop(int signalNumber) { g_stopSignal.store(signalNumber, std::memory_order_relaxed); }
+int stopSignal() { return g_stopSignal.load(std::memory_order_relaxed); }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -102,4 +105,19 @@ TEST_F(Program, PrintsItsVersionAndEveryFlagInItsHelp) {
                            "--trace", "--screen", "--server", "--consent-url", "--autoplay", "--screenshot",
                            "--at", "--show-fps", "--help", "--version"})
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(Program, EndsCleanlyOnAnInterruptWithItsTraceWritten) {
+  const pid_t pid = apptest::StartSuds({"--headless", "--trace", "t.jsonl", "--data-dir", (dir / "data").string()}, dir);
+  ASSERT_GT(pid, 0);
+  // An endless run: wait until it is going (its trace file is open), then interrupt it.
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "t.jsonl"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ::kill(pid, SIGINT);
+  const auto r = apptest::WaitSuds(pid, dir);
+  EXPECT_EQ(r.exitCode, 128 + SIGINT) << r.err;
+  const auto lines = TraceLines("t.jsonl");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) { return l["kind"] == "scene"; }))
+      << "the trace written so far must reach the file";
 }

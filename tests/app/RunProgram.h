@@ -32,7 +32,8 @@ inline std::filesystem::path MakeTempDir(const std::string& stem) {
   return made ? std::filesystem::path(made) : std::filesystem::path();
 }
 
-inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
+// Starts suds in workDir with stdout and stderr going to files there; returns its process id.
+inline pid_t StartSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
   const auto outFile = workDir / "stdout.txt";
   const auto errFile = workDir / "stderr.txt";
   const pid_t pid = ::fork();
@@ -49,12 +50,21 @@ inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesyst
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// Waits for a started suds; exitCode is -1 when it did not exit normally (killed by a signal).
+inline Outcome WaitSuds(pid_t pid, const std::filesystem::path& workDir) {
   Outcome r;
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  r.out = ReadAll(outFile);
-  r.err = ReadAll(errFile);
+  r.out = ReadAll(workDir / "stdout.txt");
+  r.err = ReadAll(workDir / "stderr.txt");
   return r;
+}
+
+inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
+  return WaitSuds(StartSuds(args, workDir), workDir);
 }
 
 }  // namespace apptest
