@@ -1,8 +1,13 @@
 // The kit's share of the game content: its templates and scenes.
+#include "platform/engine/SceneManager.h"
+#include "scenes/KitScenes.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
 
-void RegisterKitContent() {}
+void RegisterKitContent() {
+  RegisterFaderTemplates();
+  engine::SceneManager::Register("SplashScreen", BuildSplashScene);
+}
 
 }  // namespace scenes

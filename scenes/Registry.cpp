@@ -3,12 +3,11 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Script.h"
 #include "platform/sdk/DesktopNativeServices.h"
-#include "scenes/ProgressStartup.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
 
-std::string_view FirstScene() { return "GamePlay"; }
+std::string_view FirstScene() { return "SplashScreen"; }
 
 namespace {
 // answer "TEXT": presses the button of that text on the oldest open native dialogue.
@@ -22,7 +21,7 @@ void RegisterScriptVerbs() {
 
 void RegisterAll() {
   RegisterScriptVerbs();
-  engine::SceneManager::Register("GamePlay", [] { BuildProgressStartup(); BuildGamePlayScene(); });
+  engine::SceneManager::Register("GamePlay", BuildGamePlayScene);
   RegisterKitContent();
 }
 

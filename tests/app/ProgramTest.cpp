@@ -89,7 +89,7 @@ TEST_F(Program, RunsHeadlessForTheFramesAskedAndTracesTheFirstScene) {
   const auto lines = TraceLines("t.jsonl");
   const auto scene = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l["kind"] == "scene"; });
   ASSERT_NE(scene, lines.end());
-  EXPECT_EQ((*scene)["name"], "GamePlay");
+  EXPECT_EQ((*scene)["name"], "SplashScreen");
   EXPECT_EQ((*scene)["frame"], 0) << "the first scene is in place before the first frame";
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
 }

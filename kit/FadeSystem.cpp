@@ -1,0 +1,57 @@
+#include "kit/FadeSystem.h"
+
+#include "kit/SharedUtils.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Trace.h"
+#include "platform/engine/World.h"
+
+namespace PelkoInteractive::Tessaly {
+
+engine::Ref<FadeSystem> FadeSystem::instance_;
+
+void FadeSystem::Awake() {
+  if (instance_ && instance_.get() != this) {
+    world().Destroy(gameObject());
+    return;
+  }
+  instance_ = this;
+  const bool portrait = Shared::SharedUtils::GameOrientation() == Shared::Orientation::Portrait;
+  const engine::Template& fader =
+      engine::Resources::RequireTemplate(portrait ? kPortraitFader : kLandscapeFader);
+  world().Instantiate(fader, &transform());
+  fadeAnim = GetComponentInChildren<engine::Animator>();
+  world().DontDestroyOnLoad(gameObject());
+}
+
+void FadeSystem::LoadScene(const std::string& sceneName) {
+  if (fadeAnim) fadeAnim->SetTrigger("FadeOut");
+  SceneName = sceneName;
+  OnSceneLoaded.Add(this, &FadeSystem::OnFadeOutFinished);
+}
+
+void FadeSystem::LoadScene(engine::GameObject* objectToHide, engine::GameObject* objectToShow) {
+  if (fadeAnim) fadeAnim->SetTrigger("FadeOut");
+  hideObj = objectToHide;
+  showObj = objectToShow;
+  OnSceneLoaded.Add(this, &FadeSystem::OnFadeOutFinished);
+}
+
+void FadeSystem::OnFadeOutFinished() {
+  // Hide before show: a panel that is both passes through disabled and enabled again.
+  if (engine::GameObject* h = hideObj.get()) h->SetActive(false);
+  if (engine::GameObject* s = showObj.get()) s->SetActive(true);
+  if (SceneName) world().scenes().LoadScene(*SceneName);
+  OnSceneLoaded.Remove(this, &FadeSystem::OnFadeOutFinished);
+  SceneName.reset();
+  if (fadeAnim) fadeAnim->SetTrigger("FadeIn");
+}
+
+void FadeEvents::OnFadeCompleted() {
+  FadeSystem* fade = FadeSystem::Instance();
+  engine::Trace::Emit("fade", {{"phase", "dark"}, {"subscribers", fade ? fade->OnSceneLoaded.Count() : 0}});
+  if (fade && fade->OnSceneLoaded.Count() > 0) fade->OnSceneLoaded.Invoke();
+}
+
+}  // namespace PelkoInteractive::Tessaly

@@ -1,0 +1,149 @@
+#pragma once
+// The kit's gameplay controller, on the gameplay panel: everything around a level that is not the
+// game itself. The start counter (3, 2, 1, "GO"), the score text, optional sub-levels, the
+// level-end dialogue with its complete or failed banner, coin rewards, the rewarded-video offer
+// after a fall, the lose dialogue with its revive countdown, the rate-us schedule, and the pause
+// dialogue. The game reports to it through the game manager (GameWin, GameLoose, UpdateScore).
+//
+// Sections: records · settings · widgets · operations · run-time state.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/SharedTypes.h"
+#include "kit/TessalyTypes.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+class Text;
+class Image;
+class Button;
+class ParticleSystem;
+}  // namespace engine
+
+namespace PelkoInteractive::Tessaly {
+
+
+// Reward rule of a level end.
+struct RewardData {
+  CurrencyTypes RewardType = CurrencyTypes::Coins;
+  int BaseAmount = 0;
+  bool EnableRewardMultiplier = false;
+  RewardMultipliers MultiplierCondition = RewardMultipliers::Level;
+  bool IsMultiplierEnabled() const { return EnableRewardMultiplier; }
+};
+
+// One character object of the gameplay scene.
+struct PlayerAttributes {
+  engine::Ref<engine::GameObject> PlayerObject;
+  // The object's name, or "No Player Assigned !".
+  std::string GetPlayerName() const;
+};
+
+class TSK_GamePlay : public engine::Component {
+ public:
+  // The single-precision third: a cleanliness at or above it completes the level.
+  static constexpr float kCompleteThreshold = 0.33333334f;
+
+  // --- Settings (scene content) ---------------------------------------------------------
+  bool DeactivateOnStart = false;
+  std::vector<PlayerAttributes> Players;
+  bool RandomSpawn = false;
+  std::vector<engine::Ref<engine::Transform>> SpawnPoints;
+  bool EnableStartCounter = false;
+  bool EnableScoring = false;
+  bool EnableSublevelSystem = false;
+  int TotalSubLevels = 3;
+  bool EnableRewardSystem = false;
+  RewardData GameReward;
+  bool EnableReviveSystem = false;
+  int ReviveCountdown = 0;
+  int RateCounter = 0;
+  int FirstRateDisplayInterval = 2;
+  int AfterRatingDisplayInterval = 10;
+  float GameWinDelay = 0;
+  float GameLooseDelay = 0;
+  int LevelWinCounter = 3;
+  int LevelLooseCounter = 3;
+
+  // --- Widgets (scene content) ----------------------------------------------------------
+  engine::Ref<engine::GameObject> ScorePanel;
+  engine::Ref<engine::Text> ScoreText;
+  engine::Ref<engine::GameObject> SubLevelPanel;
+  engine::Ref<engine::Text> SubCurrentLevel;
+  engine::Ref<engine::Text> SubNextLevel;
+  engine::Ref<engine::Image> SubLevelProgress;
+  engine::Ref<engine::GameObject> StartCounterObject;
+  engine::Ref<engine::Text> StartCounterText;
+  engine::Ref<engine::GameObject> PauseDialogue;
+  engine::Ref<engine::GameObject> ExitDialogue;
+  engine::Ref<engine::GameObject> RewardPanel;
+  engine::Ref<engine::GameObject> completeBanner;
+  engine::Ref<engine::GameObject> failedBanner;
+  engine::Ref<engine::Text> RewardText;
+  engine::Ref<engine::GameObject> GameWinDialogue;
+  engine::Ref<engine::GameObject> GameWinTitleObject;
+  engine::Ref<engine::GameObject> SubLevelWinTitleObject;
+  engine::Ref<engine::GameObject> GameWinMenuButton;
+  engine::Ref<engine::GameObject> GameWinNextButton;
+  engine::Ref<engine::GameObject> GameLooseDialogue;
+  engine::Ref<engine::Button> ReviveButton;
+  engine::Ref<engine::Image> ReviveFill;
+  engine::Ref<engine::GameObject> watchVideoButton;
+  engine::Ref<engine::ParticleSystem> confetti;
+
+  // --- Operations -----------------------------------------------------------------------
+  void GameWin(float perc);
+  void GameLoose();
+  void RevivePlayer();
+  void UpdateScore();
+  void OverrideRewardsValue(int rewardVal);
+  void UpdateSubLevelUI();
+  void PauseGame();
+  void ResumeGame();
+  void LoadMainMenu();
+  void ReloadGame();
+  bool IsRewardsEnabled() const { return EnableRewardSystem; }
+
+  // Answers whether a rewarded video can be shown now. The ads module sets it; unset, there is
+  // no ad system and so no video (the rewarded-video and revive offers stay hidden).
+  static std::function<bool()> RewardVideoAvailable;
+  static bool IsRewardVideoAvailable();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // --- Run-time state (read by tests and the debug view) ---------------------------------
+  bool firstReviewAsked = false;
+  engine::Ref<engine::GameObject> currentPlayerObj;
+  int currentPlayer = 0;
+  int currentLevel = 0;
+  int startCounter = 3;
+  int currentSublevel = 0;
+  int reviveCounter = 0;
+  int rewardAmount = 0;
+  int currentWinCounter = 0;
+  int currentLooseCounter = 0;
+  bool GameEnded = false;
+  std::optional<AdPlacements> pausePlacement;
+  std::optional<AdPlacements> levelWinPlacement;
+  std::optional<AdPlacements> levelFailedPlacement;
+
+ private:
+  void OnGameInitialized();
+  void UserRatedApp();
+  void CalculateRewards(bool win);
+  void RateUsStep();
+  void ShowPlacement(const std::optional<AdPlacements>& placement, Shared::PlacementNames name);
+  engine::Routine StartCounterRoutine();
+  engine::Routine LevelEndRoutine(bool win);
+  engine::Routine LoseRoutine();
+  engine::Routine ReviveCountdownRoutine();
+  bool rateSubscribed_ = false;
+};
+
+}  // namespace PelkoInteractive::Tessaly

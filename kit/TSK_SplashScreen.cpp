@@ -1,0 +1,28 @@
+#include "kit/TSK_SplashScreen.h"
+
+#include "kit/FadeSystem.h"
+#include "kit/GameManager.h"
+#include "kit/SharedTypes.h"
+#include "kit/TessalyTypes.h"
+#include "kit/TSK_SFXController.h"
+
+namespace PelkoInteractive::Tessaly {
+
+void TSK_SplashScreen::Start() {
+  GameManager& gm = GameManager::Instance();
+  gm.OnGameInitialized.Add(this, &TSK_SplashScreen::OnGameInitialized);
+  gm.InitializeGame();
+  if (gm.IsSFXControllerAvailable()) TSK_SFXController::Instance()->PlaySingleSFX(SoundType::GameSplash);
+}
+
+void TSK_SplashScreen::OnGameInitialized() {
+  StartCoroutine(SplashRoutine());
+  GameManager::Instance().OnGameInitialized.Remove(this, &TSK_SplashScreen::OnGameInitialized);
+}
+
+engine::Routine TSK_SplashScreen::SplashRoutine() {
+  co_await engine::WaitForSeconds(WaitTime);
+  if (FadeSystem* fade = FadeSystem::Instance()) fade->LoadScene(EnumText(Scenes::GamePlay));
+}
+
+}  // namespace PelkoInteractive::Tessaly

@@ -1,0 +1,78 @@
+// The audio controller's object: two channels (looping music, one-at-a-time effects) routed
+// through a mixer whose exposed gains "MusicVolume" and "SFXVolume" carry the player's volumes,
+// and the synthesised clips. Made in every scene; the first one lives for the run.
+#include <memory>
+
+#include "kit/TSK_SFXController.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/GameObject.h"
+#include "scenes/KitScenes.h"
+#include "scenes/KitSounds.h"
+
+namespace scenes {
+
+namespace {
+
+using PelkoInteractive::Tessaly::TSK_SFXController;
+
+std::shared_ptr<const engine::AudioClip> Make(SynthClip clip) {
+  return std::make_shared<engine::AudioClip>(std::move(clip.name), clip.sampleRate, 1, std::move(clip.samples));
+}
+
+// Synthesised once per process: every scene's controller shares the same clips.
+struct KitClips {
+  std::shared_ptr<const engine::AudioClip> splash = Make(SplashCue());
+  std::shared_ptr<const engine::AudioClip> menu = Make(MenuMusic());
+  std::shared_ptr<const engine::AudioClip> gameplay = Make(GamePlayMusic());
+  std::shared_ptr<const engine::AudioClip> complete = Make(LevelCompleteCue());
+  std::shared_ptr<const engine::AudioClip> failed = Make(LevelFailedCue());
+  std::shared_ptr<const engine::AudioClip> button = Make(ButtonClick());
+  std::shared_ptr<const engine::AudioClip> countDown = Make(CountDownBeep());
+  std::shared_ptr<const engine::AudioClip> purchase = Make(PurchaseChime());
+};
+const KitClips& Clips() {
+  static const KitClips clips;
+  return clips;
+}
+
+}  // namespace
+
+void BuildAudioController() {
+  if (TSK_SFXController::Instance()) return;  // the live one carries on
+  const KitClips& clips = Clips();
+  engine::GameObject& root = engine::GameObject::Create("SFXController");
+
+  auto mixer = std::make_shared<engine::AudioMixer>("SoundMixer");
+  mixer->AddGroup("Music", "MusicVolume");
+  mixer->AddGroup("SFX", "SFXVolume");
+
+  auto channel = [&](const char* name, const char* group, bool loop) -> engine::AudioSource& {
+    engine::GameObject& o = engine::GameObject::Create(name, &root.transform());
+    auto& source = o.AddComponent<engine::AudioSource>();
+    source.playOnAwake = false;
+    source.loop = loop;
+    source.mixer = mixer;
+    source.outputGroup = group;
+    return source;
+  };
+  engine::AudioSource& music = channel("BGAudioSource", "Music", true);
+  engine::AudioSource& effects = channel("SFXAudioSource", "SFX", false);
+
+  auto& sfx = root.AddComponent<TSK_SFXController>();
+  sfx.SoundFadeDuration = 0.5f;
+  sfx.SplashScreen = clips.splash;
+  sfx.MenusMusic = clips.menu;
+  sfx.GamePlayMusic = clips.gameplay;
+  sfx.MenusMusicVolume = 0.8f;
+  sfx.GamePlayVolume = 0.6f;  // music sits under the effects while washing
+  sfx.LevelComplete = clips.complete;
+  sfx.LevelFailed = clips.failed;
+  sfx.CountDown = clips.countDown;
+  sfx.ButtonPress = clips.button;
+  sfx.VirtualItemPurchase = clips.purchase;
+  sfx.BGAudioSource = &music;
+  sfx.SFXAudioSource = &effects;
+  sfx.SoundMixer = mixer;
+}
+
+}  // namespace scenes

@@ -1,0 +1,94 @@
+// --autoplay through the kit's screens: presses Play on the main menu, goes on from every
+// level-end dialogue (the next level after a win, the same level again after a fail) and
+// dismisses native prompts, each after a short human-like pause in real time (the world runs
+// slowed behind dialogues).
+#include <string>
+
+#include "kit/GameManager.h"
+#include "kit/TSK_GamePlay.h"
+#include "kit/TSK_InterfaceController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/UI.h"
+#include "platform/sdk/DesktopNativeServices.h"
+#include "scenes/KitScenes.h"
+
+namespace scenes {
+
+namespace {
+
+using namespace PelkoInteractive::Tessaly;
+
+class KitAutoplay : public engine::Component {
+ public:
+  void Update() override {
+    const double now = engine::Time::unscaledTime();
+    const std::string seen = Situation();
+    if (seen != situation_) {
+      situation_ = seen;
+      since_ = now;
+      return;
+    }
+    if (seen.empty() || now - since_ < Delay(seen)) return;
+    Act(seen);
+    since_ = now;  // one action per situation; wait for it to change
+    situation_ = "acted:" + seen;
+  }
+
+ private:
+  std::string situation_;
+  double since_ = 0;
+
+  static bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
+
+  std::string Situation() const {
+    if (sdk::DesktopNativeServices* d = sdk::Desktop(); d && d->HasOpenDialog())
+      return "native:" + std::to_string(d->dialogs().front().id);
+    TSK_InterfaceController* ui = TSK_InterfaceController::Instance();
+    if (!ui) return {};
+    if (Active(ui->GamePlay)) {
+      TSK_GamePlay* gc = GameManager::Instance().GC.get();
+      if (!gc) return {};
+      if (Active(gc->GameLooseDialogue)) return "lose";
+      if (Active(gc->GameWinDialogue)) return "win";
+      return {};
+    }
+    if (Active(ui->MainMenu)) return "menu";
+    return {};
+  }
+
+  static double Delay(const std::string& seen) {
+    if (seen == "menu") return 1.0;
+    if (seen.starts_with("native:")) return 0.8;
+    return 2.0;  // reading a level-end dialogue
+  }
+
+  static void Press(const char* name) {
+    if (engine::GameObject* o = engine::GameObject::Find(name))
+      if (auto* b = o->GetComponent<engine::Button>()) b->Click();
+  }
+
+  void Act(const std::string& seen) {
+    if (seen.starts_with("native:")) {
+      sdk::DesktopNativeServices* d = sdk::Desktop();
+      const auto dialog = d->dialogs().front();
+      d->Answer(dialog.buttons.back());  // the dismissing choice ("Not now", "Close", "Ok")
+    } else if (seen == "menu") {
+      Press("PlayButton");
+    } else if (seen == "win") {
+      Press("ReplayButton");
+    } else if (seen == "lose") {
+      Press("LooseReplayButton");
+    }
+  }
+};
+
+}  // namespace
+
+void AddKitAutoplay() {
+  if (!engine::LaunchOptions::Current().autoplay) return;
+  engine::GameObject::Create("KitAutoplay").AddComponent<KitAutoplay>();
+}
+
+}  // namespace scenes

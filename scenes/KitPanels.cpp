@@ -1,0 +1,322 @@
+// The kit's part of the "GamePlay" scene: the interface controller and its three panel groups.
+//
+// Sections: scene values of the gameplay controller · small display components · main menu and
+// settings · player selection · gameplay panel · assembly.
+#include <string>
+
+#include "kit/SaveData.h"
+#include "kit/TSK_GamePlay.h"
+#include "kit/TSK_GameSettings.h"
+#include "kit/TSK_InterfaceController.h"
+#include "kit/TSK_MainMenu.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/UI.h"
+#include "scenes/KitScenes.h"
+#include "scenes/KitWidgets.h"
+
+namespace scenes {
+
+namespace {
+
+using namespace PelkoInteractive::Tessaly;
+using namespace widgets;
+
+// --- Scene values of the gameplay controller ----------------------------------------------
+// The level starts at the player's first touch (the HUD's tap prompt), so no start counter;
+// the game has no score of its own; every completed level is the next level (no sub-levels,
+// which with the kit's rule needs TotalSubLevels = 0); a won level pays 10 coins per level
+// number on top of the stars; a short pause before the dialogue lets the last plate and the
+// HUD's statistics be seen; the first rate prompt comes after the third completed level, then
+// every fifth.
+void ApplyGameValues(TSK_GamePlay& gc) {
+  gc.EnableStartCounter = false;
+  gc.EnableScoring = false;
+  gc.EnableSublevelSystem = false;
+  gc.TotalSubLevels = 0;
+  gc.EnableRewardSystem = true;
+  gc.GameReward.RewardType = CurrencyTypes::Coins;
+  gc.GameReward.BaseAmount = 10;
+  gc.GameReward.EnableRewardMultiplier = true;
+  gc.GameReward.MultiplierCondition = RewardMultipliers::Level;
+  gc.EnableReviveSystem = true;
+  gc.ReviveCountdown = 5;
+  gc.RateCounter = 5;
+  gc.FirstRateDisplayInterval = 3;
+  gc.AfterRatingDisplayInterval = 10;
+  gc.GameWinDelay = 1.0f;
+  gc.GameLooseDelay = 1.0f;
+  gc.LevelWinCounter = 3;
+  gc.LevelLooseCounter = 3;
+}
+
+// --- Small display components ---------------------------------------------------------------
+
+// Shows the stored level and coins on the menu.
+class ProgressLabel : public engine::Component {
+ public:
+  engine::Ref<engine::Text> text;
+  void Update() override {
+    const SaveData* save = SaveData::Instance.get();
+    if (!text || !save) return;
+    text->text = "Level " + std::to_string(save->Level) + "     Coins " + std::to_string(save->Coins);
+  }
+};
+
+// The level-end dialogue's main button reads "Next level" after a win and "Try again" after a fail.
+class LevelEndLabel : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> completeBanner;
+  engine::Ref<engine::Text> label;
+  void Update() override {
+    if (label) label->text = completeBanner && completeBanner->activeSelf() ? "Next level" : "Try again";
+  }
+};
+
+engine::Canvas& PanelCanvas(engine::GameObject& group, const std::string& name, int order) {
+  engine::GameObject& root = engine::GameObject::Create(name, &group.transform());
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  canvas.sortingOrder = order;
+  root.AddComponent<engine::RectTransform>().Stretch();
+  return canvas;
+}
+
+// --- Main menu and settings -------------------------------------------------------------------
+
+engine::GameObject& BuildSettingsPanel(engine::Transform* parent) {
+  engine::GameObject& panel = Panel("SettingsPanel", parent);
+  panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};  // modal shade
+  auto& settings = panel.AddComponent<TSK_GameSettings>();
+  engine::Transform* card = &Card("SettingsCard", &panel.transform(), {0, 0}, {600, 760}).transform();
+  Label("SettingsTitle", card, "Settings", {0, 320}, {500, 70}, 44);
+
+  auto slider = [&](const char* name, const char* text, float y, void (TSK_GameSettings::*fn)()) {
+    Label(std::string(name) + "Label", card, text, {0, y + 55}, {500, 40}, 28);
+    engine::RectTransform& r = Box(name, card, {0, y}, {480, 40});
+    r.gameObject().AddComponent<engine::Image>().color = kGrey;
+    auto& s = r.gameObject().AddComponent<engine::Slider>();
+    s.minValue = TSK_GameSettings::kSilent;
+    s.maxValue = TSK_GameSettings::kFull;
+    s.onValueChanged.AddListener(settings, [&settings, fn](float) { (settings.*fn)(); });
+    return &s;
+  };
+  settings.MusicSlider = slider("MusicSlider", "Music", 170, &TSK_GameSettings::SetMusicVolume);
+  settings.SFXSlider = slider("SFXSlider", "Sound effects", 30, &TSK_GameSettings::SetSFXVolume);
+
+  engine::Button& sound = MakeButton("SoundToggle", card, "Sound", {-130, -110}, {220, 100}, kBlue, settings,
+                                     [&settings] { settings.ToggleSound(); });
+  engine::Button& vibrate = MakeButton("VibrateToggle", card, "Vibrate", {130, -110}, {220, 100}, kBlue,
+                                       settings, [&settings] { settings.ToggleVibrate(); });
+  settings.sound = sound.GetComponent<engine::Image>();
+  settings.vibrate = vibrate.GetComponent<engine::Image>();
+  auto sprite = [](const char* name) {
+    engine::Sprite s;
+    s.name = name;
+    return s;
+  };
+  settings.soundSprite = {sprite("SoundOff"), sprite("SoundOn")};
+  settings.vibrateSprite = {sprite("VibrateOff"), sprite("VibrateOn")};
+
+  MakeButton("SaveSettingsButton", card, "Save", {-130, -280}, {220, 100}, kGreen, settings,
+             [&settings] { settings.SaveSettings(); });
+  MakeButton("DiscardSettingsButton", card, "Discard", {130, -280}, {220, 100}, kRed, settings,
+             [&settings] { settings.DiscardSettings(); });
+  return panel;
+}
+
+engine::GameObject& BuildMainMenu(engine::GameObject& group) {
+  auto& menu = group.AddComponent<TSK_MainMenu>();
+  menu.ShareMessage = "Can you wash every plate spotless? Come and try!";
+  engine::Transform* ui = &PanelCanvas(group, "MainMenuCanvas", 10).transform();
+
+  Label("GameTitle", ui, "Suds", {0, 420}, {600, 160}, 120, engine::colors::white);
+  auto& progress = group.AddComponent<ProgressLabel>();
+  progress.text = &Label("ProgressText", ui, "", {0, 300}, {600, 50}, 30, engine::colors::white);
+
+  MakeButton("PlayButton", ui, "Play", {0, 40}, {420, 140}, kGreen, menu, [&menu] { menu.PlayGame(); });
+  MakeButton("PlayerSelectionButton", ui, "Washers", {0, -120}, {420, 100}, kBlue, menu,
+             [&menu] { menu.PlayerSelection(); });
+  MakeButton("SettingsButton", ui, "Settings", {-110, -250}, {200, 90}, kBlue, menu,
+             [&menu] { menu.OpenSettingsScreen(); });
+  MakeButton("InfoButton", ui, "More", {110, -250}, {200, 90}, kBlue, menu, [&menu] { menu.InfoButton(); });
+  MakeButton("ExitButton", ui, "Quit", {0, -370}, {200, 80}, kGrey, menu, [&menu] { menu.OpenExitScreen(); });
+
+  // The info menu opens by its vertical scale (closed at start).
+  engine::Image& info = Card("InfoMenu", ui, {0, -470}, {640, 260});
+  info.rectTransform()->pivot = {0.5f, 0.0f};
+  info.transform().localScale = {1, 0, 1};
+  menu.animMenu = &info.transform();
+  struct Item {
+    const char* name;
+    const char* text;
+    void (TSK_MainMenu::*fn)();
+  };
+  const Item items[] = {
+      {"ShareButton", "Share", &TSK_MainMenu::ShareGame},       {"RateButton", "Rate", &TSK_MainMenu::RateGame},
+      {"MoreGamesButton", "Games", &TSK_MainMenu::OpenMoreGames}, {"PrivacyButton", "Privacy", &TSK_MainMenu::PrivacyDialogue},
+      {"FacebookButton", "Facebook", &TSK_MainMenu::Facebook},  {"InstagramButton", "Instagram", &TSK_MainMenu::Instagram},
+      {"YoutubeButton", "Videos", &TSK_MainMenu::Youtube},      {"ResetButton", "Reset", &TSK_MainMenu::ResetGame},
+  };
+  for (int i = 0; i < 8; ++i) {
+    const float x = -225 + 150 * (i % 4), y = i < 4 ? 190 : 70;
+    auto fn = items[i].fn;
+    MakeButton(items[i].name, &info.transform(), items[i].text, {x + 0, y - 130 + 0}, {140, 90}, kBlue, menu,
+               [&menu, fn] { (menu.*fn)(); });
+  }
+  MakeButton("CloseInfoButton", &info.transform(), "x", {290, 230}, {50, 50}, kGrey, menu,
+             [&menu] { menu.DisableInfo(); });
+
+  engine::GameObject& exitScreen = Panel("ExitScreen", ui);
+  exitScreen.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
+  engine::Transform* exitCard = &Card("ExitCard", &exitScreen.transform(), {0, 0}, {560, 360}).transform();
+  Label("ExitText", exitCard, "Leave the game?", {0, 80}, {500, 80}, 38);
+  MakeButton("ExitYesButton", exitCard, "Quit", {-120, -80}, {200, 90}, kRed, menu, [&menu] { menu.ExitGame(); });
+  MakeButton("ExitNoButton", exitCard, "Stay", {120, -80}, {200, 90}, kGreen, menu,
+             [&menu] { menu.CloseExitScreen(); });
+  menu.ExitScreen = &exitScreen;
+
+  menu.SettingsScreen = &BuildSettingsPanel(ui);
+  exitScreen.SetActive(false);
+  menu.SettingsScreen->SetActive(false);
+  return group;
+}
+
+// --- Player selection (its screen comes with the store) ----------------------------------------
+
+void BuildPlayerSelection(engine::GameObject& group, TSK_InterfaceController& controller) {
+  engine::Transform* ui = &PanelCanvas(group, "PlayerSelectionCanvas", 10).transform();
+  Label("PlayerSelectionTitle", ui, "Washers", {0, 420}, {600, 120}, 64, engine::colors::white);
+  MakeButton("PlayerSelectionBackButton", ui, "Back", {0, -480}, {300, 100}, kBlue, controller,
+             [&controller] { controller.StartMainMenu(Scenes::PlayerSelection); });
+}
+
+// --- Gameplay panel ------------------------------------------------------------------------------
+
+void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) {
+  auto& gc = group.AddComponent<TSK_GamePlay>();
+  ApplyGameValues(gc);
+  if (setup.washer) gc.Players.push_back({setup.washer});
+  engine::Transform* ui = &PanelCanvas(group, "GamePlayCanvas", 20).transform();
+
+  MakeButton("PauseButton", ui, "II", {300, 560}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+
+  engine::GameObject& score = Panel("ScorePanel", ui);
+  gc.ScorePanel = &score;
+  gc.ScoreText = &Label("ScoreText", &score.transform(), "0", {0, 520}, {300, 70}, 48, engine::colors::white);
+
+  engine::GameObject& sub = Panel("SubLevelPanel", ui);
+  gc.SubLevelPanel = &sub;
+  gc.SubCurrentLevel = &Label("SubCurrentLevel", &sub.transform(), "1", {-200, 450}, {80, 60}, 36, engine::colors::white);
+  gc.SubNextLevel = &Label("SubNextLevel", &sub.transform(), "2", {200, 450}, {80, 60}, 36, engine::colors::white);
+  engine::Image& subFill = Card("SubLevelProgress", &sub.transform(), {0, 450}, {300, 24}, kGreen);
+  subFill.type = engine::Image::Type::Filled;
+  gc.SubLevelProgress = &subFill;
+
+  engine::GameObject& counter = Panel("StartCounter", ui);
+  gc.StartCounterObject = &counter;
+  gc.StartCounterText = &Label("StartCounterText", &counter.transform(), "3", {0, 100}, {400, 240}, 180,
+                               engine::colors::white);
+
+  // Pause dialogue: resume, or back to the menu.
+  engine::GameObject& pause = Panel("PauseDialogue", ui);
+  pause.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
+  engine::Transform* pauseCard = &Card("PauseCard", &pause.transform(), {0, 0}, {560, 420}).transform();
+  Label("PauseTitle", pauseCard, "Paused", {0, 120}, {500, 80}, 48);
+  MakeButton("ResumeButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); });
+  MakeButton("PauseMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  gc.PauseDialogue = &pause;
+
+  engine::GameObject& exitDialogue = Panel("ExitDialogue", ui);  // nothing to offer in this game
+  gc.ExitDialogue = &exitDialogue;
+
+  // Level-end dialogue.
+  engine::GameObject& win = Panel("GameWinDialogue", ui);
+  win.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
+  engine::Transform* winCard = &Card("GameWinCard", &win.transform(), {0, -120}, {620, 700}).transform();
+  engine::Image& complete = Card("CompleteBanner", winCard, {0, 300}, {560, 120}, kGreen);
+  Label("CompleteText", &complete.transform(), "Level complete!", {0, 0}, {540, 100}, 46, engine::colors::white);
+  engine::Image& failed = Card("FailedBanner", winCard, {0, 300}, {560, 120}, kRed);
+  Label("FailedText", &failed.transform(), "Level failed", {0, 0}, {540, 100}, 46, engine::colors::white);
+  gc.completeBanner = &complete.gameObject();
+  gc.failedBanner = &failed.gameObject();
+  gc.GameWinTitleObject = &Label("GameWinTitle", winCard, "On to the next level", {0, 190}, {540, 60}, 32).gameObject();
+  gc.SubLevelWinTitleObject = &Label("SubLevelWinTitle", winCard, "Stage cleared", {0, 190}, {540, 60}, 32).gameObject();
+
+  engine::GameObject& reward = Panel("RewardPanel", winCard);
+  gc.RewardPanel = &reward;
+  Label("RewardCaption", &reward.transform(), "Coins", {-80, 90}, {200, 60}, 32);
+  gc.RewardText = &Label("RewardText", &reward.transform(), "0", {80, 90}, {200, 60}, 40);
+
+  engine::Button& replay = MakeButton("ReplayButton", winCard, "Next level", {0, -40}, {420, 120}, kGreen, gc,
+                                      [&gc] { gc.ReloadGame(); });
+  auto& replayLabel = win.AddComponent<LevelEndLabel>();
+  replayLabel.completeBanner = &complete.gameObject();
+  replayLabel.label = replay.GetComponentInChildren<engine::Text>();
+  gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -170}, {420, 90}, kBlue, gc,
+                                     [&gc] { gc.ReloadGame(); }).gameObject();
+  gc.GameWinMenuButton = &MakeButton("MenuButton", winCard, "Menu", {0, -280}, {420, 90}, kBlue, gc,
+                                     [&gc] { gc.LoadMainMenu(); }).gameObject();
+  gc.watchVideoButton = &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 110}, {520, 80},
+                                    kBlue, gc, [] {}).gameObject();
+  gc.GameWinDialogue = &win;
+
+  // Lose dialogue (for level ends reported as losses).
+  engine::GameObject& lose = Panel("GameLooseDialogue", ui);
+  lose.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
+  engine::Transform* loseCard = &Card("GameLooseCard", &lose.transform(), {0, 0}, {600, 520}).transform();
+  Label("GameLooseTitle", loseCard, "Oh no!", {0, 180}, {500, 80}, 48);
+  engine::Button& revive = MakeButton("ReviveButton", loseCard, "Revive", {0, 40}, {420, 110}, kGreen, gc, [] {});
+  engine::Image& reviveFill = Card("ReviveFill", &revive.transform(), {0, -70}, {420, 16}, kGreen);
+  reviveFill.type = engine::Image::Type::Filled;
+  gc.ReviveButton = &revive;
+  gc.ReviveFill = &reviveFill;
+  MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc, [&gc] { gc.ReloadGame(); });
+  MakeButton("LooseMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  gc.GameLooseDialogue = &lose;
+
+  engine::GameObject& confetti = engine::GameObject::Create("Confetti", &group.transform());
+  confetti.transform().localPosition = {0, 2, 0};
+  auto& particles = confetti.AddComponent<engine::ParticleSystem>();
+  particles.kind = engine::ParticlePreset::Sparkle;
+  particles.looping = false;
+  particles.playOnAwake = false;
+  particles.duration = 0.3f;
+  particles.emissionRate = 0;
+  particles.bursts.push_back({0.0f, 60});
+  particles.startSpeed = 4;
+  particles.startSize = 0.15f;
+  particles.gravityModifier = 0.6f;
+  particles.startLifetime = 1.5f;
+  gc.confetti = &particles;
+
+  // Dialogues start hidden; the controller shows them.
+  for (engine::GameObject* o : {&pause, &exitDialogue, &win, &lose, &reward, &counter})
+    o->SetActive(false);
+
+  for (engine::GameObject* o : {setup.hud, setup.touchArea})
+    if (o) o->transform().SetParent(&group.transform(), false);
+}
+
+}  // namespace
+
+void BuildKitPanels(const KitPanelsSetup& setup) {
+  BuildAudioController();
+  EnsureNativeDialogView();
+
+  engine::GameObject& menu = engine::GameObject::Create("MainMenu");
+  engine::GameObject& selection = engine::GameObject::Create("PlayerSelection");
+  engine::GameObject& gameplay = engine::GameObject::Create("GamePlay");
+
+  engine::GameObject& controllerObject = engine::GameObject::Create("InterfaceController");
+  auto& controller = controllerObject.AddComponent<TSK_InterfaceController>();
+  controller.MainMenu = &menu;
+  controller.PlayerSelection = &selection;
+  controller.GamePlay = &gameplay;
+  controller.skybox = setup.sky;
+
+  BuildMainMenu(menu);
+  BuildPlayerSelection(selection, controller);
+  BuildGamePlayPanel(gameplay, setup);
+}
+
+}  // namespace scenes

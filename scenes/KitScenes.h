@@ -1,0 +1,49 @@
+#pragma once
+// The kit's content: the splash scene, the kit's panels of the "GamePlay" scene, the fader
+// templates, the audio controller with its synthesised clips, the on-screen native dialogues and
+// the autoplay driver of the kit's screens.
+#include <memory>
+
+namespace engine {
+class GameObject;
+class Material;
+class Transform;
+}  // namespace engine
+
+namespace scenes {
+
+inline constexpr float kFadeSeconds = 0.35f;  // each half of a fade, real time
+
+// What the gameplay part of the "GamePlay" scene hands to the kit's panels.
+struct KitPanelsSetup {
+  engine::GameObject* washer = nullptr;             // the character the kit activates
+  std::shared_ptr<engine::Material> sky;            // the sky material whose "_Color1" drifts
+  engine::GameObject* hud = nullptr;        // shown only with the gameplay panel (moved into it)
+  engine::GameObject* touchArea = nullptr;  // likewise: no touch reaches the washer in the menus
+};
+
+// Builds the kit's part of the "GamePlay" scene: the interface controller, the three panel
+// groups (main menu with the settings panel, an empty player selection, the gameplay panel with
+// its dialogues), the audio controller when none lives yet, and the native-dialogue view.
+// Call from the scene's build function.
+void BuildKitPanels(const KitPanelsSetup& setup);
+
+// "SplashScreen"
+void BuildSplashScene();
+
+// Template registration (scenes/KitFader.cpp).
+void RegisterFaderTemplates();
+
+// The audio controller's object with its clips, channels and mixer (scenes/KitAudio.cpp); made
+// in every scene so that a run may start anywhere, and kept once (later copies remove
+// themselves).
+void BuildAudioController();
+
+// The persistent on-screen view of the desktop native dialogues (scenes/KitDialogs.cpp); made
+// once per world.
+void EnsureNativeDialogView();
+
+// With --autoplay, the driver that goes through the kit's screens (scenes/KitAutoplay.cpp).
+void AddKitAutoplay();
+
+}  // namespace scenes

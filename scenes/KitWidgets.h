@@ -1,0 +1,70 @@
+#pragma once
+// Small builders for the kit's widgets (reference units of a 720x1280 canvas).
+#include <functional>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/UI.h"
+
+namespace scenes::widgets {
+
+inline const engine::Color kInk{0.10f, 0.13f, 0.22f, 1};
+inline const engine::Color kBlue{0.20f, 0.56f, 0.96f, 1};
+inline const engine::Color kGreen{0.22f, 0.74f, 0.45f, 1};
+inline const engine::Color kRed{0.90f, 0.33f, 0.33f, 1};
+inline const engine::Color kGrey{0.76f, 0.79f, 0.86f, 1};
+inline const engine::Color kCard{0.97f, 0.98f, 1.0f, 0.96f};
+
+// A stretched group (panel) under parent.
+inline engine::GameObject& Panel(const std::string& name, engine::Transform* parent) {
+  engine::RectTransform& r = engine::RectTransform::Create(name, parent);
+  r.Stretch();
+  return r.gameObject();
+}
+
+// A placed rectangle, optionally with a background image.
+inline engine::RectTransform& Box(const std::string& name, engine::Transform* parent, engine::Vector2 position,
+                                  engine::Vector2 size) {
+  engine::RectTransform& r = engine::RectTransform::Create(name, parent);
+  r.anchoredPosition = position;
+  r.sizeDelta = size;
+  return r;
+}
+
+inline engine::Image& Card(const std::string& name, engine::Transform* parent, engine::Vector2 position,
+                           engine::Vector2 size, engine::Color color = kCard) {
+  engine::RectTransform& r = Box(name, parent, position, size);
+  auto& image = r.gameObject().AddComponent<engine::Image>();
+  image.sprite.name = "RoundedRect";
+  image.color = color;
+  return image;
+}
+
+inline engine::Text& Label(const std::string& name, engine::Transform* parent, const std::string& text,
+                           engine::Vector2 position, engine::Vector2 size, int fontSize,
+                           engine::Color color = kInk) {
+  engine::RectTransform& r = Box(name, parent, position, size);
+  auto& t = r.gameObject().AddComponent<engine::Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = color;
+  return t;
+}
+
+// A button with a label; onClick runs while owner lives.
+inline engine::Button& MakeButton(const std::string& name, engine::Transform* parent, const std::string& text,
+                                  engine::Vector2 position, engine::Vector2 size, engine::Color color,
+                                  const engine::Object& owner, std::function<void()> onClick) {
+  engine::Image& image = Card(name, parent, position, size, color);
+  auto& button = image.gameObject().AddComponent<engine::Button>();
+  button.onClick.AddListener(owner, std::move(onClick));
+  engine::RectTransform& lr = engine::RectTransform::Create("Label", &image.transform());
+  lr.Stretch();
+  auto& t = lr.gameObject().AddComponent<engine::Text>();
+  t.text = text;
+  t.fontSize = size.y >= 90 ? 36 : 28;
+  t.color = engine::colors::white;
+  return button;
+}
+
+}  // namespace scenes::widgets
