@@ -105,13 +105,13 @@ void World::BeginBuild() {
 
 void World::EndBuild() {
   if (--buildDepth_ > 0) return;
+  // An Awake below may build again (Instantiate) and move buildStart_: keep this build's own.
+  const std::size_t start = buildStart_;
+  const std::size_t end = buildScratch_.size();
   // Awake/OnEnable of everything made in the build, in creation order.
-  for (std::size_t i = buildStart_; i < buildScratch_.size(); ++i) {
-    Component* c = buildScratch_[i];
-    c->inBuild_ = false;
-  }
-  for (std::size_t i = buildStart_; i < buildScratch_.size(); ++i) SyncComponent(*buildScratch_[i]);
-  buildScratch_.resize(buildStart_);
+  for (std::size_t i = start; i < end; ++i) buildScratch_[i]->inBuild_ = false;
+  for (std::size_t i = start; i < end; ++i) SyncComponent(*buildScratch_[i]);
+  buildScratch_.resize(start);
 }
 
 GameObject* World::Find(std::string_view name) const {

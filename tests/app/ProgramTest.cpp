@@ -121,3 +121,21 @@ TEST_F(Program, EndsCleanlyOnAnInterruptWithItsTraceWritten) {
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) { return l["kind"] == "scene"; }))
       << "the trace written so far must reach the file";
 }
+
+TEST_F(Program, ReplaysTheSameTraceForTheSameSeed) {
+  std::vector<std::string> traces;
+  for (const char* run : {"one", "two"}) {
+    const auto work = dir / run;
+    std::filesystem::create_directories(work);
+    const auto r = RunSuds({"--headless", "--autoplay", "--seconds", "10", "--seed", "5", "--trace", "t.jsonl",
+                            "--data-dir", "data"},
+                           work);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string text = apptest::ReadAll(work / "t.jsonl");
+    // The runs differ only in their folders.
+    for (std::size_t at; (at = text.find(work.string())) != std::string::npos;) text.replace(at, work.string().size(), "<work>");
+    traces.push_back(text);
+  }
+  EXPECT_FALSE(traces[0].empty());
+  EXPECT_EQ(traces[0], traces[1]);
+}

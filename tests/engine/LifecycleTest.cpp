@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -272,4 +273,26 @@ TEST_F(LifecycleFixture, DelayedCallsFollowGameTimeUnderASmallTimeScale) {
   EXPECT_EQ(n.delayed, 1);
   world.SetTimeScale(-3);
   EXPECT_EQ(world.timeScale(), 0.0f);
+}
+
+TEST_F(LifecycleFixture, ATemplateCopiedDuringAwakeWakesAtOnceAndNothingWakesTwice) {
+  class Spawning : public Recorder {
+   public:
+    const Template* source = nullptr;
+    void Awake() override {
+      Recorder::Awake();
+      world().Instantiate(*source);
+    }
+  };
+  const Template child{"copy", [](GameObject& root) { root.AddComponent<Recorder>().id = "copy"; }};
+  world.Build([&] {
+    auto& s = GameObject::Create("s").AddComponent<Spawning>();
+    s.id = "s";
+    s.source = &child;
+    GameObject::Create("t").AddComponent<Recorder>().id = "t";
+  });
+  world.Build([&] { GameObject::Create("u").AddComponent<Recorder>().id = "u"; });
+  const std::vector<std::string> expected{"s.Awake", "copy.Awake", "copy.OnEnable", "s.OnEnable",
+                                          "t.Awake", "t.OnEnable", "u.Awake",       "u.OnEnable"};
+  EXPECT_EQ(log, expected);
 }
