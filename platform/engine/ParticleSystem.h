@@ -89,6 +89,8 @@ class ParticleSystem : public Component {
 class ParticleWorld {
  public:
   void Step(World& world);
+  // Every registered system in creation order (switched-off ones too), for a window to draw.
+  const std::vector<ParticleSystem*>& systems() const { return systems_; }
   void Register(ParticleSystem& p) { systems_.push_back(&p); }
   void Unregister(ParticleSystem& p);
 

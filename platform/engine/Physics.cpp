@@ -310,9 +310,10 @@ void PhysicsWorld::FindPairs() {
 namespace {
 void SendTrigger(Collider& self, Collider& other, bool enter) {
   GameObject& go = self.gameObject();
+  const Ref<GameObject> alive(go);  // a callback may delete the object (a scene loaded at once)
   const auto& comps = go.components();
   const std::size_t n = comps.size();  // components added by a callback wait for the next pair
-  for (std::size_t k = 0; k < n && k < comps.size(); ++k) {
+  for (std::size_t k = 0; k < n && alive && k < comps.size(); ++k) {
     Component* c = comps[k].get();
     if (enter)
       World::Guard([&] { c->OnTriggerEnter(other); }, "OnTriggerEnter");

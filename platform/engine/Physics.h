@@ -56,8 +56,9 @@ class Collider : public Component {
   // Casts against this collider alone (whatever its activation).
   virtual bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const = 0;
 
- protected:
   void OnDisable() override;
+
+ protected:
   void EngineAttach() override;
   void EngineDetach() override;
 

@@ -13,9 +13,10 @@ namespace {
 void SendInvisible(Renderer& r) {
   GameObject& go = r.gameObject();
   if (go.IsPendingDestroy()) return;
+  const Ref<GameObject> alive(go);  // a callback may delete the object (a scene loaded at once)
   const auto& comps = go.components();
   const std::size_t n = comps.size();
-  for (std::size_t k = 0; k < n && k < comps.size(); ++k) {
+  for (std::size_t k = 0; k < n && alive && k < comps.size(); ++k) {
     Component* c = comps[k].get();
     World::Guard([c] { c->OnBecameInvisible(); }, "OnBecameInvisible");
   }

@@ -9,6 +9,7 @@
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/World.h"
 
 using namespace engine;
@@ -375,4 +376,24 @@ TEST(Raycast, FromTheCameraThroughAScreenPointHitsWhatIsDrawnThere) {
   ASSERT_TRUE(Physics::Raycast(Camera::main()->ScreenPointToRay(screen), hit));
   EXPECT_EQ(hit.triangleIndex, 1);
   EXPECT_NEAR(glm::length(hit.point - aim), 0, 1e-3);
+}
+
+namespace {
+// Loads an empty scene at once from inside its trigger callback, deleting every object.
+class LoadAtOnce : public Component {
+ public:
+  void OnTriggerEnter(Collider&) override { world().scenes().LoadSceneNow(world(), "trigger-test-empty"); }
+};
+}  // namespace
+
+TEST_F(TriggerFixture, ASceneLoadedAtOnceByACallbackEndsTheDispatchSafely) {
+  SceneManager::Register("trigger-test-empty", [] {});
+  GameObject& zone = GameObject::Create("zone");
+  zone.AddComponent<BoxCollider>().isTrigger = true;
+  zone.AddComponent<LoadAtOnce>();
+  zone.AddComponent<TriggerLog>().log = &log;  // after the loader on the same object
+  MakeBox("star", kInside, false);
+  EXPECT_EQ(Step(), Log{}) << "nothing is sent to the deleted objects";
+  EXPECT_TRUE(world.objects().empty());
+  EXPECT_EQ(world.physics().overlapCount(), 0);
 }
