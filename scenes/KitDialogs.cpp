@@ -44,7 +44,7 @@ class NativeDialogView : public engine::Component {
     engine::RectTransform& box = engine::RectTransform::Create("NativeDialogBox", &dim.transform());
     box.sizeDelta = {600, 420};
     auto& boxImage = box.gameObject().AddComponent<engine::Image>();
-    boxImage.sprite.name = "RoundedRect";
+    boxImage.sprite.name = "DialogPanel";
     boxImage.color = {0.97f, 0.97f, 1.0f, 1};
 
     auto label = [&](const char* name, const std::string& text, int size, float y, float height) {
@@ -68,7 +68,7 @@ class NativeDialogView : public engine::Component {
       r.anchoredPosition = {-270 + width * (i + 0.5f), -150};
       r.sizeDelta = {width - 20, 80};
       auto& img = r.gameObject().AddComponent<engine::Image>();
-      img.sprite.name = "RoundedRect";
+      img.sprite.name = "Button";
       img.color = i == 0 ? engine::Color{0.2f, 0.55f, 0.95f, 1} : engine::Color{0.75f, 0.78f, 0.85f, 1};
       auto& button = r.gameObject().AddComponent<engine::Button>();
       button.onClick.AddListener(*this, [text] { sdk::AnswerNativeDialog(text); });

@@ -73,6 +73,21 @@ class LevelEndLabel : public engine::Component {
   }
 };
 
+// A toggle button's label and shade follow its icon picture ("...On..." or "...Off...").
+class ToggleCaption : public engine::Component {
+ public:
+  std::string caption;
+  void Update() override {
+    auto* image = GetComponent<engine::Image>();
+    auto* label = GetComponentInChildren<engine::Text>();
+    if (!image || !label) return;
+    const bool off = image->sprite.name.find("Off") != std::string::npos;
+    const bool on = image->sprite.name.find("On") != std::string::npos;
+    label->text = caption + (off ? ": off" : on ? ": on" : "");
+    image->color = off ? kGrey : kBlue;
+  }
+};
+
 engine::Canvas& PanelCanvas(engine::GameObject& group, const std::string& name, int order) {
   engine::GameObject& root = engine::GameObject::Create(name, &group.transform());
   auto& canvas = root.AddComponent<engine::Canvas>();
@@ -114,8 +129,10 @@ engine::GameObject& BuildSettingsPanel(engine::Transform* parent) {
     s.name = name;
     return s;
   };
-  settings.soundSprite = {sprite("SoundOff"), sprite("SoundOn")};
-  settings.vibrateSprite = {sprite("VibrateOff"), sprite("VibrateOn")};
+  settings.soundSprite = {sprite("SoundOffButton"), sprite("SoundOnButton")};
+  settings.vibrateSprite = {sprite("VibrateOffButton"), sprite("VibrateOnButton")};
+  sound.gameObject().AddComponent<ToggleCaption>().caption = "Sound";
+  vibrate.gameObject().AddComponent<ToggleCaption>().caption = "Vibrate";
 
   MakeButton("SaveSettingsButton", card, "Save", {-130, -280}, {220, 100}, kGreen, settings,
              [&settings] { settings.SaveSettings(); });

@@ -35,7 +35,7 @@ inline engine::Image& Card(const std::string& name, engine::Transform* parent, e
                            engine::Vector2 size, engine::Color color = kCard) {
   engine::RectTransform& r = Box(name, parent, position, size);
   auto& image = r.gameObject().AddComponent<engine::Image>();
-  image.sprite.name = "RoundedRect";
+  image.sprite.name = "Panel";  // the window draws it as a rounded box
   image.color = color;
   return image;
 }
@@ -56,13 +56,14 @@ inline engine::Button& MakeButton(const std::string& name, engine::Transform* pa
                                   engine::Vector2 position, engine::Vector2 size, engine::Color color,
                                   const engine::Object& owner, std::function<void()> onClick) {
   engine::Image& image = Card(name, parent, position, size, color);
+  image.sprite.name = "Button";
   auto& button = image.gameObject().AddComponent<engine::Button>();
   button.onClick.AddListener(owner, std::move(onClick));
   engine::RectTransform& lr = engine::RectTransform::Create("Label", &image.transform());
   lr.Stretch();
   auto& t = lr.gameObject().AddComponent<engine::Text>();
   t.text = text;
-  t.fontSize = size.y >= 90 ? 36 : 28;
+  t.fontSize = size.y >= 90 && size.x >= 260 ? 36 : 28;
   t.color = engine::colors::white;
   return button;
 }

@@ -19,7 +19,7 @@ TEST_F(AudioSettingsTest, TheSoundToggleSwitchesBothVolumesBetweenFullAndSilent)
     const char* icon;
   };
   // The stored default of 1.0 counts as sound on: the first press mutes.
-  const Step steps[] = {{-80, "SoundOff"}, {0, "SoundOn"}, {-80, "SoundOff"}};
+  const Step steps[] = {{-80, "SoundOffButton"}, {0, "SoundOnButton"}, {-80, "SoundOffButton"}};
   for (const Step& s : steps) {
     ASSERT_TRUE(Click("SettingsButton") || menu->SettingsScreen->activeSelf());
     ASSERT_TRUE(Click("SoundToggle"));
@@ -56,10 +56,10 @@ TEST_F(AudioSettingsTest, TheVibrationToggleFlipsTheStoredFlagAndItsIcon) {
   Click("SettingsButton");
   world->Step(kFrame);  // the panel starts
   ASSERT_TRUE(SaveData::Instance->Vibrate);
-  EXPECT_EQ(settings->vibrate->sprite.name, "VibrateOn");
+  EXPECT_EQ(settings->vibrate->sprite.name, "VibrateOnButton");
   Click("VibrateToggle");
   EXPECT_FALSE(SaveData::Instance->Vibrate);
-  EXPECT_EQ(settings->vibrate->sprite.name, "VibrateOff");
+  EXPECT_EQ(settings->vibrate->sprite.name, "VibrateOffButton");
   Click("SaveSettingsButton");
   EXPECT_EQ(SavedFile(persistent)["Vibrate"], false);
 }
