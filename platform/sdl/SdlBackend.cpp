@@ -104,6 +104,8 @@ class WindowBackend final : public Backend {
       world.Step(dt);
       const double stepSeconds = Seconds(Clock::now() - s0);
       Input::Queue().clear();
+      // Writing a picture is not part of the frame's cost: it is left out of the record.
+      const auto shots0 = Clock::now();
       for (const auto& shot : shots_.TakeDue(world.unscaledTime() + 1e-6)) {
         std::string why;
         if (sdl::WritePng(shot.file, sdl::ReadFramebuffer(width_, height_), &why)) {
@@ -117,11 +119,12 @@ class WindowBackend final : public Backend {
         } else
           Debug::LogError("Screenshot " + shot.file + " could not be written: " + why);
       }
+      const auto shotTime = Clock::now() - shots0;
       view_->FeedAudio(world, audio_);
       const auto sw0 = Clock::now();
       window_.Swap();
       const double swapSeconds = Seconds(Clock::now() - sw0);
-      const double total = Seconds(Clock::now() - f0);
+      const double total = Seconds(Clock::now() - f0 - shotTime);
       stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds});
       // Without vsync a real-time run would spin as fast as it can: hold it near 240 frames a
       // second (the pause lies outside the measured frame).

@@ -1,7 +1,7 @@
 #pragma once
 // What a screenshot shows, for the trace line written with it: the UI widgets drawn (their
-// object paths, kinds, texts and screen rectangles) and the visible renderers (paths, materials,
-// world positions and screen rectangles through the main camera). Rectangles are in the PNG's
+// object paths, kinds, texts and screen rectangles) and the visible renderers (paths, materials
+// and their colours, world positions and screen rectangles through the main camera). Rectangles are in the PNG's
 // pixels, [x, y, width, height] from its top-left corner, so a reader can look at those pixels.
 #include <nlohmann/json.hpp>
 #include <string>

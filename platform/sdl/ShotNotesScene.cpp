@@ -38,10 +38,15 @@ nlohmann::ordered_json DescribeRenderers(engine::World& world, int width, int he
     y0 = std::clamp(y0, 0.0f, float(height)), y1 = std::clamp(y1, 0.0f, float(height));
     if (x1 <= x0 || y1 <= y0) continue;
     std::string material;
-    if (const auto* mr = dynamic_cast<const engine::MeshRenderer*>(r); mr && mr->material()) material = mr->material()->name;
+    engine::Color color = engine::colors::white;
+    if (const auto* mr = dynamic_cast<const engine::MeshRenderer*>(r); mr && mr->material()) {
+      material = mr->material()->name;
+      if (mr->material()->HasProperty("_Color")) color = mr->material()->GetColor("_Color");
+    }
     const engine::Vector3 p = r->transform().position();
     out.push_back({{"path", ObjectPath(r->gameObject())},
                    {"material", material},
+                   {"color", {color.r, color.g, color.b, color.a}},
                    {"position", {p.x, p.y, p.z}},
                    {"rect", {x0, height - y1, x1 - x0, y1 - y0}}});
   }

@@ -198,12 +198,14 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   float y = row == 0 ? rect.yMax() - th : row == 1 ? rect.y + (rect.height - th) * 0.5f : rect.y;
   Quad q;
   q.texture = t.texture;
-  // Light text gets a soft drop shadow so it reads over a bright scene.
-  if (Luminance(color) > 0.6f) {
-    const float d = std::max(1.0f, px * 0.06f) * scale;
-    q.min = {x + d, y - d};
-    q.max = {x + d + tw, y - d + th};
-    q.color = {0, 0, 0, 0.45f * color.a};
+  // A thin contrasting outline keeps any label readable over whatever the scene shows behind
+  // it: light around dark text, dark around light text.
+  const float d = std::max(1.0f, px * 0.05f) * scale;
+  q.color = Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
+  for (int k = 0; k < 8; ++k) {
+    static constexpr float kDir[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    q.min = {x + kDir[k][0] * d, y + kDir[k][1] * d};
+    q.max = {q.min.x + tw, q.min.y + th};
     painter_.Draw(q);
   }
   q.min = {x, y};
