@@ -38,17 +38,40 @@ float Luminance(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b
 
 }  // namespace
 
-SpriteLook LookOf(const engine::Sprite& sprite) {
-  std::string n = sprite.name;
+namespace {
+std::string Lower(std::string n) {
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return n;
+}
+bool EndsWith(const std::string& s, const char* tail) {
+  const std::size_t n = std::char_traits<char>::length(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+// "SoundOn", "sound_on", "sound on" (not "Icon"): the name's last word is on or off.
+bool LastWordIs(const std::string& name, const char* word) {
+  const std::string lower = Lower(name), w = word;
+  if (!EndsWith(lower, word) || lower.size() == w.size()) return lower == w;
+  const char before = name[name.size() - w.size() - 1];
+  const char first = name[name.size() - w.size()];
+  return before == '_' || before == '-' || before == ' ' || (std::isupper(static_cast<unsigned char>(first)) &&
+                                                             !std::isupper(static_cast<unsigned char>(before)));
+}
+}  // namespace
+
+SpriteLook LookOf(const engine::Sprite& sprite) {
+  const std::string n = Lower(sprite.name);
   if (HasWord(n, {"happy", "good", "smile"})) return SpriteLook::HappyFace;
   if (HasWord(n, {"sad", "cry", "bad"})) return SpriteLook::SadFace;
   if (HasWord(n, {"star"})) return SpriteLook::Star;
-  if (HasWord(n, {"circle", "round", "dot", "ball", "knob", "handle", "bubble"})) return SpriteLook::Disc;
-  if (HasWord(n, {"button", "panel", "bar", "fill", "gauge", "frame", "box", "popup", "dialog"}))
+  if (HasWord(n, {"rect", "rounded", "button", "panel", "bar", "fill", "gauge", "frame", "box", "popup", "dialog",
+                  "card"}) ||
+      LastWordIs(sprite.name, "on") || LastWordIs(sprite.name, "off"))
     return SpriteLook::RoundedBox;
+  if (HasWord(n, {"circle", "round", "dot", "ball", "knob", "handle", "bubble"})) return SpriteLook::Disc;
   return SpriteLook::Box;
 }
+
+bool LooksSwitchedOff(const engine::Sprite& sprite) { return LastWordIs(sprite.name, "off"); }
 
 void UiRenderer::Draw(engine::World& world, int width, int height) {
   drawn_ = 0;
@@ -116,6 +139,7 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
     }
   }
   const float side = std::min(rect.width, rect.height);
+  if (LooksSwitchedOff(image.sprite)) q.color.a *= 0.45f;  // an "...Off" picture reads as switched off
   switch (LookOf(image.sprite)) {
     case SpriteLook::Box: break;
     case SpriteLook::RoundedBox:
@@ -200,7 +224,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   q.texture = t.texture;
   // A thin contrasting outline keeps any label readable over whatever the scene shows behind
   // it: light around dark text, dark around light text.
-  const float d = std::max(1.0f, px * 0.05f) * scale;
+  const float d = std::clamp(px * 0.05f, 1.0f, 2.5f) * scale;
   q.color = Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
   for (int k = 0; k < 8; ++k) {
     static constexpr float kDir[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};

@@ -21,12 +21,17 @@ namespace sdl {
 
 class TextureCache;
 
-// How a picture without a file is drawn, from words in its name (case does not matter):
-// "circle", "round", "dot", "ball", "knob", "handle", "bubble" → a disc; "star" → a star;
-// "happy", "good", "smile" → a smiling face; "sad", "cry", "bad" → a sad face; "button", "panel",
-// "bar", "fill", "gauge", "frame", "box", "popup", "dialog" → a rounded box; anything else → a plain box.
+// How a picture without a file is drawn, from words in its name (case does not matter), the
+// first rule that matches: "happy", "good", "smile" → a smiling face; "sad", "cry", "bad" → a sad
+// face; "star" → a star; "rect", "rounded", "button", "panel", "bar", "fill", "gauge", "frame",
+// "box", "popup", "dialog", "card", or a name whose last word is "on" or "off" ("SoundOn",
+// "music_off") → a rounded box (an "...off"
+// one dimmed, so a switch reads as off); "circle", "round", "dot", "ball", "knob", "handle",
+// "bubble" → a disc; anything else → a plain box.
 enum class SpriteLook { Box, RoundedBox, Disc, Star, HappyFace, SadFace };
 SpriteLook LookOf(const engine::Sprite& sprite);
+// A picture named "...off": drawn dimmed.
+bool LooksSwitchedOff(const engine::Sprite& sprite);
 
 class UiRenderer {
  public:

@@ -62,9 +62,14 @@ TEST(SpriteLook, PicksTheShapeFromTheWordsInTheName) {
       {"HappyEmoji2", sdl::SpriteLook::HappyFace}, {"sad_face", sdl::SpriteLook::SadFace},
       {"StarIcon", sdl::SpriteLook::Star},         {"ProgressBarFill", sdl::SpriteLook::RoundedBox},
       {"Knob", sdl::SpriteLook::Disc},             {"", sdl::SpriteLook::Box},
-      {"Fader", sdl::SpriteLook::Box},
+      {"Fader", sdl::SpriteLook::Box},             {"RoundedRect", sdl::SpriteLook::RoundedBox},
+      {"RoundIcon", sdl::SpriteLook::Disc},        {"SoundOff", sdl::SpriteLook::RoundedBox},
+      {"music_on", sdl::SpriteLook::RoundedBox},   {"ShareIcon", sdl::SpriteLook::Box},
   };
   for (const Case& c : cases) EXPECT_EQ(sdl::LookOf(Sprite{c.name, "", {0, 0}}), c.look) << c.name;
+  EXPECT_TRUE(sdl::LooksSwitchedOff(Sprite{"VibrateOff", "", {0, 0}}));
+  EXPECT_FALSE(sdl::LooksSwitchedOff(Sprite{"VibrateOn", "", {0, 0}}));
+  EXPECT_FALSE(sdl::LooksSwitchedOff(Sprite{"Takeoff", "", {0, 0}}));
 }
 
 TEST_F(UiFixture, AFilledImageShowsItsFillAmountAndTextItsWords) {
