@@ -38,6 +38,33 @@ Mesh& Mesh::operator=(const Mesh& other) {
   return *this;
 }
 
+Mesh::Mesh(Mesh&& other) noexcept
+    : name(std::move(other.name)),
+      vertices_(std::move(other.vertices_)),
+      normals_(std::move(other.normals_)),
+      colors_(std::move(other.colors_)),
+      uv_(std::move(other.uv_)),
+      triangles_(std::move(other.triangles_)),
+      bounds_(other.bounds_),
+      version_(other.version_),
+      id_(g_nextMeshId++) {
+  other.Clear();
+}
+
+Mesh& Mesh::operator=(Mesh&& other) noexcept {
+  if (this == &other) return *this;
+  name = std::move(other.name);
+  vertices_ = std::move(other.vertices_);
+  normals_ = std::move(other.normals_);
+  colors_ = std::move(other.colors_);
+  uv_ = std::move(other.uv_);
+  triangles_ = std::move(other.triangles_);
+  bounds_ = other.bounds_;
+  version_ = std::max(version_, other.version_) + 1;
+  other.Clear();
+  return *this;
+}
+
 template <class T>
 void Mesh::SetAttribute(std::vector<T>& dst, std::span<const T> src, const char* what) {
   if (!src.empty() && src.size() != vertices_.size())

@@ -21,6 +21,9 @@ class Mesh {
   Mesh();
   Mesh(const Mesh& other);
   Mesh& operator=(const Mesh& other);
+  // Moves take the buffers; the moved-to mesh keeps its own id and the source is left empty.
+  Mesh(Mesh&& other) noexcept;
+  Mesh& operator=(Mesh&& other) noexcept;
 
   const std::vector<Vector3>& vertices() const { return vertices_; }
   const std::vector<Vector3>& normals() const { return normals_; }

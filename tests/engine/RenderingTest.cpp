@@ -99,6 +99,22 @@ TEST(MeshFilter, HoldsItsOwnCopySoPaintingOnePlateLeavesTheOthers) {
   EXPECT_GT(a.mesh().version(), shared.version());
 }
 
+TEST(Mesh, AMovedMeshKeepsTheDataUnderANewIdAndTheSourceIsEmpty) {
+  Mesh a = Quad();
+  const std::uint64_t aId = a.id(), aVersion = a.version();
+  Mesh b = std::move(a);
+  EXPECT_EQ(b.vertexCount(), 4);
+  EXPECT_EQ(b.triangleCount(), 2);
+  EXPECT_NE(b.id(), aId);
+  EXPECT_EQ(a.vertexCount(), 0);
+  EXPECT_GT(a.version(), aVersion) << "the emptied source tells its renderer";
+  Mesh c;
+  const std::uint64_t cVersion = c.version();
+  c = std::move(b);
+  EXPECT_EQ(c.vertexCount(), 4);
+  EXPECT_GT(c.version(), std::max(cVersion, aVersion));
+}
+
 // --- Material -----------------------------------------------------------------------------
 
 TEST(Material, KeepsNamedColoursAndTheSkyColourIsTheBackground) {
