@@ -190,6 +190,14 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
+  const GLuint id = meshProgram_.id();
+  u_.color = glGetUniformLocation(id, "uColor");
+  u_.lit = glGetUniformLocation(id, "uLit");
+  u_.model = glGetUniformLocation(id, "uModel");
+  u_.normalmat = glGetUniformLocation(id, "uNormalMat");
+  u_.usetex = glGetUniformLocation(id, "uUseTex");
+  u_.vertexalpha = glGetUniformLocation(id, "uVertexAlpha");
+  u_.viewproj = glGetUniformLocation(id, "uViewProj");
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -255,17 +263,16 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
 }
 
 void SceneRenderer::SetMaterial(const engine::Material* m, engine::Color tint, bool vertexAlpha, bool lit) {
-  const GLuint id = meshProgram_.id();
   engine::Color c = tint;
   unsigned tex = 0;
   if (m) {
     if (m->HasProperty("_Color")) c *= m->GetColor("_Color");
     tex = textures_.Get(m->texturePath).id;
   }
-  glUniform4f(glGetUniformLocation(id, "uColor"), c.r, c.g, c.b, c.a);
-  glUniform1i(glGetUniformLocation(id, "uLit"), lit ? 1 : 0);
-  glUniform1i(glGetUniformLocation(id, "uVertexAlpha"), vertexAlpha ? 1 : 0);
-  glUniform1i(glGetUniformLocation(id, "uUseTex"), tex ? 1 : 0);
+  glUniform4f(u_.color, c.r, c.g, c.b, c.a);
+  glUniform1i(u_.lit, lit ? 1 : 0);
+  glUniform1i(u_.vertexalpha, vertexAlpha ? 1 : 0);
+  glUniform1i(u_.usetex, tex ? 1 : 0);
   if (tex) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -277,11 +284,10 @@ void SceneRenderer::DrawMesh(const engine::MeshRenderer& r, const glm::mat4& vie
   if (!f || f->mesh().vertexCount() == 0 || f->mesh().triangles().empty()) return;
   GpuMesh& g = Upload(f->mesh());
   const glm::mat4 model = r.transform().localToWorldMatrix();
-  const GLuint id = meshProgram_.id();
-  SetMat4(glGetUniformLocation(id, "uModel"), model);
-  SetMat4(glGetUniformLocation(id, "uViewProj"), viewProj);
+  SetMat4(u_.model, model);
+  SetMat4(u_.viewproj, viewProj);
   const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix3fv(glGetUniformLocation(id, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+  glUniformMatrix3fv(u_.normalmat, 1, GL_FALSE, &normalMat[0][0]);
   const engine::Material* m = r.material();
   const engine::ShaderKind kind = m ? m->shader : engine::ShaderKind::Lit;
   SetMaterial(m, engine::colors::white, kind == engine::ShaderKind::VertexAlphaLit,
@@ -300,16 +306,15 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r, const glm::mat4&
   if (r.flipX) local = glm::translate(glm::scale(local, {-1, 1, 1}), {-1, 0, 0});
   if (r.flipY) local = glm::translate(glm::scale(local, {1, -1, 1}), {0, -1, 0});
   const glm::mat4 model = r.transform().localToWorldMatrix() * local;
-  const GLuint id = meshProgram_.id();
-  SetMat4(glGetUniformLocation(id, "uModel"), model);
-  SetMat4(glGetUniformLocation(id, "uViewProj"), viewProj);
+  SetMat4(u_.model, model);
+  SetMat4(u_.viewproj, viewProj);
   const glm::mat3 normalMat(1);
-  glUniformMatrix3fv(glGetUniformLocation(id, "uNormalMat"), 1, GL_FALSE, &normalMat[0][0]);
+  glUniformMatrix3fv(u_.normalmat, 1, GL_FALSE, &normalMat[0][0]);
   const engine::Material* m = r.sharedMaterial.get();
   SetMaterial(m, r.color, false, false);
   const unsigned tex = textures_.Get(s.texturePath).id;
   if (tex) {
-    glUniform1i(glGetUniformLocation(id, "uUseTex"), 1);
+    glUniform1i(u_.usetex, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
   }

@@ -62,6 +62,9 @@ class SceneRenderer {
   };
   TextureCache& textures_;
   GlProgram meshProgram_;
+  struct MeshUniforms {
+    GLint color = -1, lit = -1, model = -1, normalmat = -1, usetex = -1, vertexalpha = -1, viewproj = -1;
+  } u_;
   GlProgram particleProgram_;
   GlProgram skyProgram_;
   GLuint quadVao_ = 0, quadVbo_ = 0;

@@ -78,6 +78,8 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
                                                               : TTF_WRAPPED_ALIGN_CENTER);
     const std::string s(text);
     const SDL_Color white{255, 255, 255, 255};
+    int w = 0, h = 0;
+    if (wrapWidth > 0 && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 && w <= wrapWidth) wrapWidth = 0;  // fits on one line
     SDL_Surface* rendered = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(wrapWidth))
                                           : TTF_RenderUTF8_Blended(font, s.c_str(), white);
     SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;

@@ -33,8 +33,8 @@ class TextCache {
   // False when SDL2_ttf could not start or the font file could not be opened (logged once).
   bool ok() const { return ok_; }
 
-  // The texture of text at pixelSize; wrapWidth > 0 breaks lines at that many pixels. The
-  // result stays valid until EndFrame evicts it.
+  // The texture of text at pixelSize; wrapWidth > 0 breaks a text wider than that many pixels
+  // into lines. The result stays valid until EndFrame evicts it.
   const TextTexture& Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align);
   // Size of text at pixelSize on one line, in pixels, without making a texture.
   bool Measure(std::string_view text, int pixelSize, int* width, int* height);

@@ -213,9 +213,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   const int column = static_cast<int>(text.alignment) % 3;
   const int row = static_cast<int>(text.alignment) / 3;
   const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
-  int w = 0, h = 0;
-  const bool fits = text_.Measure(text.text, px, &w, &h) && w <= wrap;
-  const TextTexture& t = text_.Get(text.text, px, fits ? 0 : wrap, align);
+  const TextTexture& t = text_.Get(text.text, px, wrap, align);
   if (!t.texture) return;
   const float tw = t.width * scale, th = t.height * scale;
   float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - tw) * 0.5f : rect.xMax() - tw;
