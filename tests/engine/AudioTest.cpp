@@ -5,6 +5,7 @@
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Check.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/World.h"
 
 using namespace engine;
@@ -92,6 +93,11 @@ TEST_F(AudioFixture, AMissingClipPlaysNothingAndASwitchedOffSourceStops) {
   source.gameObject().SetActive(false);
   EXPECT_FALSE(source.isPlaying());
   EXPECT_TRUE(world.audio().voices().empty());
+  LogCapture logs;
+  source.Play();
+  source.PlayOneShot(half);
+  EXPECT_TRUE(world.audio().voices().empty());
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 2) << "playing a switched-off source is refused with a warning";
 }
 
 TEST_F(AudioFixture, ADestroyedSourcesVoicesEnd) {

@@ -68,6 +68,18 @@ TEST_F(TriggerFixture, BeginsOnceWhenBoxesStartToOverlapAndEndsWhenTheyPart) {
   EXPECT_EQ(world.physics().overlapCount(), 0);
 }
 
+TEST_F(TriggerFixture, ReachesEveryComponentOfTheObjectEvenASwitchedOffOneButNotItsParent) {
+  GameObject& holder = GameObject::Create("holder");
+  holder.AddComponent<TriggerLog>().log = &log;
+  BoxCollider& zone = MakeBox("zone", {0, 0, 0}, true);
+  zone.transform().SetParent(&holder.transform());
+  auto& second = zone.gameObject().AddComponent<TriggerLog>();
+  second.log = &log;
+  second.SetEnabled(false);  // can switch itself back on from the callback
+  MakeBox("plate", kInside, false);
+  EXPECT_EQ(Step(), (Log{"zone enter:plate", "zone enter:plate", "plate enter:zone"}));
+}
+
 TEST_F(TriggerFixture, TwoSolidBoxesNeverTrigger) {
   MakeBox("a", {0, 0, 0}, false);
   MakeBox("b", kInside, false);

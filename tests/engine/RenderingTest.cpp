@@ -240,12 +240,14 @@ TEST_F(ViewFixture, AVisibleRendererThatLeavesTheViewIsToldOnce) {
   GameObject* parent;
   MeshRenderer& r = MakePlatform(parent);
   auto& log = *r.GetComponent<InvisibleLog>();
+  auto& parentLog = parent->AddComponent<InvisibleLog>();
   world.Step(0.1);
   EXPECT_TRUE(r.isVisible());
   r.transform().localPosition = Vector3{40, 0, 0};  // beyond the right edge
   world.Step(0.1);
   EXPECT_FALSE(r.isVisible());
   EXPECT_EQ(log.calls, 1);
+  EXPECT_EQ(parentLog.calls, 0) << "only the renderer's own object is told";
   EXPECT_TRUE(log.activeAtLastCall);
   world.Step(0.1);
   EXPECT_EQ(log.calls, 1) << "told once, not every frame out of view";
