@@ -32,13 +32,20 @@ bool HasDisplay() {
   return false;
 }
 
+// The window when one can be opened, else headless. Null when a window was wanted, none could be
+// opened and nothing would end a headless run: no one could play it, so it is not started.
 std::unique_ptr<engine::Backend> PickBackend(const engine::LaunchOptions& options) {
   if (!options.headless) {
 #ifdef SUDS_WINDOW_BACKEND
     if (HasDisplay())
       if (auto window = engine::CreateWindowBackend(options)) return window;
 #endif
-    if (!HasDisplay()) std::fprintf(stderr, "suds: no display found: running headless\n");
+    if (!options.seconds && !options.frames) {
+      std::fprintf(stderr, "suds: no window could be opened%s; for a run without one, use --headless with "
+                           "--seconds or --frames\n", HasDisplay() ? "" : " (no display found)");
+      return nullptr;
+    }
+    std::fprintf(stderr, "suds: no window: running headless\n");
   }
   return engine::CreateHeadlessBackend();
 }
@@ -82,6 +89,10 @@ int main(int argc, char** argv) {
   {
     engine::World world;
     std::unique_ptr<engine::Backend> backend = PickBackend(options);
+    if (!backend) {
+      engine::Trace::Close();
+      return 1;
+    }
     try {
       world.scenes().LoadSceneNow(world, scenes::FirstScene());
       code = backend->Run(world, options, script);

@@ -139,3 +139,15 @@ TEST_F(Program, ReplaysTheSameTraceForTheSameSeed) {
   EXPECT_FALSE(traces[0].empty());
   EXPECT_EQ(traces[0], traces[1]);
 }
+
+TEST_F(Program, WithoutADisplayRunsHeadlessOnlyWhenSomethingEndsTheRun) {
+  const std::vector<std::string> noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  const auto bounded = RunSuds({"--frames", "5", "--data-dir", "data"}, dir, noDisplay);
+  EXPECT_EQ(bounded.exitCode, 0) << bounded.err;
+  EXPECT_NE(bounded.err.find("running headless"), std::string::npos) << bounded.err;
+
+  const auto endless = RunSuds({"--data-dir", "data"}, dir, noDisplay);
+  EXPECT_EQ(endless.exitCode, 1) << "an endless run that no one can see or play is not started";
+  EXPECT_NE(endless.err.find("--headless"), std::string::npos) << endless.err;
+  EXPECT_TRUE(endless.out.empty());
+}

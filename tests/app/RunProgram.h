@@ -32,8 +32,10 @@ inline std::filesystem::path MakeTempDir(const std::string& stem) {
   return made ? std::filesystem::path(made) : std::filesystem::path();
 }
 
-// Starts suds in workDir with stdout and stderr going to files there; returns its process id.
-inline pid_t StartSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
+// Starts suds in workDir with stdout and stderr going to files there, without the environment
+// variables named in unset; returns its process id.
+inline pid_t StartSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                       const std::vector<std::string>& unset = {}) {
   const auto outFile = workDir / "stdout.txt";
   const auto errFile = workDir / "stderr.txt";
   const pid_t pid = ::fork();
@@ -41,6 +43,7 @@ inline pid_t StartSuds(const std::vector<std::string>& args, const std::filesyst
     std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
     std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
     if (!o || !e || ::chdir(workDir.c_str()) != 0) ::_exit(127);
+    for (const auto& name : unset) ::unsetenv(name.c_str());
     std::vector<char*> argv;
     std::string exe = SUDS_EXE;
     argv.push_back(exe.data());
@@ -63,8 +66,9 @@ inline Outcome WaitSuds(pid_t pid, const std::filesystem::path& workDir) {
   return r;
 }
 
-inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir) {
-  return WaitSuds(StartSuds(args, workDir), workDir);
+inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                       const std::vector<std::string>& unset = {}) {
+  return WaitSuds(StartSuds(args, workDir, unset), workDir);
 }
 
 }  // namespace apptest
