@@ -1,0 +1,170 @@
+#include "gameplay/Cleaning.h"
+
+#include "gameplay/Hud.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/PaintKernel.h"
+#include "gameplay/Plate.h"
+#include "gameplay/SceneBehaviours.h"
+#include "gameplay/Washer.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Particles.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Trace.h"
+
+namespace gameplay {
+
+// --- Cleaning head ---------------------------------------------------------------------------
+
+void DishPainter::Awake() {
+  col = GetComponent<engine::Collider>();
+  aSource = GetComponentInParent<engine::AudioSource>();
+}
+
+PlayerController* DishPainter::Washer() const {
+  if (auto* w = GetComponentInParent<PlayerController>()) return w;
+  return PlayerController::Instance();
+}
+
+void DishPainter::UnAssignFilters() {
+  dirtyMFilter.reset();
+  cleanMFilter.reset();
+  dirtyTranform.reset();
+  meshDirty = meshClean = nullptr;
+}
+
+bool DishPainter::CanPaint() const {
+  if (!HasMeshFilter() || !cleanMFilter || !dirtyTranform || !col) return false;
+  const PlatformData* platform = currentPlatform.get();
+  // The flags that receive the painting must be the assigned plate's own: after the head has
+  // entered a platform without a plate, the old plate stays assigned but is not painted there.
+  if (!platform || !platform->HasPlate() || platform->dirtyMFilter.get() != dirtyMFilter.get())
+    return false;
+  const std::size_t n = static_cast<std::size_t>(meshDirty->vertexCount());
+  return platform->dirtyVertexColored.size() == n && xs_.size() == n &&
+         static_cast<std::size_t>(meshClean->vertexCount()) == n;
+}
+
+void DishPainter::Update() {
+  Spawner* spawner = Spawner::Instance();
+  if (!spawner || !spawner->gameStarted || !CanPaint()) return;
+  PlatformData& platform = *currentPlatform;
+  meshDirty->GetColors(colors);
+  meshClean->GetColors(colorsRight);
+  const std::size_t n = xs_.size();
+  if (colors.size() != n) colors.assign(n, engine::colors::white);
+  if (colorsRight.size() != n) colorsRight.assign(n, engine::colors::clear);
+  const bool allCleaned = PaintVerticesInBox({xs_.data(), ys_.data(), zs_.data()}, n,
+                                             dirtyTranform->localToWorldMatrix(), col->bounds(),
+                                             colors.data(), colorsRight.data(),
+                                             platform.dirtyVertexColored.data());
+  if (allCleaned && !platform.perfectActionCalled) {
+    platform.perfectActionCalled = true;
+    if (UIManager* hud = UIManager::Instance()) hud->PerfectAction();
+  }
+  meshDirty->SetColors(colors);
+  meshClean->SetColors(colorsRight);
+}
+
+void DishPainter::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& go = other.gameObject();
+  PlayerController* washer = Washer();
+  if (go.CompareTag("Star")) {
+    if (washer) washer->PlayStarEffect();
+    if (auto* star = go.GetComponent<RotateAround>()) star->StarBehavior();
+  } else if (go.CompareTag("Platform")) {
+    currentPlatform = go.GetComponent<PlatformData>();
+    if (!currentPlatform) return;
+    engine::MeshFilter *dirty = nullptr, *clean = nullptr;
+    currentPlatform->SetRenderers(dirty, clean);
+    if (!dirty) return;
+    dirtyMFilter = dirty;
+    cleanMFilter = clean;
+    meshDirty = &dirty->mesh();
+    meshClean = clean ? &clean->mesh() : nullptr;
+    dirtyTranform = &dirty->transform();
+    // Columns of the plate's positions for the painting loop (buffers reused between plates).
+    const auto& v = meshDirty->vertices();
+    xs_.resize(v.size());
+    ys_.resize(v.size());
+    zs_.resize(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) xs_[k] = v[k].x, ys_[k] = v[k].y, zs_[k] = v[k].z;
+    if (washer) washer->inPlatform = true;
+  } else if (go.CompareTag("Dirty")) {
+    if (aSource) aSource->Play();
+    if (washer && washer->bubbles) washer->bubbles->Play();
+  }
+}
+
+void DishPainter::OnTriggerExit(engine::Collider& other) {
+  engine::GameObject& go = other.gameObject();
+  PlayerController* washer = Washer();
+  if (go.CompareTag("Platform")) {
+    if (washer) {
+      washer->inPlatform = false;
+      washer->showWasteWarning = false;
+    }
+  } else if (go.CompareTag("Dirty")) {
+    if (aSource) aSource->Stop();
+    if (washer && washer->bubbles) washer->bubbles->Stop();
+  }
+}
+
+// --- Washing zone ----------------------------------------------------------------------------
+
+void DishInBoundary::OnTriggerEnter(engine::Collider& other) {
+  if (!other.gameObject().CompareTag("Dirty")) return;
+  if (PlayerController* washer = PlayerController::Instance()) washer->plateInRange = true;
+}
+
+void DishInBoundary::OnTriggerExit(engine::Collider& other) {
+  engine::GameObject& go = other.gameObject();
+  Spawner* spawner = Spawner::Instance();
+  PlayerController* washer = PlayerController::Instance();
+  if (go.CompareTag("Star")) {
+    if (spawner) ++spawner->totalStars;
+    return;
+  }
+  if (!go.CompareTag("Dirty")) return;
+  if (washer) washer->plateInRange = false;
+  if (!spawner || !spawner->gameStarted) return;
+  const bool skip = washer && washer->skipStartPlate;
+  if (!skip) spawner->PlatePassed();
+  // The dirty collider's grandparent is the platform that carries the plate.
+  engine::Transform* plate = go.transform().parent();
+  engine::Transform* platformT = plate ? plate->parent() : nullptr;
+  PlatformData* platform = platformT ? platformT->gameObject().GetComponent<PlatformData>() : nullptr;
+  const int total = platform ? static_cast<int>(platform->dirtyVertexColored.size()) : 0;
+  for (int k = 0; k < total; ++k)
+    if (platform->dirtyVertexColored[k]) {
+      ++vertexColored;
+      if (!skip) ++spawner->coloredVertexCount;
+    }
+  if (!skip) spawner->totalVertexCount += total;
+  const char* rating;
+  if (vertexColored < total) {
+    spawner->ComboCount(true);
+    UIManager* hud = UIManager::Instance();
+    if (vertexColored == 0) {
+      rating = "missed";
+      if (hud) hud->MissedAction();
+    } else {
+      rating = "spot";
+      if (hud) hud->SpotWarning();
+    }
+  } else {
+    rating = "clean";
+    if (plate)
+      if (auto* fx = plate->gameObject().GetComponentInChildren<engine::ParticleSystem>()) fx->Play();
+    spawner->ComboCount(false);
+  }
+  engine::Trace::Emit("plate", {{"cleaned", vertexColored},
+                                {"total", total},
+                                {"rating", rating},
+                                {"counted", !skip}});
+  vertexColored = 0;
+  if (washer) washer->skipStartPlate = false;
+}
+
+}  // namespace gameplay

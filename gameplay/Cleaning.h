@@ -1,0 +1,62 @@
+#pragma once
+// Cleaning by vertex painting. DishPainter (the washer's cleaning head) paints clean every vertex
+// of the current plate's dirty mesh inside its collider's world box; DishInBoundary (the washing
+// zone) counts and rates each plate as it leaves.
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/MathUtil.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+class AudioSource;
+class Collider;
+class Mesh;
+class MeshFilter;
+}  // namespace engine
+
+namespace gameplay {
+
+class PlatformData;
+class PlayerController;
+
+class DishPainter : public engine::Component {
+ public:
+  engine::Ref<engine::MeshFilter> dirtyMFilter;
+  engine::Ref<engine::MeshFilter> cleanMFilter;
+  engine::Ref<engine::Transform> dirtyTranform;
+  engine::Mesh* meshDirty = nullptr;
+  engine::Mesh* meshClean = nullptr;
+  std::vector<engine::Color> colors;       // working copy of the dirty mesh's colours
+  std::vector<engine::Color> colorsRight;  // working copy of the clean mesh's colours
+  engine::Ref<engine::Collider> col;
+  engine::Ref<PlatformData> currentPlatform;
+  engine::Ref<engine::AudioSource> aSource;
+
+  void Awake() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+
+  // A plate is assigned.
+  bool HasMeshFilter() const { return static_cast<bool>(dirtyMFilter); }
+  // Forgets the plate (the platform stays current); the head paints nothing until it enters
+  // the next platform.
+  void UnAssignFilters();
+
+ private:
+  // The assigned dirty mesh's positions as columns, copied once per assignment.
+  std::vector<float> xs_, ys_, zs_;
+  PlayerController* Washer() const;
+  bool CanPaint() const;
+};
+
+class DishInBoundary : public engine::Component {
+ public:
+  int vertexColored = 0;  // cleaned vertices of the plate that is leaving
+
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+};
+
+}  // namespace gameplay

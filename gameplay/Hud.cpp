@@ -1,0 +1,151 @@
+#include "gameplay/Hud.h"
+
+#include <string>
+
+#include "gameplay/LevelRun.h"
+#include "gameplay/SceneInstance.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Trace.h"
+
+namespace gameplay {
+
+namespace {
+void ScaleTo(engine::Transform* t, float s) {
+  if (t) t->localScale = engine::Vector3{s};
+}
+engine::Transform* TransformOf(const engine::Ref<engine::Text>& text) {
+  return text ? &text->transform() : nullptr;
+}
+}  // namespace
+
+UIManager* UIManager::Instance() { return SceneInstance<UIManager>::Get(); }
+
+void UIManager::Awake() { SceneInstance<UIManager>::Set(this); }
+
+engine::Tween UIManager::TextPopUp(engine::Transform& target) {
+  using engine::Tweens::Scale;
+  return engine::Tweens::Sequence()
+      .Append(Scale(target, 1.0f, textPopUpTime))
+      .Append(Scale(target, 0.95f, textPopUpTime))
+      .Append(Scale(target, 1.0f, textPopUpTime))
+      .Append(Scale(target, 0.95f, textPopUpTime))
+      .Append(Scale(target, 1.0f, textPopUpTime))
+      .AppendInterval(textDelay)
+      .Append(Scale(target, 0.0f, 0.05f))
+      .SetAutoKill(false)
+      .SetUpdate(true)
+      .Pause();
+}
+
+void UIManager::Start() {
+  if (goodEmoji) goodImage = goodEmoji->gameObject().GetComponent<engine::Image>();
+  if (sadEmoji) sadImage = sadEmoji->gameObject().GetComponent<engine::Image>();
+  ScaleTo(TransformOf(dontMissCreamTxt), 0);
+  ScaleTo(TransformOf(spotTxt), 0);
+  UpdateLevelProgress(0);
+
+  using engine::Tweens::Scale;
+  if (dontMissCreamTxt) missSeq = TextPopUp(dontMissCreamTxt->transform());
+  if (spotTxt) {
+    engine::Ref<engine::Text> text = spotTxt;
+    spotSeq = TextPopUp(spotTxt->transform()).OnComplete([text] {
+      if (text) text->text = kSpotText;
+    });
+  }
+  auto pop = [](engine::Transform& t, float in, float hold, float out) {
+    t.localScale = engine::Vector3{0};
+    return engine::Tweens::Sequence()
+        .Append(Scale(t, 1.0f, in))
+        .AppendInterval(hold)
+        .Append(Scale(t, 0.0f, out))
+        .SetAutoKill(false)
+        .SetUpdate(true)
+        .Pause();
+  };
+  if (goodEmoji) goodSeq = pop(*goodEmoji, 0.1f, 0.7f, 0.1f);
+  if (sadEmoji) sadSeq = pop(*sadEmoji, 0.3f, 0.7f, 0.3f);
+}
+
+void UIManager::StartGame() {
+  if (tapToContinue) tapToContinue->SetActive(false);
+}
+
+void UIManager::UpdateLevelProgress(float val) {
+  if (levelTxt) levelTxt->text = "level " + std::to_string(Spawner::CurrentLevel());
+  if (progressBar) progressBar->fillAmount = val;
+}
+
+void UIManager::Combo() {
+  if (!spotTxt) return;
+  spotTxt->text = kStreakText;
+  spotSeq.Pause();
+  ScaleTo(TransformOf(spotTxt), 0);
+  spotSeq.Restart();
+}
+
+void UIManager::SpotWarning() {
+  if (!spotTxt) return;
+  spotSeq.Pause();
+  ScaleTo(TransformOf(spotTxt), 0);
+  spotSeq.Restart();
+}
+
+void UIManager::WasteWarning() {
+  if (!dontMissCreamTxt) return;
+  missSeq.Pause();
+  ScaleTo(TransformOf(dontMissCreamTxt), 0);
+  missSeq.Restart();
+}
+
+void UIManager::PerfectAction() {
+  if (goodImage && !goodSprites.empty())
+    goodImage->sprite = goodSprites[engine::Random::Range(0, static_cast<int>(goodSprites.size()))];
+  if (goodEmoji) ScaleTo(goodEmoji.get(), 0);
+  goodSeq.Restart();
+}
+
+void UIManager::MissedAction() {
+  if (sadImage && !sadSprites.empty())
+    sadImage->sprite = sadSprites[engine::Random::Range(0, static_cast<int>(sadSprites.size()))];
+  if (sadEmoji) ScaleTo(sadEmoji.get(), 0);
+  sadSeq.Restart();
+}
+
+void UIManager::ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars) {
+  // Kit call site (game manager, not built yet): GameManager::Instance().GameWin(percentage).
+  // Kit call site (gameplay controller, not built yet): the statistics start after GC's
+  // GameWinDelay seconds of game time (a routine); until it exists they start at once.
+  AnimateStatistics(percentage, starsCollected, totalStars);
+}
+
+void UIManager::AnimateStatistics(float percentage, int starsCollected, int totalStars) {
+  for (const engine::Tween& t : statistics_) t.Kill();
+  statistics_.clear();
+  if (stars) statistics_.push_back(engine::Tweens::Fill(*stars, percentage, 2).SetUpdate(true));
+  statistics_.push_back(
+      engine::Tweens::To([this] { return cleanlinessPerc; }, [this](float v) { cleanlinessPerc = v; },
+                         static_cast<float>(starsCollected), 2)
+          .SetLink(*this)
+          .OnUpdate([this, totalStars] {
+            UpdateCleanliness(static_cast<int>(cleanlinessPerc), totalStars);
+          })
+          .SetUpdate(true));
+  if (plate) statistics_.push_back(engine::Tweens::Fill(*plate, percentage, 3).SetUpdate(true));
+}
+
+void UIManager::ResetUI() {
+  if (tapToContinue) tapToContinue->SetActive(true);
+  UpdateLevelProgress(0);
+  for (const engine::Tween& t : statistics_) t.Kill();
+  statistics_.clear();
+  if (stars) stars->fillAmount = 0;
+  if (plate) plate->fillAmount = 0;
+  cleanlinessPerc = 0;
+}
+
+void UIManager::UpdateCleanliness(int starsShown, int totalStars) {
+  if (cleanlinessTxt)
+    cleanlinessTxt->text = std::to_string(starsShown) + " / " + std::to_string(totalStars);
+}
+
+}  // namespace gameplay

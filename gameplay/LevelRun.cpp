@@ -1,0 +1,176 @@
+#include "gameplay/LevelRun.h"
+
+#include "gameplay/Hud.h"
+#include "gameplay/ObjectPool.h"
+#include "gameplay/SceneInstance.h"
+#include "gameplay/Washer.h"
+#include "kit/SaveData.h"
+#include "kit/TSKSettings.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Particles.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
+
+namespace gameplay {
+
+using PelkoInteractive::Tessaly::SaveData;
+using PelkoInteractive::Tessaly::TSKSettings;
+
+Spawner* Spawner::Instance() { return SceneInstance<Spawner>::Get(); }
+
+int Spawner::CurrentLevel() { return SaveData::Instance ? SaveData::Instance->Level : 1; }
+
+void Spawner::Awake() { SceneInstance<Spawner>::Set(this); }
+
+void Spawner::OnEnable() {
+  // Kit call site (mediation controller, not built yet): subscribe PlayerController::RevivePlayer
+  // to Vantle::OnRewardedVideoCompleted here.
+}
+
+void Spawner::OnDisable() {
+  // Kit call site (mediation controller, not built yet): unsubscribe RevivePlayer here.
+}
+
+void Spawner::Start() {
+  startSpeed = platformSpeed;
+  totalPlates = estimateTotalPlates;
+  currentPosVal = rules::StartCursor(platformLength, startPlatforms);
+  ObjectPooler* pooler = ObjectPooler::Instance();
+  engine::Require(pooler != nullptr, "Spawner: the scene has no ObjectPooler");
+  for (int i = 0; i < startPlatforms; ++i) {
+    engine::Transform* t =
+        pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
+    latestSpawnPlat = t;
+    currentPosVal -= platformLength;
+    auto* platform = t->gameObject().GetComponent<PlatformData>();
+    engine::Require(platform != nullptr, "Spawner: the \"Platform\" pool's template has no PlatformData");
+    platform->InItPlatform(axis, currentPosVal, false);
+  }
+  CalculateGameTime();
+}
+
+void Spawner::CalculateGameTime() {
+  estimateTotalPlates = rules::PlatesForLevel(CurrentLevel(), estimateTotalPlates);
+  maxGameTime = rules::LevelLength(platformSpeed, platformLength, estimateTotalPlates);
+}
+
+void Spawner::Update() {
+  if (!gameStarted) return;
+  gameTime += engine::Time::deltaTime();
+  if (UIManager* hud = UIManager::Instance()) hud->UpdateLevelProgress(gameTime / maxGameTime);
+  PlayerController* washer = PlayerController::Instance();
+  const bool plateInZone = washer && washer->plateInRange;
+  if (gameTime >= maxGameTime && !plateInZone) GameComplete(true);
+}
+
+void Spawner::NewPlatform() {
+  ObjectPooler* pooler = ObjectPooler::Instance();
+  engine::Require(pooler != nullptr, "Spawner: the scene has no ObjectPooler");
+  engine::Transform* t =
+      pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
+  auto* platform = t->gameObject().GetComponent<PlatformData>();
+  const float x = latestSpawnPlat ? latestSpawnPlat->localPosition.x : currentPosVal;
+  try {
+    engine::Require(platform != nullptr, "Spawner: the \"Platform\" pool's template has no PlatformData");
+    platform->InItPlatform(axis, x - platformLength, spawnObstacle);
+  } catch (...) {
+    // Nothing is laid when a take fails: the half-set platform goes back to the pool, and an
+    // obstacle order stands for the next platform.
+    t->gameObject().SetActive(false);
+    throw;
+  }
+  latestSpawnPlat = t;
+  if (spawnObstacle) spawnObstacle = false;
+}
+
+engine::Transform* Spawner::SpawnPlate() {
+  ObjectPooler* pooler = ObjectPooler::Instance();
+  engine::Require(pooler != nullptr, "Spawner: the scene has no ObjectPooler");
+  const int kind = engine::Random::Range(1, 6);  // list positions 1 to 5
+  engine::Transform* plate =
+      pooler->ReturnObject(kind, engine::Vector3{0}, engine::kIdentityRotation, false);
+  if (rules::StarDue(platePassedCounter, starGap, tempDisableStar)) {
+    // A star pool that fails is logged; the plate is laid without a star.
+    engine::World::Guard(
+        [&] {
+          engine::Transform* star =
+              pooler->ReturnObject("Star", engine::Vector3{0}, engine::kIdentityRotation, false);
+          tempDisableStar = true;
+          star->SetParent(plate, true);
+          star->localPosition = {0, 0.23f, 0};
+          star->localRotation = engine::Euler(20, 0, 0);
+        },
+        "Spawner::SpawnPlate (star)");
+  }
+  return plate;
+}
+
+void Spawner::PlatePassed() {
+  tempDisableStar = false;
+  ++platePassedCounter;
+  cadence_.PlatePassed(obstacleGap);
+}
+
+void Spawner::ComboCount(bool reset) {
+  const rules::Streak::Change change = reset ? streak_.Break() : streak_.Advance();
+  if (change == rules::Streak::Change::Started) {
+    if (speedLines) speedLines->Play();
+    if (UIManager* hud = UIManager::Instance()) hud->Combo();
+    platformSpeed = comboSpeed;
+    engine::Trace::Emit("streak", {{"on", true}});
+  } else if (change == rules::Streak::Change::Ended) {
+    if (speedLines) speedLines->Stop();
+    platformSpeed = startSpeed;
+    engine::Trace::Emit("streak", {{"on", false}});
+  }
+}
+
+float Spawner::CalculateCleanPercentage() const {
+  if (totalVertexCount <= 0) return 1.0f;
+  return static_cast<float>(coloredVertexCount) / static_cast<float>(totalVertexCount);
+}
+
+void Spawner::StartGame() {
+  if (PlayerController* washer = PlayerController::Instance())
+    if (washer->plateInRange) washer->skipStartPlate = true;
+  if (UIManager* hud = UIManager::Instance()) hud->StartGame();
+  gameStarted = true;
+  engine::Trace::Emit("level_start", {{"level", CurrentLevel()}});
+}
+
+void Spawner::GameComplete(bool gameWin) {
+  gameStarted = false;
+  levelEnded = true;
+  if (PlayerController* washer = PlayerController::Instance()) washer->OnUp();
+  const float perc = gameWin ? CalculateCleanPercentage() : 0.0f;
+  const int collected = gameWin ? starsCollected : 0;
+  engine::Trace::Emit("level_end", {{"level", CurrentLevel()},
+                                    {"cleanliness", perc},
+                                    {"stars_collected", collected},
+                                    {"stars_total", totalStars},
+                                    {"won", gameWin && perc >= 1.0f / 3.0f}});
+  if (UIManager* hud = UIManager::Instance()) hud->ShowGameCompleteMenu(perc, collected, totalStars);
+}
+
+void Spawner::NextLevel() {
+  engine::Time::SetTimeScale(TSKSettings::GetDefaultTimeScale());
+  // Kit call site (game manager, not built yet): GameManager::Instance().resumeCounter = 0.
+  ComboCount(true);
+  if (PlayerController* washer = PlayerController::Instance()) {
+    washer->hitCounter = 0;
+    washer->RevivePlayer();
+  }
+  starsCollected = totalStars = coloredVertexCount = totalVertexCount = platePassedCounter = 0;
+  comboCount = 0;
+  gameTime = maxGameTime = 0;
+  gameStarted = false;
+  levelEnded = false;
+  estimateTotalPlates = totalPlates;
+  CalculateGameTime();
+  if (UIManager* hud = UIManager::Instance()) hud->ResetUI();
+  // Kit call site (game manager, not built yet):
+  // GameManager::Instance().CheckAdStatus(PlacementNames::MainMenu).
+}
+
+}  // namespace gameplay

@@ -1,0 +1,99 @@
+#pragma once
+// Spawner runs one level: lays out the conveyor from the pools, chooses plates, obstacles and
+// stars, owns the level clock, the counters and the conveyor speed, and ends the level through
+// the HUD.
+#include "gameplay/LevelRules.h"
+#include "gameplay/Plate.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace gameplay {
+
+class Spawner : public engine::Component {
+  // The obstacle order and the streak count follow the tested rules; the fields below name them.
+  rules::ObstacleCadence cadence_;
+  rules::Streak streak_;
+
+ public:
+  // --- Settings ---
+  float platformSpeed = 1.0f;  // scene value: conveyor speed (units/s along local X)
+  float comboSpeed = 1.1f;     // absolute speed while a streak is active
+  float platformLength = 1.0f;
+  SnapAxis axis = SnapAxis::X;
+  int startPlatforms = 6;
+  int obstacleGap = 5;
+  int starGap = 7;
+  engine::Ref<engine::ParticleSystem> speedLines;
+
+  // --- Run state ---
+  float currentPosVal = 0;
+  engine::Ref<engine::Transform> latestSpawnPlat;
+  float gameTime = 0;
+  float maxGameTime = 0;
+  float startSpeed = 0;
+  int& obstacleCounter = cadence_.obstacleCounter;
+  bool& spawnObstacle = cadence_.spawnObstacle;
+  bool& firstObstacleReset = cadence_.firstObstacleReset;
+  bool tempDisableStar = false;
+  int starsCollected = 0;
+  int totalStars = 0;
+  int coloredVertexCount = 0;
+  int totalVertexCount = 0;
+  int estimateTotalPlates = 5;
+  int totalPlates = 0;
+  bool gameStarted = false;
+  int platePassedCounter = 0;
+  int& comboCount = streak_.comboCount;
+  // The level has ended and waits for NextLevel or a revive: a press does not start it again
+  // (that would end it a second time and hand the kit a second result).
+  bool levelEnded = false;
+
+  Spawner() = default;
+  Spawner(const Spawner&) = delete;
+
+  // The scene's spawner (null when it has none).
+  static Spawner* Instance();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+
+  // The player's first touch of a level.
+  void StartGame();
+  // The level waits for its first touch.
+  bool CanStart() const { return !gameStarted && !levelEnded; }
+  // A revive: the ended level runs on.
+  void Resume() {
+    gameStarted = true;
+    levelEnded = false;
+  }
+  // Ends the level; won: the cleanliness of the counted plates goes to the HUD.
+  void GameComplete(bool gameWin);
+  // One platform at the rear of the line (a platform left the view).
+  void NewPlatform();
+  // A plate of a random kind from the pool, carrying a star on its turn.
+  engine::Transform* SpawnPlate();
+  // A plate left the washing zone while the level runs.
+  void PlatePassed();
+  // Advances (reset false) or breaks (reset true) the streak.
+  void ComboCount(bool reset);
+  // coloredVertexCount / totalVertexCount; 1 when no vertex was counted (nothing was left dirty).
+  float CalculateCleanPercentage() const;
+  // Plays a rewarded video when one is ready (the watch-video button).
+  void ShowRewardedVideo();
+  // Resets the run for the next level or a retry.
+  void NextLevel();
+  // Recomputes estimateTotalPlates and maxGameTime for the level in the progress record.
+  void CalculateGameTime();
+
+  // The level number in the progress record (1 when no record is installed).
+  static int CurrentLevel();
+};
+
+}  // namespace gameplay

@@ -1,0 +1,124 @@
+#include "gameplay/Plate.h"
+
+#include "gameplay/LevelRun.h"
+#include "gameplay/ObjectPool.h"
+#include "gameplay/SceneBehaviours.h"
+#include "platform/engine/Check.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Particles.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Time.h"
+
+namespace gameplay {
+
+void PlatformData::Awake() { self = &transform(); }
+
+void PlatformData::Update() {
+  Spawner* spawner = Spawner::Instance();
+  if (!spawner) return;
+  const float x = self->localPosition.x + engine::Time::deltaTime() * spawner->platformSpeed;
+  self->localPosition = {x, 0, 0};
+}
+
+void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacle) {
+  Spawner* spawner = Spawner::Instance();
+  const float length = spawner ? spawner->platformLength : 1.0f;
+  switch (axis) {
+    case SnapAxis::Z:
+      self->localPosition = {0, 0, localPos};
+      self->localScale.z = length;
+      break;
+    case SnapAxis::Y:
+      self->localPosition = {0, localPos, 0};
+      self->localScale.y = length;
+      break;
+    case SnapAxis::X:
+      self->localPosition = {localPos, 0, 0};
+      self->localScale.x = length;
+      break;
+  }
+  ObjectPooler* pooler = ObjectPooler::Instance();
+  engine::Require(pooler != nullptr, "PlatformData: the scene has no ObjectPooler");
+  if (spawnObstacle) {
+    engine::Transform* obstacle =
+        pooler->ReturnObject("Obstacle", engine::Vector3{0}, engine::kIdentityRotation, false);
+    obstacle->SetParent(self, true);
+    obstacle->localPosition = {0, wallOffset, 0};
+    dirtyMFilter.reset();
+    cleanMFilter.reset();
+    meshDirty = meshClean = nullptr;
+    colors.clear();
+    colorsClean.clear();
+    dirtyVertexColored.clear();
+    return;
+  }
+  engine::Require(spawner != nullptr, "PlatformData: the scene has no Spawner");
+  engine::Transform* plate = spawner->SpawnPlate();
+  plate->SetParent(self, true);
+  plate->localPosition = {0, yOffset, 0};
+  engine::Require(plate->childCount() >= 2, "PlatformData: plate '" + plate->gameObject().name +
+                                                "' needs two children (dirty and clean mesh)");
+  auto* dirty = plate->GetChild(0)->gameObject().GetComponent<engine::MeshFilter>();
+  auto* clean = plate->GetChild(1)->gameObject().GetComponent<engine::MeshFilter>();
+  engine::Require(dirty && clean, "PlatformData: plate '" + plate->gameObject().name +
+                                      "' needs a MeshFilter on child 0 and on child 1");
+  dirtyMFilter = dirty;
+  cleanMFilter = clean;
+  meshDirty = &dirty->mesh();
+  meshClean = &clean->mesh();
+  FillDirtyState();
+}
+
+bool PlatformData::HasPlate() const { return meshDirty && dirtyMFilter && cleanMFilter; }
+
+void PlatformData::FillDirtyState() {
+  // Sized by the dirty mesh, as both meshes share their vertices; reusing the buffers keeps a
+  // steady conveyor free of allocations.
+  const std::size_t n = static_cast<std::size_t>(meshDirty->vertexCount());
+  colors.assign(n, engine::colors::white);
+  colorsClean.assign(n, engine::colors::clear);
+  dirtyVertexColored.assign(n, 0);
+  meshDirty->SetColors(colors);
+  if (meshClean->vertexCount() == static_cast<int>(n)) meshClean->SetColors(colorsClean);
+}
+
+void PlatformData::SetRenderers(engine::MeshFilter*& dirty, engine::MeshFilter*& clean) const {
+  if (!HasPlate()) {
+    dirty = clean = nullptr;
+    return;
+  }
+  dirty = dirtyMFilter.get();
+  clean = cleanMFilter.get();
+}
+
+int PlatformData::PaintedCount() const {
+  int n = 0;
+  for (std::uint8_t f : dirtyVertexColored) n += f != 0;
+  return n;
+}
+
+void PlatformData::OnBecameInvisible() {
+  if (!gameObject().activeInHierarchy()) return;
+  if (Spawner* spawner = Spawner::Instance()) spawner->NewPlatform();
+  // Obstacle platforms are recycled too (their obstacle goes back, the platform switches off).
+  ResetPlatform();
+}
+
+void PlatformData::ResetPlatform() {
+  perfectActionCalled = false;
+  if (HasPlate()) FillDirtyState();
+  if (self->childCount() > 0) {
+    engine::Transform* child = self->GetChild(0);
+    if (auto* star = child->gameObject().GetComponentInChildren<RotateAround>())
+      if (star->gameObject().CompareTag("Star")) star->Deactivate();
+    if (auto* fx = child->gameObject().GetComponentInChildren<engine::ParticleSystem>()) fx->Stop();
+    if (ObjectPooler* pooler = ObjectPooler::Instance())
+      pooler->ReturnToParent(*child);
+    else
+      child->gameObject().SetActive(false);
+  }
+  gameObject().SetActive(false);
+}
+
+}  // namespace gameplay

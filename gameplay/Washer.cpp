@@ -1,0 +1,163 @@
+#include "gameplay/Washer.h"
+
+#include <algorithm>
+
+#include "gameplay/Cleaning.h"
+#include "gameplay/Hud.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/SceneInstance.h"
+#include "kit/SaveData.h"
+#include "kit/TSKSettings.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Particles.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
+
+namespace gameplay {
+
+using PelkoInteractive::Tessaly::SaveData;
+using PelkoInteractive::Tessaly::TSKSettings;
+
+PlayerController* PlayerController::Instance() { return SceneInstance<PlayerController>::Get(); }
+
+void PlayerController::Awake() {
+  SceneInstance<PlayerController>::Set(this);
+  rb = GetComponent<engine::Rigidbody>();
+  self = &transform();
+  startRot = self->localRotation;
+  startPos = self->localPosition;
+  bubbles = GetComponentInChildren<engine::ParticleSystem>();
+  dishPainter = GetComponentInChildren<DishPainter>();
+}
+
+void PlayerController::Start() {
+  using engine::Ease;
+  using engine::Tweens::Rotate;
+  seq = engine::Tweens::Sequence()
+            .Append(Rotate(*self, {0, 0, 2}, collisionSpeed * 0.25f).SetEase(Ease::Linear))
+            .Append(Rotate(*self, {0, 0, -2}, collisionSpeed * 0.5f).SetEase(Ease::Linear))
+            .Append(Rotate(*self, {0, 0, 0}, collisionSpeed * 0.25f).SetEase(Ease::Linear))
+            .SetLoops(2)
+            .SetAutoKill(false)
+            .SetUpdate(true)
+            .OnComplete([this] {
+              t = 0;
+              disableControls = false;
+            })
+            .Pause();
+}
+
+void PlayerController::Update() {
+  Spawner* spawner = Spawner::Instance();
+  const float dt = engine::Time::deltaTime();
+  if (spawner && spawner->gameStarted && !disableControls) {
+    if (tapped) {
+      const bool vibrate = SaveData::Instance ? SaveData::Instance->Vibrate : true;
+      if (vibrate) {
+        vibrateTimer += dt;
+        if (vibrateTimer >= vibrateGap) {
+          vibrateTimer = 0;
+          engine::Handheld::Vibrate();
+        }
+      }
+      if (t < 1) {
+        t += dt * moveSpeed;
+        const engine::Vector3 p = self->localPosition;
+        const engine::Vector3 target{p.x, startPos.y - moveDistance, p.z};
+        self->localPosition = glm::mix(p, target, std::clamp(t, 0.0f, 1.0f));
+      }
+    } else {
+      MoveUp(false);
+    }
+    if (!showWasteWarning && !plateInRange && inPlatform) {
+      showWasteWarning = true;
+      if (UIManager* hud = UIManager::Instance()) hud->WasteWarning();
+      spawner->ComboCount(true);
+    }
+  } else if (!playerFalling) {
+    MoveUp(disableControls);
+  }
+}
+
+void PlayerController::MoveUp(bool fast) {
+  if (t >= 1) return;
+  t += engine::Time::deltaTime() * (fast ? 10.0f : moveSpeed);
+  const engine::Vector3 p = self->localPosition;
+  self->localPosition = glm::mix(p, engine::Vector3{p.x, startPos.y, p.z}, std::clamp(t, 0.0f, 1.0f));
+}
+
+void PlayerController::OnDown() {
+  Spawner* spawner = Spawner::Instance();
+  if (spawner && spawner->CanStart()) spawner->StartGame();
+  self->localRotation = startRot;
+  tapped = true;
+  t = 0;
+}
+
+void PlayerController::OnUp() {
+  tapped = false;
+  if (DishPainter* painter = dishPainter.get()) painter->UnAssignFilters();
+  t = 0;
+}
+
+void PlayerController::CollisionBehavior() {
+  Spawner* spawner = Spawner::Instance();
+  // Contacts outside a running level (a washer still rising after the level's end) are no
+  // hits: they would end a finished level a second time.
+  if (!spawner || !spawner->gameStarted) return;
+  spawner->ComboCount(true);
+  ++hitCounter;
+  if (hitCounter <= 1) {
+    engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
+    if (UIManager* hud = UIManager::Instance()) hud->MissedAction();
+    if (hitSource) hitSource->Play();
+    disableControls = true;
+    t = 0;
+    seq.Restart();
+  } else if (!playerFalling) {
+    engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
+    engine::Trace::Emit("fall", {{"hits", hitCounter}});
+    // Kit call site (game manager, not built yet): GameManager::Instance().resumeCounter += 1.
+    playerFalling = true;
+    gameObject().layer = kFallLayer;
+    disableControls = true;
+    if (rb) rb->isKinematic = false;
+    spawner->GameComplete(false);
+  }
+}
+
+void PlayerController::RevivePlayer() {
+  Spawner* spawner = Spawner::Instance();
+  if (spawner) spawner->ComboCount(true);
+  // Kit call site (gameplay controller, not built yet): GameManager::Instance().GC->RevivePlayer().
+  engine::Time::SetTimeScale(TSKSettings::GetDefaultTimeScale());
+  if (spawner) spawner->Resume();
+  disableControls = false;
+  playerFalling = false;
+  gameObject().layer = kPlayLayer;
+  if (rb) rb->isKinematic = true;
+  self->localPosition = startPos;
+  self->localRotation = startRot;
+}
+
+void PlayerController::ResetPlayer() {
+  hitCounter = 0;
+  RevivePlayer();
+}
+
+void PlayerController::ResumeControl() {
+  t = 0;
+  disableControls = false;
+}
+
+void PlayerController::PlayStarEffect() {
+  if (hitSource && starClip) hitSource->PlayOneShot(starClip);
+}
+
+void ObstacleCollision::OnTriggerEnter(engine::Collider& other) {
+  if (PlayerController* washer = GetComponentInParent<PlayerController>()) washer->CollisionBehavior();
+}
+
+}  // namespace gameplay
