@@ -8,9 +8,9 @@
 #include "gameplay/Washer.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Mesh.h"
-#include "platform/engine/Particles.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
-#include "platform/engine/Rendering.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Trace.h"
 
 namespace gameplay {
@@ -142,27 +142,24 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
       if (!skip) ++spawner->coloredVertexCount;
     }
   if (!skip) spawner->totalVertexCount += total;
-  const char* rating;
+  const char* rating = vertexColored == total ? "clean" : vertexColored == 0 ? "missed" : "spot";
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("plate", {{"cleaned", vertexColored},
+                                {"total", total},
+                                {"rating", rating},
+                                {"counted", !skip}});
   if (vertexColored < total) {
     spawner->ComboCount(true);
-    UIManager* hud = UIManager::Instance();
-    if (vertexColored == 0) {
-      rating = "missed";
-      if (hud) hud->MissedAction();
-    } else {
-      rating = "spot";
-      if (hud) hud->SpotWarning();
+    if (UIManager* hud = UIManager::Instance()) {
+      if (vertexColored == 0)
+        hud->MissedAction();
+      else
+        hud->SpotWarning();
     }
   } else {
-    rating = "clean";
     if (plate)
       if (auto* fx = plate->gameObject().GetComponentInChildren<engine::ParticleSystem>()) fx->Play();
     spawner->ComboCount(false);
   }
-  engine::Trace::Emit("plate", {{"cleaned", vertexColored},
-                                {"total", total},
-                                {"rating", rating},
-                                {"counted", !skip}});
   vertexColored = 0;
   if (washer) washer->skipStartPlate = false;
 }

@@ -76,6 +76,7 @@ void UIManager::UpdateLevelProgress(float val) {
 }
 
 void UIManager::Combo() {
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("popup", {{"name", "streak"}});
   if (!spotTxt) return;
   spotTxt->text = kStreakText;
   spotSeq.Pause();
@@ -84,6 +85,7 @@ void UIManager::Combo() {
 }
 
 void UIManager::SpotWarning() {
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("popup", {{"name", "spot"}});
   if (!spotTxt) return;
   spotSeq.Pause();
   ScaleTo(TransformOf(spotTxt), 0);
@@ -91,6 +93,7 @@ void UIManager::SpotWarning() {
 }
 
 void UIManager::WasteWarning() {
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("popup", {{"name", "waste"}});
   if (!dontMissCreamTxt) return;
   missSeq.Pause();
   ScaleTo(TransformOf(dontMissCreamTxt), 0);
@@ -98,6 +101,7 @@ void UIManager::WasteWarning() {
 }
 
 void UIManager::PerfectAction() {
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("popup", {{"name", "happy"}});
   if (goodImage && !goodSprites.empty())
     goodImage->sprite = goodSprites[engine::Random::Range(0, static_cast<int>(goodSprites.size()))];
   if (goodEmoji) ScaleTo(goodEmoji.get(), 0);
@@ -105,6 +109,7 @@ void UIManager::PerfectAction() {
 }
 
 void UIManager::MissedAction() {
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("popup", {{"name", "sad"}});
   if (sadImage && !sadSprites.empty())
     sadImage->sprite = sadSprites[engine::Random::Range(0, static_cast<int>(sadSprites.size()))];
   if (sadEmoji) ScaleTo(sadEmoji.get(), 0);

@@ -7,7 +7,7 @@
 #include "kit/SaveData.h"
 #include "kit/TSKSettings.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/Particles.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
@@ -118,11 +118,11 @@ void Spawner::ComboCount(bool reset) {
     if (speedLines) speedLines->Play();
     if (UIManager* hud = UIManager::Instance()) hud->Combo();
     platformSpeed = comboSpeed;
-    engine::Trace::Emit("streak", {{"on", true}});
+    if (engine::Trace::IsOpen()) engine::Trace::Emit("streak", {{"on", true}});
   } else if (change == rules::Streak::Change::Ended) {
     if (speedLines) speedLines->Stop();
     platformSpeed = startSpeed;
-    engine::Trace::Emit("streak", {{"on", false}});
+    if (engine::Trace::IsOpen()) engine::Trace::Emit("streak", {{"on", false}});
   }
 }
 
@@ -136,7 +136,7 @@ void Spawner::StartGame() {
     if (washer->plateInRange) washer->skipStartPlate = true;
   if (UIManager* hud = UIManager::Instance()) hud->StartGame();
   gameStarted = true;
-  engine::Trace::Emit("level_start", {{"level", CurrentLevel()}});
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("level_start", {{"level", CurrentLevel()}});
 }
 
 void Spawner::GameComplete(bool gameWin) {
@@ -145,7 +145,7 @@ void Spawner::GameComplete(bool gameWin) {
   if (PlayerController* washer = PlayerController::Instance()) washer->OnUp();
   const float perc = gameWin ? CalculateCleanPercentage() : 0.0f;
   const int collected = gameWin ? starsCollected : 0;
-  engine::Trace::Emit("level_end", {{"level", CurrentLevel()},
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("level_end", {{"level", CurrentLevel()},
                                     {"cleanliness", perc},
                                     {"stars_collected", collected},
                                     {"stars_total", totalStars},

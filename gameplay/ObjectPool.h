@@ -76,6 +76,11 @@ class ObjectPooler : public engine::Component {
   void ReturnToParent(engine::Transform& child);
   // Switches off every copy of the pool obj and starts its search again at 0.
   void DisableAllInstanceOfObject(std::string_view obj);
+  // The first pool named key, or null (debug views and the autoplay bot read the copies).
+  const PoolerObject* FindPool(std::string_view key) const {
+    const int id = IndexOf(key);
+    return id >= 0 ? &spawnedObjects[id] : nullptr;
+  }
 
  private:
   engine::GameObject& MakeCopy(PoolerObject& pool, engine::Transform* under);

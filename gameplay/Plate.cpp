@@ -6,8 +6,8 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Mesh.h"
-#include "platform/engine/Particles.h"
-#include "platform/engine/Rendering.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Time.h"
 
 namespace gameplay {

@@ -4,8 +4,8 @@
 #include "gameplay/ObjectPool.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
-#include "platform/engine/Particles.h"
-#include "platform/engine/Rendering.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 
@@ -29,7 +29,7 @@ void RotateAround::StarBehavior() {
   if (rend) rend->SetEnabled(false);
   int collected = 0;
   if (Spawner* spawner = Spawner::Instance()) collected = ++spawner->starsCollected;
-  engine::Trace::Emit("star", {{"collected", collected}});
+  if (engine::Trace::IsOpen()) engine::Trace::Emit("star", {{"collected", collected}});
   if (auto* fx = GetComponentInChildren<engine::ParticleSystem>()) fx->Play();
   Invoke([this] { Deactivate(); }, 1.1f);
 }
@@ -42,10 +42,10 @@ void RotateAround::Deactivate() {
 
 void ScreenSizeFitter::ResizeSpriteToScreen() {
   auto* sprite = GetComponentInChildren<engine::SpriteRenderer>();
-  if (!sprite || transform().childCount() == 0) return;
+  if (!sprite || !sprite->sprite || transform().childCount() == 0) return;
   engine::Transform* child = transform().GetChild(0);
   child->localScale = {1, 1, 1};
-  const float w = sprite->size.x;
+  const float w = sprite->sprite->bounds().size().x;
   engine::Camera* cam = engine::Camera::main();
   if (!cam || w <= 0 || engine::Screen::height() <= 0) return;
   const float visible = 2.0f * cam->orthographicSize / static_cast<float>(engine::Screen::height()) *

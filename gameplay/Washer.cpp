@@ -10,7 +10,7 @@
 #include "kit/TSKSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
-#include "platform/engine/Particles.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
@@ -110,15 +110,15 @@ void PlayerController::CollisionBehavior() {
   spawner->ComboCount(true);
   ++hitCounter;
   if (hitCounter <= 1) {
-    engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
+    if (engine::Trace::IsOpen()) engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
     if (UIManager* hud = UIManager::Instance()) hud->MissedAction();
     if (hitSource) hitSource->Play();
     disableControls = true;
     t = 0;
     seq.Restart();
   } else if (!playerFalling) {
-    engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
-    engine::Trace::Emit("fall", {{"hits", hitCounter}});
+    if (engine::Trace::IsOpen()) engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
+    if (engine::Trace::IsOpen()) engine::Trace::Emit("fall", {{"hits", hitCounter}});
     // Kit call site (game manager, not built yet): GameManager::Instance().resumeCounter += 1.
     playerFalling = true;
     gameObject().layer = kFallLayer;

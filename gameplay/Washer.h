@@ -29,7 +29,7 @@ class PlayerController : public engine::Component {
   float vibrateGap = 0.3f;
   float collisionSpeed = 1;  // scene value: the wobble lasts 2 × collisionSpeed seconds
   engine::Ref<engine::AudioSource> hitSource;
-  std::shared_ptr<engine::AudioClip> starClip;
+  std::shared_ptr<const engine::AudioClip> starClip;
 
   engine::Transform* self = nullptr;
   engine::Vector3 startPos{0};

@@ -1,17 +1,378 @@
 // The "GamePlay" scene: the conveyor, the washer, the HUD and the kit's panels.
+//
+// Sections: [sounds] [templates] [conveyor and washer] [HUD] [scene]
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gameplay/Autoplay.h"
+#include "gameplay/Cleaning.h"
+#include "gameplay/Hud.h"
+#include "gameplay/LevelRun.h"
+#include "gameplay/ObjectPool.h"
+#include "gameplay/Plate.h"
+#include "gameplay/SceneBehaviours.h"
+#include "gameplay/Washer.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
-#include "scenes/KitScenes.h"
+#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/UI.h"
+#include "scenes/GameplayLayout.h"
+#include "scenes/GameplayMeshes.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
 
-void BuildGamePlayScene() {
-  engine::GameObject& camera = engine::GameObject::Create("Main Camera");
-  camera.tag = "MainCamera";
-  camera.transform().localPosition = {0, 0, -10};
+namespace L = gameplay_layout;
+using engine::GameObject;
+using engine::Vector3;
 
-  BuildKitPanels({});
-  AddKitAutoplay();
+namespace {
+
+// --- [sounds] ------------------------------------------------------------------------------
+// Short sounds made in code: a dull thud for a hit, a rising chime for a star, and a soft
+// looping scrub while the head touches dirt.
+std::shared_ptr<engine::AudioClip> Synth(const char* name, float seconds, float (*wave)(float, float)) {
+  constexpr int kRate = 22050;
+  const int n = static_cast<int>(seconds * kRate);
+  std::vector<float> s(n);
+  for (int i = 0; i < n; ++i) s[i] = wave(static_cast<float>(i) / kRate, seconds);
+  return std::make_shared<engine::AudioClip>(name, kRate, 1, std::move(s));
+}
+float Thud(float t, float len) {
+  return 0.6f * std::sin(6.2831853f * (90 - 40 * t / len) * t) * std::exp(-9 * t);
+}
+float Chime(float t, float len) {
+  const float f = t < len * 0.4f ? 880.0f : 1320.0f;
+  return 0.35f * std::sin(6.2831853f * f * t) * std::exp(-5 * t);
+}
+float Scrub(float t, float len) {
+  // Deterministic noise shaped by a slow swish, silent at both ends so the loop joins cleanly.
+  const unsigned x = static_cast<unsigned>(t * 22050.0f) * 2654435761u;
+  const float noise = static_cast<float>((x >> 8) & 0xffff) / 32768.0f - 1.0f;
+  return 0.12f * noise * std::sin(3.14159265f * t / len);
+}
+
+std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderKind kind,
+                                               engine::Color colour) {
+  auto m = std::make_shared<engine::Material>(name, kind);
+  m->SetColor(colour);
+  return m;
+}
+
+struct Materials {
+  std::shared_ptr<engine::Material> belt, dirt, porcelain, obstacle, star, washer;
+};
+const Materials& SharedMaterials() {
+  using engine::ShaderKind;
+  static const Materials m{
+      MakeMaterial("Belt", ShaderKind::Lit, {0.32f, 0.36f, 0.42f, 1}),
+      MakeMaterial("Dirt", ShaderKind::VertexAlphaLit, {0.55f, 0.42f, 0.25f, 1}),
+      MakeMaterial("Porcelain", ShaderKind::VertexAlphaLit, {0.97f, 0.97f, 1.0f, 1}),
+      MakeMaterial("Obstacle", ShaderKind::Lit, {0.85f, 0.22f, 0.2f, 1}),
+      MakeMaterial("Star", ShaderKind::Lit, {1.0f, 0.82f, 0.2f, 1}),
+      MakeMaterial("Washer", ShaderKind::Lit, {0.2f, 0.6f, 0.9f, 1}),
+  };
+  return m;
+}
+
+void AddMesh(GameObject& go, const engine::Mesh& mesh, std::shared_ptr<engine::Material> material) {
+  go.AddComponent<engine::MeshFilter>().SetMesh(mesh);
+  go.AddComponent<engine::MeshRenderer>().sharedMaterial = std::move(material);
+}
+
+engine::BoxCollider& AddTrigger(GameObject& go, Vector3 center, Vector3 size) {
+  auto& box = go.AddComponent<engine::BoxCollider>();
+  box.isTrigger = true;
+  box.center = center;
+  box.size = size;
+  return box;
+}
+
+// --- [templates] ---------------------------------------------------------------------------
+
+engine::Template PlatformTemplate() {
+  return {"Platform", [](GameObject& root) {
+            root.tag = "Platform";
+            root.layer = L::kPlatformLayer;
+            root.AddComponent<gameplay::RemoveFromScene>();
+            static const auto slab = BoxMesh("Belt", L::kSlabSize, L::kSlabCenter);
+            AddMesh(root, *slab, SharedMaterials().belt);
+            AddTrigger(root, L::kPlatformBoxCenter, L::kPlatformBoxSize);
+            root.AddComponent<gameplay::PlatformData>();
+          }};
+}
+
+engine::Template PlateTemplate(const PlateShapeDef& def) {
+  return {def.name, [def](GameObject& root) {
+            root.AddComponent<gameplay::RemoveFromScene>();
+            auto& sparkle = root.AddComponent<engine::ParticleSystem>();
+            sparkle.kind = engine::ParticlePreset::Sparkle;
+            sparkle.playOnAwake = false;
+            sparkle.looping = false;
+            sparkle.duration = 0.6f;
+            sparkle.bursts.push_back({0, 24});
+            // Both meshes come from one shape, so vertex i of one is vertex i of the other.
+            static std::vector<PlateShape> shapes;
+            if (shapes.empty())
+              for (const auto& kind : PlateKinds()) shapes.push_back(BuildPlateShape(kind));
+            const PlateShape* shape = &shapes[0];
+            for (const auto& s : shapes)
+              if (s.name == def.name) shape = &s;
+            GameObject& dirty = GameObject::Create("Dirty", &root.transform());
+            dirty.tag = "Dirty";
+            dirty.layer = L::kPlateLayer;
+            dirty.transform().localPosition = {0, 0.004f, 0};  // the dirt lies on the porcelain
+            AddMesh(dirty, *PlateMesh(*shape, engine::colors::white), SharedMaterials().dirt);
+            float top = 0;
+            for (const auto& v : shape->vertices) top = std::max(top, v.y);
+            AddTrigger(dirty, {0, top * 0.5f, 0}, {2 * def.radius, top + 0.1f, 2 * def.radius});
+            GameObject& clean = GameObject::Create("Clean", &root.transform());
+            AddMesh(clean, *PlateMesh(*shape, engine::colors::clear), SharedMaterials().porcelain);
+          }};
+}
+
+engine::Template ObstacleTemplate() {
+  return {"Obstacle", [](GameObject& root) {
+            root.tag = "Obstacle";
+            root.layer = L::kObstacleLayer;
+            root.AddComponent<gameplay::RemoveFromScene>();
+            // Placed at the platform's wallOffset; the wall stands on the belt from there.
+            const float wallOffset = gameplay::PlatformData{}.wallOffset;
+            const Vector3 center{0, (L::kObstacleBottom + L::kObstacleTop) * 0.5f - wallOffset, 0};
+            static const auto wall = BoxMesh("Obstacle", L::kObstacleSize, center);
+            AddMesh(root, *wall, SharedMaterials().obstacle);
+            AddTrigger(root, center, L::kObstacleSize);
+          }};
+}
+
+engine::Template StarTemplate() {
+  return {"Star", [](GameObject& root) {
+            root.tag = "Star";
+            root.layer = L::kStarLayer;
+            root.AddComponent<gameplay::RemoveFromScene>();
+            static const auto star = StarMesh(0.12f, 0.04f);
+            AddMesh(root, *star, SharedMaterials().star);
+            AddTrigger(root, {0, 0, 0}, {0.25f, 0.25f, 0.25f});
+            root.AddComponent<gameplay::RotateAround>().speed = 120;
+            GameObject& burst = GameObject::Create("Burst", &root.transform());
+            auto& fx = burst.AddComponent<engine::ParticleSystem>();
+            fx.kind = engine::ParticlePreset::Burst;
+            fx.playOnAwake = false;
+            fx.looping = false;
+            fx.duration = 1.0f;
+            fx.bursts.push_back({0, 16});
+          }};
+}
+
+gameplay::PoolerObject Pool(std::string key, engine::Template t, int copies) {
+  gameplay::PoolerObject p;
+  p.name = std::move(key);
+  p.pObject = std::move(t);
+  p.maxToInstantiate = copies;
+  p.removeManual = true;  // everything on the conveyor stays until game code releases it
+  p.addMore = true;
+  return p;
+}
+
+// --- [conveyor and washer] -----------------------------------------------------------------
+
+void SetUpLayers() {
+  using engine::Physics::IgnoreLayerCollision;
+  const int ours[] = {L::kWasherLayer, L::kObstacleLayer, L::kPlatformLayer, L::kPlateLayer,
+                      L::kStarLayer,   L::kHeadLayer,     L::kZoneLayer};
+  const std::pair<int, int> meet[] = {
+      {L::kWasherLayer, L::kObstacleLayer}, {L::kHeadLayer, L::kPlatformLayer},
+      {L::kHeadLayer, L::kPlateLayer},      {L::kHeadLayer, L::kStarLayer},
+      {L::kZoneLayer, L::kPlateLayer},      {L::kZoneLayer, L::kStarLayer},
+  };
+  for (int a : ours)
+    for (int b = 0; b < 32; ++b) {
+      bool allowed = false;
+      for (auto [x, y] : meet) allowed |= (a == x && b == y) || (a == y && b == x);
+      IgnoreLayerCollision(a, b, !allowed);
+    }
+}
+
+void BuildConveyor() {
+  GameObject& poolerObject = GameObject::Create("ObjectPooler");
+  auto& pooler = poolerObject.AddComponent<gameplay::ObjectPooler>();
+  pooler.spawnedObjects.push_back(Pool("Platform", PlatformTemplate(), L::kPlatformCopies));
+  for (const auto& kind : PlateKinds())  // list positions 1 to 5
+    pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), L::kPlateCopies));
+  pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), L::kObstacleCopies));
+  pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), L::kStarCopies));
+
+  GameObject& lines = GameObject::Create("SpeedLines");
+  lines.transform().localPosition = {0, 2.5f, 0.8f};
+  auto& speedLines = lines.AddComponent<engine::ParticleSystem>();
+  speedLines.kind = engine::ParticlePreset::SpeedLines;
+  speedLines.playOnAwake = false;
+  speedLines.emissionRate = 30;
+
+  GameObject& spawnerObject = GameObject::Create("Spawner");
+  auto& spawner = spawnerObject.AddComponent<gameplay::Spawner>();
+  spawner.platformSpeed = L::kPlatformSpeed;
+  spawner.comboSpeed = L::kComboSpeed;
+  spawner.axis = gameplay::SnapAxis::X;
+  spawner.startPlatforms = L::kStartPlatforms;
+  spawner.speedLines = &speedLines;
+
+  GameObject& zone = GameObject::Create("WashingZone");
+  zone.layer = L::kZoneLayer;
+  zone.transform().localPosition = L::kZoneCenter;
+  AddTrigger(zone, {0, 0, 0}, L::kZoneSize);
+  zone.AddComponent<gameplay::DishInBoundary>();
+}
+
+gameplay::PlayerController& BuildWasher() {
+  GameObject& washer = GameObject::Create("Washer");
+  washer.layer = L::kWasherLayer;
+  washer.transform().localPosition = L::kWasherRest;
+  auto& body = washer.AddComponent<engine::Rigidbody>();
+  body.isKinematic = true;
+  auto& hitSound = washer.AddComponent<engine::AudioSource>();
+  hitSound.playOnAwake = false;
+  hitSound.clip = Synth("Hit", 0.35f, Thud);
+  static const auto casing = BoxMesh("Washer", {0.5f, 0.6f, 0.9f}, {0, 0.35f, 0});
+  AddMesh(washer, *casing, SharedMaterials().washer);
+
+  GameObject& head = GameObject::Create("CleaningHead", &washer.transform());
+  head.layer = L::kHeadLayer;
+  head.transform().localPosition = L::kHeadOffset;
+  AddTrigger(head, {0, 0, 0}, L::kHeadSize);
+  auto& scrub = head.AddComponent<engine::AudioSource>();
+  scrub.playOnAwake = false;
+  scrub.loop = true;
+  scrub.clip = Synth("Scrub", 0.5f, Scrub);
+  head.AddComponent<gameplay::DishPainter>();
+  static const auto brush = BoxMesh("Brush", {0.1f, 0.15f, 0.8f}, {0, -0.42f, 0});
+  AddMesh(head, *brush, SharedMaterials().washer);
+
+  GameObject& bubbles = GameObject::Create("Bubbles", &washer.transform());
+  bubbles.transform().localPosition = {0, -0.9f, 0};
+  auto& fx = bubbles.AddComponent<engine::ParticleSystem>();
+  fx.kind = engine::ParticlePreset::Bubbles;
+  fx.playOnAwake = false;
+  fx.emissionRate = 25;
+
+  GameObject& hitbox = GameObject::Create("Hitbox", &washer.transform());
+  hitbox.layer = L::kWasherLayer;
+  hitbox.transform().localPosition = L::kHitboxOffset;
+  AddTrigger(hitbox, {0, 0, 0}, L::kHitboxSize);
+  hitbox.AddComponent<gameplay::ObstacleCollision>();
+
+  auto& controller = washer.AddComponent<gameplay::PlayerController>();
+  controller.moveSpeed = L::kMoveSpeed;
+  controller.moveDistance = L::kMoveDistance;
+  controller.collisionSpeed = L::kCollisionSpeed;
+  controller.hitSource = &hitSound;
+  controller.starClip = Synth("Star", 0.4f, Chime);
+  return controller;
+}
+
+// --- [HUD] ---------------------------------------------------------------------------------
+
+engine::Text& AddText(engine::Transform& parent, const char* name, const char* text, int size,
+                      engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 box) {
+  auto& rt = engine::RectTransform::Create(name, &parent);
+  rt.anchorMin = rt.anchorMax = anchor;
+  rt.anchoredPosition = pos;
+  rt.sizeDelta = box;
+  auto& t = rt.gameObject().AddComponent<engine::Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.raycastTarget = false;
+  return t;
+}
+
+engine::Image& AddImage(engine::Transform& parent, const char* name, const char* sprite,
+                        engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 box) {
+  auto& rt = engine::RectTransform::Create(name, &parent);
+  rt.anchorMin = rt.anchorMax = anchor;
+  rt.anchoredPosition = pos;
+  rt.sizeDelta = box;
+  auto& img = rt.gameObject().AddComponent<engine::Image>();
+  img.sprite.name = sprite;
+  img.raycastTarget = false;
+  return img;
+}
+
+void BuildHud(gameplay::PlayerController& washer) {
+  GameObject& canvasObject = GameObject::Create("HUD");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.referenceResolution = {720, 1280};
+  canvasObject.AddComponent<engine::RectTransform>();
+  engine::Transform& root = canvasObject.transform();
+
+  // The touch area lies under every widget: the press and release of the washer.
+  auto& area = engine::RectTransform::Create("TouchArea", &root);
+  area.Stretch();
+  auto& touch = area.gameObject().AddComponent<engine::PointerArea>();
+  engine::Ref<gameplay::PlayerController> w(washer);
+  touch.onPress.AddListener(washer, [w] { if (w) w->OnDown(); });
+  touch.onRelease.AddListener(washer, [w] { if (w) w->OnUp(); });
+
+  auto& hud = canvasObject.AddComponent<gameplay::UIManager>();
+  const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f}, bottom{0.5f, 0};
+  hud.levelTxt = &AddText(root, "LevelText", "level 1", 40, top, {0, -60}, {400, 60});
+  auto& bar = AddImage(root, "ProgressBar", "Bar", top, {0, -120}, {480, 24});
+  bar.type = engine::Image::Type::Filled;
+  bar.fillMethod = engine::Image::FillMethod::Horizontal;
+  bar.fillAmount = 0;
+  hud.progressBar = &bar;
+  GameObject& prompt = AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, bottom,
+                               {0, 220}, {640, 80}).gameObject();
+  hud.tapToContinue = &prompt;
+  hud.dontMissCreamTxt =
+      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, mid, {0, 260}, {640, 80});
+  hud.spotTxt =
+      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, mid, {0, 360}, {640, 80});
+  hud.goodEmoji = &AddImage(root, "GoodEmoji", "HappyFace", mid, {-160, 480}, {140, 140}).transform();
+  hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", mid, {160, 480}, {140, 140}).transform();
+  hud.goodSprites = {{"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}},
+                     {"SparkleFace", "", {140, 140}}};
+  hud.sadSprites = {{"SadFace", "", {140, 140}}, {"GrumpyFace", "", {140, 140}}};
+
+  // The level-end statistics (shown by the kit's end-of-level dialogue).
+  auto& stats = engine::RectTransform::Create("LevelStats", &root);
+  stats.anchorMin = stats.anchorMax = mid;
+  stats.sizeDelta = {600, 300};
+  auto gauge = [&](const char* name, float x) -> engine::Image& {
+    auto& g = AddImage(stats.transform(), name, "Gauge", mid, {x, 0}, {200, 200});
+    g.type = engine::Image::Type::Filled;
+    g.fillMethod = engine::Image::FillMethod::Radial360;
+    g.fillAmount = 0;
+    return g;
+  };
+  hud.stars = &gauge("CleanlinessGauge", -150);
+  hud.plate = &gauge("PlateGauge", 150);
+  hud.cleanlinessTxt = &AddText(stats.transform(), "StarsCounter", "0 / 0", 40, mid, {0, -140}, {300, 60});
+}
+
+}  // namespace
+
+// --- [scene] -------------------------------------------------------------------------------
+
+void BuildGamePlayScene() {
+  GameObject& camera = GameObject::Create("Main Camera");
+  camera.tag = "MainCamera";
+  camera.transform().localPosition = {0, 4.6f, -6.6f};
+  camera.transform().localRotation = engine::Euler(28, 0, 0);
+  auto& cam = camera.AddComponent<engine::Camera>();
+  cam.fieldOfView = 60;
+
+  SetUpLayers();
+  BuildConveyor();
+  gameplay::PlayerController& washer = BuildWasher();
+  BuildHud(washer);
+  if (engine::LaunchOptions::Current().autoplay)
+    GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
 }
 
 }  // namespace scenes

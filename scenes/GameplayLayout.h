@@ -1,0 +1,58 @@
+#pragma once
+// The gameplay part of the "GamePlay" scene: physics layers and the tunable values chosen for
+// this game. Units are local units (the conveyor's frame is the world's); times in seconds.
+//
+// The conveyor runs towards +X along the pooler's frame. Plates are at most 0.7 wide on platforms
+// 1 apart, so a gap of 0.3 separates them. The cleaning head (0.1 wide) and the washing zone
+// (0.26 wide) are both narrower than that gap, so the head is over one platform at a time and the
+// zone holds one plate at a time. The zone reaches 0.15 past the head's far side: a plate is
+// rated only after the head has finished with it.
+#include "platform/engine/MathUtil.h"
+
+namespace scenes::gameplay_layout {
+
+// Physics layers. The matrix lets only these pairs meet.
+inline constexpr int kWasherLayer = 8;  // the washer and its hitbox: obstacles only
+inline constexpr int kObstacleLayer = 9;
+inline constexpr int kPlatformLayer = 10;
+inline constexpr int kPlateLayer = 11;   // dirty-mesh colliders
+inline constexpr int kStarLayer = 12;
+inline constexpr int kHeadLayer = 13;    // the cleaning head: platforms, plates, stars
+inline constexpr int kZoneLayer = 14;    // the washing zone: plates, stars
+
+// Spawner.
+inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 5 plates in 5 s
+inline constexpr float kComboSpeed = 1.4f;     // a streak speeds the belt up by 40 %
+inline constexpr int kStartPlatforms = 6;
+
+// Washer (raised rest position; lowered it stands moveDistance lower).
+inline constexpr engine::Vector3 kWasherRest{0, 5.85f, 0};
+inline constexpr float kMoveSpeed = 1.0f;
+inline constexpr float kMoveDistance = 4.0f;
+inline constexpr float kCollisionSpeed = 0.5f;  // the wobble lasts 1 s
+inline constexpr engine::Vector3 kHeadOffset{0, -0.5f, 0};
+inline constexpr engine::Vector3 kHeadSize{0.1f, 1.0f, 0.8f};
+inline constexpr engine::Vector3 kHitboxOffset{0, 0.5f, 0};
+inline constexpr engine::Vector3 kHitboxSize{0.3f, 1.0f, 0.6f};
+
+// Washing zone.
+inline constexpr engine::Vector3 kZoneCenter{0.07f, 1.2f, 0};
+inline constexpr engine::Vector3 kZoneSize{0.26f, 1.0f, 1.2f};
+
+// Platform: the belt slab, and the box the head finds the platform by (over the plate only).
+inline constexpr engine::Vector3 kSlabCenter{0, 0.75f, 0};
+inline constexpr engine::Vector3 kSlabSize{0.98f, 0.2f, 1.0f};
+inline constexpr engine::Vector3 kPlatformBoxCenter{0, 0.95f, 0};
+inline constexpr engine::Vector3 kPlatformBoxSize{0.7f, 0.3f, 0.9f};
+
+// Obstacle: a wall from the belt (0.85) to 3.4, standing at the platform's wallOffset.
+inline constexpr float kObstacleBottom = 0.85f, kObstacleTop = 3.4f;
+inline constexpr engine::Vector3 kObstacleSize{0.3f, kObstacleTop - kObstacleBottom, 0.9f};
+
+// Pools (copies made at start; each grows by 5 if it ever runs out).
+inline constexpr int kPlatformCopies = 8;
+inline constexpr int kPlateCopies = 8;
+inline constexpr int kObstacleCopies = 2;
+inline constexpr int kStarCopies = 3;
+
+}  // namespace scenes::gameplay_layout

@@ -1,0 +1,25 @@
+// The autoplay bot in the real scene over a long level: it washes and never hits an obstacle.
+#include "SceneFixture.h"
+#include "gameplay/Autoplay.h"
+
+using namespace gptest;
+
+TEST_F(GameplayScene, TheBotLiftsForEveryObstacleAndHoldsOverThePlates) {
+  world.Build([] { engine::GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>(); });
+  ASSERT_TRUE(RunUntil([&] { return spawner->gameStarted; }, 3));
+  spawner->maxGameTime = 1000;  // a long level with several obstacles
+  int obstaclesSeen = 0;
+  bool wasOrdered = false;
+  for (int frame = 0; frame < 60 * 25; ++frame) {
+    Step();
+    if (spawner->spawnObstacle && !wasOrdered) ++obstaclesSeen;
+    wasOrdered = spawner->spawnObstacle;
+  }
+  EXPECT_GE(obstaclesSeen, 3) << "obstacles came along";
+  EXPECT_EQ(washer->hitCounter, 0);
+  EXPECT_TRUE(Lines("obstacle_hit").empty());
+  int clean = 0;
+  for (const auto& p : Lines("plate")) clean += p["rating"] == "clean";
+  EXPECT_GT(clean, 10);
+  EXPECT_GT(double(spawner->coloredVertexCount) / spawner->totalVertexCount, 0.8);
+}

@@ -1,0 +1,67 @@
+// The real program, headless, with the autoplay bot: it plays level 1 from the first press to its
+// end, and a seeded run is repeatable line for line.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/app/RunProgram.h"
+
+namespace {
+
+struct AutoplayRun : ::testing::Test {
+  std::filesystem::path dir = apptest::MakeTempDir("suds-autoplay");
+  ~AutoplayRun() override { std::filesystem::remove_all(dir); }
+
+  std::string Run(const std::string& name, const std::string& seed) {
+    const auto trace = dir / (name + ".jsonl");
+    const auto data = dir / (name + "-data");
+    const auto r = apptest::RunSuds({"--headless", "--autoplay", "--seconds", "30", "--seed", seed,
+                                     "--data-dir", data.string(), "--trace", trace.string()},
+                                    dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return apptest::ReadAll(trace);
+  }
+  static std::vector<nlohmann::json> Kind(const std::string& text, const std::string& kind) {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty()) continue;
+      auto j = nlohmann::json::parse(line);
+      if (j["kind"] == kind) out.push_back(j);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(AutoplayRun, PlaysLevelOneToItsEndWithMostOfThePlatesCleanAndRepeatsItExactly) {
+  const std::string first = Run("a", "1");
+  const std::string second = Run("b", "1");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second) << "the same seed gives the same trace";
+
+  const auto starts = Kind(first, "level_start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["level"], 1);
+  const auto ends = Kind(first, "level_end");
+  ASSERT_EQ(ends.size(), 1u) << "one level, ended once";
+  EXPECT_EQ(ends[0]["level"], 1);
+  EXPECT_EQ(ends[0]["won"], true);
+  EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);
+  EXPECT_GT(ends[0]["t"].get<double>(), starts[0]["t"].get<double>() + 4.0)
+      << "level 1 lasts five seconds";
+  const auto plates = Kind(first, "plate");
+  ASSERT_GE(plates.size(), 5u);
+  EXPECT_TRUE(Kind(first, "obstacle_hit").empty());
+}
+
+TEST_F(AutoplayRun, AnotherSeedLaysOtherPlates) {
+  const auto a = Kind(Run("a", "1"), "plate");
+  const auto b = Kind(Run("b", "2"), "plate");
+  std::vector<int> ta, tb;
+  for (const auto& p : a) ta.push_back(p["total"]);
+  for (const auto& p : b) tb.push_back(p["total"]);
+  EXPECT_NE(ta, tb) << "the plate kinds are drawn from the seeded random stream";
+}

@@ -1,0 +1,228 @@
+// The conveyor, the washing zone and the painting, driven through the real scene content.
+#include <cmath>
+
+#include "SceneFixture.h"
+#include "gameplay/PaintKernel.h"
+#include "gameplay/SceneBehaviours.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Renderer.h"
+
+using namespace gptest;
+using engine::Vector3;
+
+TEST_F(GameplayScene, LaysSixPlatformsWithPlatesAroundTheWasher) {
+  const auto platforms = Platforms();
+  ASSERT_EQ(platforms.size(), 6u);
+  const float expected[] = {2, 1, 0, -1, -2, -3};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(X(platforms[i]), expected[i], 0.05f) << "platform " << i;
+    EXPECT_TRUE(platforms[i]->HasPlate());
+    EXPECT_NEAR(platforms[i]->transform().GetChild(0)->localPosition.y, 0.9f, 1e-5);
+  }
+  EXPECT_FLOAT_EQ(spawner->maxGameTime, 5.0f) << "level 1: five plates at speed 1";
+}
+
+TEST_F(GameplayScene, RecyclesPlatformsThatLeaveTheViewAndKeepsTheLineWhole) {
+  Seconds(12);
+  const auto platforms = Platforms();
+  ASSERT_EQ(platforms.size(), 6u) << "one new platform for each one recycled";
+  for (std::size_t i = 1; i < platforms.size(); ++i)
+    EXPECT_NEAR(X(platforms[i - 1]) - X(platforms[i]), 1.0f, 1e-3) << "spacing stays one length";
+  EXPECT_LT(X(platforms.front()), 3.5f) << "the front platform was recycled on leaving the view";
+  // Recycled plates went back dirty: every active plate's flags are clear before it is washed.
+  for (auto* p : platforms)
+    for (auto f : p->dirtyVertexColored) ASSERT_EQ(f, 0);
+}
+
+TEST_F(GameplayScene, PlatesThatPassBeforeTheFirstTouchAreNeitherCountedNorRated) {
+  Seconds(4);
+  EXPECT_TRUE(Lines("plate").empty());
+  EXPECT_EQ(spawner->totalVertexCount, 0);
+  EXPECT_EQ(spawner->platePassedCounter, 0);
+  EXPECT_FALSE(spawner->gameStarted);
+}
+
+TEST_F(GameplayScene, ThePlateInTheZoneAtTheFirstTouchIsRatedButNotCounted) {
+  ASSERT_TRUE(washer->plateInRange) << "the plate at the washer is in the zone at start";
+  Press();
+  EXPECT_TRUE(spawner->gameStarted);
+  EXPECT_TRUE(washer->skipStartPlate);
+  ASSERT_EQ(Lines("level_start").size(), 1u);
+  EXPECT_EQ(Lines("level_start")[0]["level"], 1);
+  ASSERT_TRUE(RunUntil([&] { return Lines("plate").size() == 2; }, 3));
+  const auto plates = Lines("plate");
+  EXPECT_EQ(plates[0]["counted"], false);
+  EXPECT_EQ(plates[1]["counted"], true);
+  EXPECT_EQ(spawner->platePassedCounter, 1);
+  EXPECT_EQ(spawner->totalVertexCount, plates[1]["total"].get<int>());
+  EXPECT_EQ(spawner->coloredVertexCount, plates[1]["cleaned"].get<int>());
+}
+
+TEST_F(GameplayScene, AHeldWasherCleansAWholePlateShowsTheHappyFaceOnceAndAdvancesTheStreak) {
+  Press();
+  gameplay::PlatformData* next = NextPlateBefore(-0.5f);
+  ASSERT_NE(next, nullptr);
+  engine::Ref<gameplay::PlatformData> target(next);
+  ASSERT_TRUE(RunUntil([&] { return Lines("plate").size() == 2; }, 3));
+  const auto line = Lines("plate")[1];
+  EXPECT_EQ(line["rating"], "clean");
+  EXPECT_EQ(line["cleaned"], line["total"]);
+  EXPECT_GT(line["total"].get<int>(), 300);
+  EXPECT_EQ(Popups("happy"), 1) << "as soon as the last vertex was painted, and only once";
+  EXPECT_EQ(spawner->comboCount, 1);
+  auto* sparkle = target->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(sparkle, nullptr);
+  EXPECT_TRUE(sparkle->isPlaying()) << "the plate's effect plays as it leaves the zone";
+  // Painted vertices show the clean surface and no dirt.
+  const engine::Mesh& dirty = target->dirtyMFilter->mesh();
+  const engine::Mesh& clean = target->cleanMFilter->mesh();
+  for (int k = 0; k < dirty.vertexCount(); ++k) {
+    ASSERT_EQ(dirty.colors()[k].a, 0.0f);
+    ASSERT_EQ(clean.colors()[k], engine::colors::white);
+  }
+}
+
+TEST_F(GameplayScene, AnUntouchedPlateCountsNoneOfItsVerticesShowsTheSadFaceAndEndsAStreak) {
+  Press();
+  Release();
+  for (int i = 0; i < 3; ++i) spawner->ComboCount(false);
+  ASSERT_EQ(spawner->platformSpeed, spawner->comboSpeed);
+  ASSERT_TRUE(RunUntil([&] { return Lines("plate").size() == 2; }, 3));
+  const auto line = Lines("plate")[1];
+  EXPECT_EQ(line["rating"], "missed");
+  EXPECT_EQ(line["cleaned"], 0);
+  EXPECT_EQ(spawner->coloredVertexCount, 0);
+  EXPECT_EQ(spawner->totalVertexCount, line["total"].get<int>());
+  EXPECT_EQ(Popups("sad"), 1);
+  EXPECT_EQ(spawner->comboCount, 0);
+  EXPECT_EQ(spawner->platformSpeed, spawner->startSpeed) << "the streak's speed ends";
+  const auto streaks = Lines("streak");
+  ASSERT_EQ(streaks.size(), 2u);
+  EXPECT_EQ(streaks[0]["on"], true);
+  EXPECT_EQ(streaks[1]["on"], false);
+}
+
+TEST_F(GameplayScene, APlateWithOneVertexLeftShowsYouMissedASpot) {
+  Press();
+  Release();
+  gameplay::PlatformData* next = NextPlateBefore(-0.5f);
+  ASSERT_NE(next, nullptr);
+  // Painted all but its last vertex before it reaches the zone.
+  std::fill(next->dirtyVertexColored.begin(), next->dirtyVertexColored.end() - 1, 1);
+  ASSERT_TRUE(RunUntil([&] { return Lines("plate").size() == 2; }, 3));
+  const auto line = Lines("plate")[1];
+  EXPECT_EQ(line["rating"], "spot");
+  EXPECT_EQ(line["cleaned"].get<int>(), line["total"].get<int>() - 1);
+  EXPECT_EQ(Popups("spot"), 1);
+  EXPECT_EQ(hud->spotTxt->text, "You missed a spot!");
+  Seconds(0.2);
+  EXPECT_GT(hud->spotTxt->transform().localScale.x, 0.0f) << "the pop-up is showing";
+}
+
+TEST_F(GameplayScene, PaintingMarksExactlyTheVerticesInsideTheHeadsWorldBox) {
+  Press();
+  gameplay::PlatformData* next = NextPlateBefore(-0.5f);
+  ASSERT_NE(next, nullptr);
+  auto* painter = washer->dishPainter.get();
+  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && X(next) > -0.1f; }, 3));
+  const engine::Mesh& mesh = next->dirtyMFilter->mesh();
+  for (int frame = 0; frame < 12; ++frame) {
+    // The head paints first in a frame, with the placement that the last frame left.
+    const engine::Bounds box = painter->col->bounds();
+    const glm::mat4 toWorld = painter->dirtyTranform->localToWorldMatrix();
+    std::vector<std::uint8_t> expected = next->dirtyVertexColored;
+    int inside = 0;
+    for (int k = 0; k < mesh.vertexCount(); ++k) {
+      const Vector3 p = Vector3(toWorld * glm::vec4(mesh.vertices()[k], 1));
+      if (box.Contains(p)) expected[k] = 1, ++inside;
+    }
+    Step();
+    ASSERT_EQ(next->dirtyVertexColored, expected) << "frame " << frame;
+    if (frame == 6) EXPECT_GT(inside, 0) << "the head is over the plate";
+  }
+}
+
+TEST_F(GameplayScene, LiftingAndPressingAgainOverTheSamePlatformLeavesTheHeadWithoutAPlate) {
+  Press();
+  auto* painter = washer->dishPainter.get();
+  gameplay::PlatformData* next = NextPlateBefore(-0.5f);
+  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && painter->HasMeshFilter(); }, 3));
+  Release();
+  Press();
+  EXPECT_FALSE(painter->HasMeshFilter());
+  const auto before = next->PaintedCount();
+  Seconds(0.1);
+  EXPECT_EQ(next->PaintedCount(), before) << "nothing is painted until the next platform";
+}
+
+TEST_F(GameplayScene, TheLevelEndsWhenTheClockHasRunOutAndTheZoneIsEmpty) {
+  Press();
+  ASSERT_TRUE(RunUntil([&] { return !Lines("level_end").empty(); }, 8));
+  EXPECT_GE(spawner->gameTime, spawner->maxGameTime);
+  EXPECT_FALSE(washer->plateInRange);
+  const auto end = Lines("level_end")[0];
+  EXPECT_EQ(end["level"], 1);
+  EXPECT_EQ(end["won"], true);
+  EXPECT_NEAR(end["cleanliness"].get<double>(),
+              double(spawner->coloredVertexCount) / spawner->totalVertexCount, 1e-6);
+  EXPECT_GT(end["cleanliness"].get<double>(), 0.5) << "a held washer cleans most of every plate";
+  EXPECT_FALSE(spawner->gameStarted);
+  EXPECT_FALSE(washer->tapped) << "the level's end releases the washer";
+  // A press after the end does not start the finished level again.
+  Release();
+  Press();
+  Seconds(1);
+  EXPECT_EQ(Lines("level_start").size(), 1u);
+  EXPECT_EQ(Lines("level_end").size(), 1u);
+}
+
+TEST_F(GameplayScene, WhileAPlateIsStillInTheZoneTheClockRunsOnAndTheBarShowsFull) {
+  Press();
+  spawner->gameTime = spawner->maxGameTime + 0.25f;
+  washer->plateInRange = true;  // as if the last plate were still passing
+  const float before = spawner->gameTime;
+  ASSERT_TRUE(RunUntil([&] { return spawner->gameTime > before + 0.1f; }, 1));
+  washer->plateInRange = true;
+  Step();
+  EXPECT_TRUE(Lines("level_end").empty());
+  EXPECT_GT(hud->progressBar->fillAmount, 1.0f);
+  EXPECT_EQ(hud->progressBar->visibleFill(), 1.0f);
+}
+
+TEST_F(GameplayScene, AnObstaclePlatformIsRecycledWithItsObstacleAndNeverPaints) {
+  spawner->spawnObstacle = true;
+  ASSERT_TRUE(RunUntil([&] { return !spawner->spawnObstacle; }, 3));
+  gameplay::PlatformData* obstaclePlatform = Platforms().back();
+  ASSERT_EQ(obstaclePlatform->transform().GetChild(0)->gameObject().tag, "Obstacle");
+  EXPECT_FALSE(obstaclePlatform->HasPlate()) << "it does not keep the dish of its last plate";
+  engine::Ref<engine::GameObject> obstacle(&obstaclePlatform->transform().GetChild(0)->gameObject());
+  engine::Ref<gameplay::PlatformData> platform(obstaclePlatform);
+  ASSERT_TRUE(RunUntil([&] { return !platform->gameObject().activeSelf(); }, 10));
+  EXPECT_FALSE(obstacle->activeSelf());
+  EXPECT_EQ(obstacle->transform().parent(), &pooler->transform());
+  EXPECT_EQ(Platforms().size(), 6u);
+}
+
+TEST_F(GameplayScene, AStarRidesOnItsTurnIsCollectedAndReturnsToThePoolAfterOnePointOneSeconds) {
+  Press();
+  spawner->maxGameTime = 100;  // a long level, so the star's plate arrives while it runs
+  spawner->platePassedCounter = spawner->starGap - 1;
+  ASSERT_TRUE(RunUntil([&] { return spawner->tempDisableStar; }, 3));
+  engine::GameObject* star = nullptr;
+  for (const auto& s : pooler->FindPool("Star")->objectsInPool)
+    if (s->activeSelf()) star = s.get();
+  ASSERT_NE(star, nullptr);
+  EXPECT_NEAR(star->transform().localPosition.y, 0.23f, 1e-4);
+  auto* rend = star->GetComponent<engine::Renderer>();
+  ASSERT_TRUE(RunUntil([&] { return !Lines("star").empty(); }, 8));
+  const double collectedAt = world.time();
+  EXPECT_EQ(spawner->starsCollected, 1);
+  EXPECT_FALSE(rend->enabled()) << "the star vanishes at once";
+  ASSERT_TRUE(RunUntil([&] { return !star->activeSelf(); }, 2));
+  EXPECT_NEAR(world.time() - collectedAt, 1.1, 0.02);
+  EXPECT_TRUE(rend->enabled()) << "ready for its next use";
+  EXPECT_EQ(star->transform().parent(), &pooler->transform());
+  EXPECT_EQ(spawner->totalStars, 1) << "it left the zone before it was switched off";
+}

@@ -1,0 +1,99 @@
+// The HUD in the real scene: labels, pop-up timings and the level-end statistics.
+#include <set>
+
+#include "SceneFixture.h"
+#include "kit/SaveData.h"
+#include "platform/engine/Time.h"
+
+using namespace gptest;
+using PelkoInteractive::Tessaly::SaveData;
+
+TEST_F(GameplayScene, TheLevelLabelFollowsTheProgressRecord) {
+  EXPECT_EQ(hud->levelTxt->text, "level 1") << "a fresh record starts at level 1";
+  SaveData::Instance = std::make_unique<SaveData>();
+  SaveData::Instance->Level = 12;
+  hud->UpdateLevelProgress(0.5f);
+  EXPECT_EQ(hud->levelTxt->text, "level 12");
+  EXPECT_FLOAT_EQ(hud->progressBar->fillAmount, 0.5f);
+  SaveData::Instance.reset();
+}
+
+namespace {
+struct PopupCase {
+  const char* name;
+  void (gameplay::UIManager::*show)();
+  engine::Transform* (*target)(gameplay::UIManager&);
+  double seconds;
+};
+engine::Transform* Waste(gameplay::UIManager& h) { return &h.dontMissCreamTxt->transform(); }
+engine::Transform* Spot(gameplay::UIManager& h) { return &h.spotTxt->transform(); }
+engine::Transform* Good(gameplay::UIManager& h) { return h.goodEmoji.get(); }
+engine::Transform* Sad(gameplay::UIManager& h) { return h.sadEmoji.get(); }
+}  // namespace
+
+TEST_F(GameplayScene, PopUpsRunTheirLengthsOnRealTimeAndARepeatRestartsFromZero) {
+  const PopupCase cases[] = {
+      {"waste warning", &gameplay::UIManager::WasteWarning, Waste, 2.85},
+      {"missed spot", &gameplay::UIManager::SpotWarning, Spot, 2.85},
+      {"streak", &gameplay::UIManager::Combo, Spot, 2.85},
+      {"happy face", &gameplay::UIManager::PerfectAction, Good, 0.9},
+      {"sad face", &gameplay::UIManager::MissedAction, Sad, 1.3},
+  };
+  engine::Time::SetTimeScale(0.01f);  // pop-ups ignore the pause time scale
+  for (const PopupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Transform* t = c.target(*hud);
+    (hud->*c.show)();
+    EXPECT_EQ(t->localScale.x, 0.0f) << "starts from nothing";
+    Seconds(0.4);
+    EXPECT_GT(t->localScale.x, 0.0f);
+    (hud->*c.show)();  // a repeat while it shows
+    EXPECT_EQ(t->localScale.x, 0.0f) << "a repeat restarts from scale 0";
+    const double start = world.unscaledTime();
+    ASSERT_TRUE(RunUntil([&] { return t->localScale.x == 0.0f; }, 4));
+    EXPECT_NEAR(world.unscaledTime() - start, c.seconds, 0.04);
+  }
+  EXPECT_EQ(hud->spotTxt->text, "You missed a spot!") << "the streak text is put back";
+}
+
+TEST_F(GameplayScene, TheStreakMessageReplacesTheMissedSpotTextForOneRun) {
+  hud->Combo();
+  EXPECT_EQ(hud->spotTxt->text, "You are on a streak!");
+  Seconds(1);
+  hud->SpotWarning();  // a missed spot while the streak message runs keeps the streak text
+  EXPECT_EQ(hud->spotTxt->text, "You are on a streak!");
+  ASSERT_TRUE(RunUntil([&] { return hud->spotTxt->text == "You missed a spot!"; }, 4));
+}
+
+TEST_F(GameplayScene, TheStarCounterCountsInWholeStarsAndTheGaugesFillToTheCleanliness) {
+  std::set<std::string> shown;
+  hud->ShowGameCompleteMenu(0.75f, 3, 4);
+  engine::Time::SetTimeScale(0.01f);  // the kit pauses the game behind its dialogue
+  for (int i = 0; i < 200; ++i) {
+    Step();
+    shown.insert(hud->cleanlinessTxt->text);
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"0 / 4", "1 / 4", "2 / 4", "3 / 4"}));
+  EXPECT_EQ(hud->cleanlinessTxt->text, "3 / 4");
+  EXPECT_FLOAT_EQ(hud->stars->fillAmount, 0.75f);
+  EXPECT_FLOAT_EQ(hud->plate->fillAmount, 0.75f) << "the slower gauge is done after 3 s";
+  hud->ResetUI();
+  EXPECT_EQ(hud->stars->fillAmount, 0.0f);
+  EXPECT_EQ(hud->cleanlinessPerc, 0.0f);
+  EXPECT_TRUE(hud->tapToContinue->activeSelf());
+}
+
+TEST_F(GameplayScene, ALostLevelAnimatesTheGaugesToZeroAndShowsTheStarsThatPassed) {
+  hud->stars->fillAmount = 0.4f;
+  hud->ShowGameCompleteMenu(0, 0, 3);
+  Seconds(3.2);
+  EXPECT_EQ(hud->stars->fillAmount, 0.0f);
+  EXPECT_EQ(hud->plate->fillAmount, 0.0f);
+  EXPECT_EQ(hud->cleanlinessTxt->text, "0 / 3");
+}
+
+TEST_F(GameplayScene, TheTapPromptHidesOnTheFirstTouch) {
+  EXPECT_TRUE(hud->tapToContinue->activeSelf());
+  Press();
+  EXPECT_FALSE(hud->tapToContinue->activeSelf());
+}

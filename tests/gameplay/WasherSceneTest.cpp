@@ -1,0 +1,160 @@
+// The washer in the real scene: lowering, vibration, obstacle hits, the fall and the revive.
+#include "SceneFixture.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Time.h"
+
+using namespace gptest;
+
+namespace {
+// Orders an obstacle and runs until the washer's hit count reaches hits.
+bool RunIntoObstacle(GameplayScene& s, int hits) {
+  s.spawner->spawnObstacle = true;
+  return s.RunUntil([&] { return s.washer->hitCounter >= hits; }, 10);
+}
+}  // namespace
+
+TEST_F(GameplayScene, TheFirstPressStartsTheLevelAndTheWasherLowersFromTheNextFrame) {
+  const float rest = washer->transform().localPosition.y;
+  Press();
+  EXPECT_TRUE(spawner->gameStarted);
+  Step();
+  EXPECT_LT(washer->transform().localPosition.y, rest);
+  Seconds(1.2);
+  EXPECT_NEAR(washer->transform().localPosition.y, rest - washer->moveDistance, 1e-4)
+      << "arrives exactly when t reaches 1";
+}
+
+TEST_F(GameplayScene, AHeldWasherVibratesEveryThreeTenthsOfASecond) {
+  Press();
+  const double start = world.time();
+  Seconds(1.0);
+  const auto lines = Lines("vibrate");
+  ASSERT_EQ(lines.size(), 3u);
+  const double expected[] = {0.3, 0.6, 0.9};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(lines[i]["t"].get<double>() - start, expected[i], 0.02) << "vibration " << i;
+}
+
+TEST_F(GameplayScene, AFirstHitWobblesRisesFastAndGivesControlBackAfterTwiceTheCollisionSpeed) {
+  Press();
+  spawner->maxGameTime = 100;
+  ASSERT_TRUE(RunIntoObstacle(*this, 1));
+  EXPECT_TRUE(washer->disableControls);
+  EXPECT_EQ(Lines("obstacle_hit").size(), 1u);
+  EXPECT_EQ(Popups("sad"), 1);
+  EXPECT_TRUE(washer->seq.IsPlaying());
+  const float low = washer->transform().localPosition.y;
+  Seconds(0.2);
+  EXPECT_GT(washer->transform().localPosition.y, low + 2.5f) << "rises at ten times the speed";
+  const double hitAt = world.unscaledTime();
+  ASSERT_TRUE(RunUntil([&] { return !washer->disableControls; }, 3));
+  EXPECT_NEAR(world.unscaledTime() - hitAt + 0.2, 2 * washer->collisionSpeed, 0.05);
+  const float up = washer->transform().localPosition.y;
+  Seconds(0.3);
+  EXPECT_LT(washer->transform().localPosition.y, up) << "the finger is still down: it lowers again";
+  EXPECT_FALSE(Lines("level_end").size());
+}
+
+TEST_F(GameplayScene, ASecondHitMakesTheWasherFallAndLosesTheLevelWithZeroCleanliness) {
+  Press();
+  spawner->maxGameTime = 100;
+  spawner->totalStars = 2;  // stars that passed still count as passed
+  spawner->starsCollected = 1;
+  ASSERT_TRUE(RunIntoObstacle(*this, 1));
+  ASSERT_TRUE(RunUntil([&] { return !washer->disableControls; }, 3));
+  ASSERT_TRUE(RunIntoObstacle(*this, 2));
+  EXPECT_TRUE(washer->playerFalling);
+  EXPECT_EQ(washer->gameObject().layer, gameplay::PlayerController::kFallLayer);
+  EXPECT_FALSE(washer->rb->isKinematic);
+  ASSERT_EQ(Lines("fall").size(), 1u);
+  const auto end = Lines("level_end");
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0]["won"], false);
+  EXPECT_EQ(end[0]["cleanliness"], 0.0);
+  EXPECT_EQ(end[0]["stars_collected"], 0);
+  EXPECT_GE(end[0]["stars_total"].get<int>(), 2);
+  const float y = washer->transform().localPosition.y;
+  Seconds(0.5);
+  EXPECT_LT(washer->transform().localPosition.y, y - 0.5f) << "left to gravity";
+}
+
+TEST_F(GameplayScene, AHitDuringTheWobbleIsTheSecondHit) {
+  Press();
+  washer->CollisionBehavior();
+  ASSERT_TRUE(washer->disableControls);
+  Seconds(0.2);
+  washer->CollisionBehavior();
+  EXPECT_TRUE(washer->playerFalling);
+  EXPECT_EQ(Lines("level_end").size(), 1u);
+  washer->CollisionBehavior();
+  EXPECT_EQ(Lines("fall").size(), 1u) << "further hits while falling are ignored";
+}
+
+TEST_F(GameplayScene, AReviveContinuesTheLevelButKeepsTheHitCount) {
+  Press();
+  washer->CollisionBehavior();
+  washer->CollisionBehavior();
+  ASSERT_TRUE(washer->playerFalling);
+  Seconds(0.5);
+  const float gameTime = spawner->gameTime;
+  engine::Time::SetTimeScale(0.01f);  // as behind the kit's dialogue
+  washer->RevivePlayer();
+  EXPECT_TRUE(spawner->gameStarted);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_FALSE(washer->playerFalling);
+  EXPECT_FALSE(washer->disableControls);
+  EXPECT_TRUE(washer->rb->isKinematic);
+  EXPECT_EQ(washer->gameObject().layer, gameplay::PlayerController::kPlayLayer);
+  EXPECT_EQ(washer->transform().localPosition, washer->startPos);
+  EXPECT_EQ(washer->hitCounter, 2);
+  EXPECT_EQ(spawner->gameTime, gameTime) << "the clock goes on from where it stood";
+  washer->CollisionBehavior();
+  EXPECT_TRUE(washer->playerFalling) << "after a revive the next hit falls at once";
+}
+
+TEST_F(GameplayScene, NextLevelResetsTheRunTheWasherAndTheStreakBeforeTheLevelLength) {
+  Press();
+  for (int i = 0; i < 3; ++i) spawner->ComboCount(false);
+  ASSERT_EQ(spawner->platformSpeed, spawner->comboSpeed);
+  washer->CollisionBehavior();
+  washer->CollisionBehavior();
+  spawner->NextLevel();
+  EXPECT_EQ(spawner->platformSpeed, spawner->startSpeed);
+  EXPECT_FLOAT_EQ(spawner->maxGameTime, 5.0f) << "computed at the start speed";
+  EXPECT_EQ(washer->hitCounter, 0);
+  EXPECT_FALSE(washer->playerFalling);
+  EXPECT_FALSE(spawner->gameStarted);
+  EXPECT_EQ(spawner->comboCount, 0);
+  EXPECT_EQ(spawner->totalVertexCount, 0);
+  EXPECT_TRUE(hud->tapToContinue->activeSelf());
+  Release();
+  Press();
+  EXPECT_TRUE(spawner->gameStarted) << "the next level starts on the next press";
+  EXPECT_EQ(Lines("level_start").size(), 2u);
+}
+
+TEST_F(GameplayScene, TheWasteWarningShowsOncePerPlatformContact) {
+  Press();
+  auto* painter = washer->dishPainter.get();
+  gameplay::PlatformData* next = NextPlateBefore(-0.5f);
+  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && washer->inPlatform; }, 3));
+  // The head is on a platform that holds a plate while the zone reports none.
+  washer->plateInRange = false;
+  Step();
+  washer->plateInRange = false;
+  Step();
+  EXPECT_EQ(Popups("waste"), 1);
+  ASSERT_TRUE(RunUntil([&] { return !washer->inPlatform; }, 2));
+  EXPECT_FALSE(washer->showWasteWarning) << "leaving the platform re-arms the warning";
+}
+
+TEST_F(GameplayScene, TheHitboxTouchesObstaclesOnly) {
+  namespace P = engine::Physics;
+  const int hitbox = gameplay::PlayerController::kPlayLayer;
+  EXPECT_FALSE(P::GetIgnoreLayerCollision(hitbox, 9));
+  for (int layer : {0, 8, 10, 11, 12, 13, 14}) EXPECT_TRUE(P::GetIgnoreLayerCollision(hitbox, layer)) << layer;
+  // A full level held down over plates hits nothing.
+  Press();
+  Seconds(4);
+  EXPECT_EQ(washer->hitCounter, 0);
+}
