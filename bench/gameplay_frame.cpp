@@ -37,7 +37,8 @@ void GameplayFrame(benchmark::State& state) {
   for (auto _ : state) world.Step(1.0 / 60);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const double frames = static_cast<double>(state.iterations());
-  state.counters["ns_per_frame"] = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
+  state.counters["ns_per_frame"] =
+      std::chrono::duration<double, std::nano>(elapsed).count() / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
   state.counters["plates_passed"] = spawner->platePassedCounter;
   state.counters["running"] = spawner->gameStarted ? 1 : 0;

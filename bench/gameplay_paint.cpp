@@ -27,17 +27,16 @@ void BM_PaintVertices(benchmark::State& state) {
   for (auto _ : state) {
     glm::mat4 m = glm::translate(glm::mat4(1), engine::Vector3{x, 0.9f, 0});
     m = glm::rotate(m, 0.3f, engine::Vector3{0, 1, 0});
-    benchmark::DoNotOptimize(gameplay::PaintVerticesInBox({xs.data(), ys.data(), zs.data()}, n, m,
-                                                          head, dirty.data(), clean.data(),
-                                                          flags.data()));
+    benchmark::DoNotOptimize(gameplay::PaintVerticesInBox(
+        {xs.data(), ys.data(), zs.data()}, n, m, head, dirty.data(), clean.data(), flags.data()));
     benchmark::ClobberMemory();
     x += 0.0167f;  // one frame at the conveyor's speed
     if (x > 0.4f) x = -0.4f;
   }
   state.counters["vertices"] = static_cast<double>(n);
-  state.counters["ns_per_vertex"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(n),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 // rings × segments + 1: about 500, 2,000 and 10,000 vertices.
 BENCHMARK(BM_PaintVertices)->Args({12, 42})->Args({25, 80})->Args({50, 200});

@@ -4,8 +4,6 @@
 #include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/Washer.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/Physics.h"
 
 namespace gameplay {
@@ -23,8 +21,14 @@ bool BoxOf(const engine::GameObject& go, engine::Bounds& out) {
 void AutoplayBot::Set(bool down) {
   if (down == pressed_) return;
   pressed_ = down;
-  const engine::Vector2 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
-  engine::Input::Push({down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up, centre});
+  // The touch area's own handlers: a queued pointer event would belong to the next frame's
+  // input, which a backend may already have taken.
+  if (PlayerController* washer = PlayerController::Instance()) {
+    if (down)
+      washer->OnDown();
+    else
+      washer->OnUp();
+  }
 }
 
 void AutoplayBot::Update() {
@@ -54,7 +58,8 @@ void AutoplayBot::Update() {
     if (cargo.CompareTag("Obstacle")) {
       // The conveyor runs towards +X: an obstacle is a danger from raiseLead seconds before it
       // meets the hitbox until it has left the hitbox behind.
-      if (box.max.x >= hitBox.min.x - speed * raiseLead - margin && box.min.x <= hitBox.max.x + margin)
+      if (box.max.x >= hitBox.min.x - speed * raiseLead - margin &&
+          box.min.x <= hitBox.max.x + margin)
         danger = true;
       continue;
     }
@@ -70,9 +75,10 @@ void AutoplayBot::Update() {
     Set(false);
     return;
   }
-  // The level's first press waits for a plate that can be washed from its front edge.
+  // The level's first press: while a plate is in the zone (it is then not counted, and the
+  // washer has time to come down for the next one), or for a plate still ahead of the head.
   if (!spawner->gameStarted) {
-    Set(plateFresh && !washer->plateInRange);
+    Set(washer->plateInRange || plateFresh);
     return;
   }
   Set(plateComing);

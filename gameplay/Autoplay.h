@@ -1,7 +1,7 @@
 #pragma once
-// The --autoplay bot: presses and releases the screen like a player, through the same pointer
-// events. It holds while a plate is under the cleaning head (or about to arrive), and lifts in
-// time for every obstacle, then lowers again once the obstacle has passed the hitbox.
+// The --autoplay bot: presses and releases the washer as the touch area does. It holds while a
+// plate is under the cleaning head (or about to arrive), and lifts in time for every obstacle, then
+// lowers again once the obstacle has passed the hitbox.
 #include "platform/engine/Component.h"
 
 namespace gameplay {

@@ -55,10 +55,9 @@ void DishPainter::Update() {
   const std::size_t n = xs_.size();
   if (colors.size() != n) colors.assign(n, engine::colors::white);
   if (colorsRight.size() != n) colorsRight.assign(n, engine::colors::clear);
-  const bool allCleaned = PaintVerticesInBox({xs_.data(), ys_.data(), zs_.data()}, n,
-                                             dirtyTranform->localToWorldMatrix(), col->bounds(),
-                                             colors.data(), colorsRight.data(),
-                                             platform.dirtyVertexColored.data());
+  const bool allCleaned = PaintVerticesInBox(
+      {xs_.data(), ys_.data(), zs_.data()}, n, dirtyTranform->localToWorldMatrix(), col->bounds(),
+      colors.data(), colorsRight.data(), platform.dirtyVertexColored.data());
   if (allCleaned && !platform.perfectActionCalled) {
     platform.perfectActionCalled = true;
     if (UIManager* hud = UIManager::Instance()) hud->PerfectAction();
@@ -134,7 +133,8 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
   // The dirty collider's grandparent is the platform that carries the plate.
   engine::Transform* plate = go.transform().parent();
   engine::Transform* platformT = plate ? plate->parent() : nullptr;
-  PlatformData* platform = platformT ? platformT->gameObject().GetComponent<PlatformData>() : nullptr;
+  PlatformData* platform =
+      platformT ? platformT->gameObject().GetComponent<PlatformData>() : nullptr;
   const int total = platform ? static_cast<int>(platform->dirtyVertexColored.size()) : 0;
   for (int k = 0; k < total; ++k)
     if (platform->dirtyVertexColored[k]) {
@@ -143,10 +143,10 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
     }
   if (!skip) spawner->totalVertexCount += total;
   const char* rating = vertexColored == total ? "clean" : vertexColored == 0 ? "missed" : "spot";
-  if (engine::Trace::IsOpen()) engine::Trace::Emit("plate", {{"cleaned", vertexColored},
-                                {"total", total},
-                                {"rating", rating},
-                                {"counted", !skip}});
+  if (engine::Trace::IsOpen())
+    engine::Trace::Emit(
+        "plate",
+        {{"cleaned", vertexColored}, {"total", total}, {"rating", rating}, {"counted", !skip}});
   if (vertexColored < total) {
     spawner->ComboCount(true);
     if (UIManager* hud = UIManager::Instance()) {
@@ -157,7 +157,8 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
     }
   } else {
     if (plate)
-      if (auto* fx = plate->gameObject().GetComponentInChildren<engine::ParticleSystem>()) fx->Play();
+      if (auto* fx = plate->gameObject().GetComponentInChildren<engine::ParticleSystem>())
+        fx->Play();
     spawner->ComboCount(false);
   }
   vertexColored = 0;

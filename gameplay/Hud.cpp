@@ -127,14 +127,14 @@ void UIManager::AnimateStatistics(float percentage, int starsCollected, int tota
   for (const engine::Tween& t : statistics_) t.Kill();
   statistics_.clear();
   if (stars) statistics_.push_back(engine::Tweens::Fill(*stars, percentage, 2).SetUpdate(true));
-  statistics_.push_back(
-      engine::Tweens::To([this] { return cleanlinessPerc; }, [this](float v) { cleanlinessPerc = v; },
-                         static_cast<float>(starsCollected), 2)
-          .SetLink(*this)
-          .OnUpdate([this, totalStars] {
-            UpdateCleanliness(static_cast<int>(cleanlinessPerc), totalStars);
-          })
-          .SetUpdate(true));
+  statistics_.push_back(engine::Tweens::To([this] { return cleanlinessPerc; },
+                                           [this](float v) { cleanlinessPerc = v; },
+                                           static_cast<float>(starsCollected), 2)
+                            .SetLink(*this)
+                            .OnUpdate([this, totalStars] {
+                              UpdateCleanliness(static_cast<int>(cleanlinessPerc), totalStars);
+                            })
+                            .SetUpdate(true));
   if (plate) statistics_.push_back(engine::Tweens::Fill(*plate, percentage, 3).SetUpdate(true));
 }
 

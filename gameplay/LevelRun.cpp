@@ -37,14 +37,15 @@ void Spawner::Start() {
   totalPlates = estimateTotalPlates;
   currentPosVal = rules::StartCursor(platformLength, startPlatforms);
   ObjectPooler* pooler = ObjectPooler::Instance();
-  engine::Require(pooler != nullptr, "Spawner: the scene has no ObjectPooler");
+  if (!pooler) throw engine::SetupError("Spawner: the scene has no ObjectPooler");
   for (int i = 0; i < startPlatforms; ++i) {
     engine::Transform* t =
         pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
     latestSpawnPlat = t;
     currentPosVal -= platformLength;
     auto* platform = t->gameObject().GetComponent<PlatformData>();
-    engine::Require(platform != nullptr, "Spawner: the \"Platform\" pool's template has no PlatformData");
+    if (!platform)
+      throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
     platform->InItPlatform(axis, currentPosVal, false);
   }
   CalculateGameTime();
@@ -66,13 +67,14 @@ void Spawner::Update() {
 
 void Spawner::NewPlatform() {
   ObjectPooler* pooler = ObjectPooler::Instance();
-  engine::Require(pooler != nullptr, "Spawner: the scene has no ObjectPooler");
+  if (!pooler) throw engine::SetupError("Spawner: the scene has no ObjectPooler");
   engine::Transform* t =
       pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
   auto* platform = t->gameObject().GetComponent<PlatformData>();
   const float x = latestSpawnPlat ? latestSpawnPlat->localPosition.x : currentPosVal;
   try {
-    engine::Require(platform != nullptr, "Spawner: the \"Platform\" pool's template has no PlatformData");
+    if (!platform)
+      throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
     platform->InItPlatform(axis, x - platformLength, spawnObstacle);
   } catch (...) {
     // Nothing is laid when a take fails: the half-set platform goes back to the pool, and an
@@ -86,7 +88,7 @@ void Spawner::NewPlatform() {
 
 engine::Transform* Spawner::SpawnPlate() {
   ObjectPooler* pooler = ObjectPooler::Instance();
-  engine::Require(pooler != nullptr, "Spawner: the scene has no ObjectPooler");
+  if (!pooler) throw engine::SetupError("Spawner: the scene has no ObjectPooler");
   const int kind = engine::Random::Range(1, 6);  // list positions 1 to 5
   engine::Transform* plate =
       pooler->ReturnObject(kind, engine::Vector3{0}, engine::kIdentityRotation, false);
@@ -145,12 +147,14 @@ void Spawner::GameComplete(bool gameWin) {
   if (PlayerController* washer = PlayerController::Instance()) washer->OnUp();
   const float perc = gameWin ? CalculateCleanPercentage() : 0.0f;
   const int collected = gameWin ? starsCollected : 0;
-  if (engine::Trace::IsOpen()) engine::Trace::Emit("level_end", {{"level", CurrentLevel()},
-                                    {"cleanliness", perc},
-                                    {"stars_collected", collected},
-                                    {"stars_total", totalStars},
-                                    {"won", gameWin && perc >= 1.0f / 3.0f}});
-  if (UIManager* hud = UIManager::Instance()) hud->ShowGameCompleteMenu(perc, collected, totalStars);
+  if (engine::Trace::IsOpen())
+    engine::Trace::Emit("level_end", {{"level", CurrentLevel()},
+                                      {"cleanliness", perc},
+                                      {"stars_collected", collected},
+                                      {"stars_total", totalStars},
+                                      {"won", gameWin && perc >= 1.0f / 3.0f}});
+  if (UIManager* hud = UIManager::Instance())
+    hud->ShowGameCompleteMenu(perc, collected, totalStars);
 }
 
 void Spawner::NextLevel() {

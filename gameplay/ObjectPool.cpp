@@ -39,8 +39,9 @@ ObjectPooler* ObjectPooler::Instance() { return SceneInstance<ObjectPooler>::Get
 engine::GameObject& ObjectPooler::MakeCopy(PoolerObject& pool, engine::Transform* under) {
   engine::GameObject& copy = world().Instantiate(pool.pObject, under);
   auto* timer = copy.GetComponent<RemoveFromScene>();
-  engine::Require(timer != nullptr, "ObjectPooler: the template of pool '" + pool.name +
-                                        "' has no RemoveFromScene component; add one to pool it");
+  if (!timer)
+    throw engine::SetupError("ObjectPooler: the template of pool '" + pool.name +
+                             "' has no RemoveFromScene component; add one to pool it");
   timer->SetMaxTime(pool.lifetime, pool.removeManual);
   if (pool.objectsInPool.empty()) pool.templateRotation = copy.transform().localRotation;
   copy.SetActive(false);
@@ -56,9 +57,10 @@ void ObjectPooler::Awake() {
     const std::string key = Lower(pool.name);
     const bool notification = key.find("notification") != std::string::npos;
     const bool keepTemplateName = key.find("pallet") != std::string::npos;
-    engine::Require(!notification || dialogContainer != nullptr,
-                    "ObjectPooler: pool '" + pool.name +
-                        "' is a notification pool and needs a scene object named \"Dialogs\"");
+    if (notification && !dialogContainer)
+      throw engine::SetupError(
+          "ObjectPooler: pool '" + pool.name +
+          "' is a notification pool and needs a scene object named \"Dialogs\"");
     for (int a = 0; a < pool.maxToInstantiate; ++a) {
       engine::GameObject& copy = MakeCopy(pool, notification ? dialogContainer : parentContainer);
       copy.name = keepTemplateName ? pool.pObject.name : pool.name + std::to_string(a);
@@ -76,15 +78,16 @@ int ObjectPooler::IndexOf(std::string_view key) const {
 engine::Transform* ObjectPooler::ReturnObject(std::string_view lType, engine::Vector3 spawnPos,
                                               engine::Quaternion spawnRot, bool localRotation) {
   const int id = IndexOf(lType);
-  engine::Require(id >= 0, "ObjectPooler: no pool named '" + std::string(lType) +
-                               "'; add a PoolerObject with that name to the pooler");
+  if (id < 0)
+    throw engine::SetupError("ObjectPooler: no pool named '" + std::string(lType) +
+                             "'; add a PoolerObject with that name to the pooler");
   return ReturnObject(id, spawnPos, spawnRot, localRotation);
 }
 
 engine::Transform* ObjectPooler::ReturnObject(int id, engine::Vector3 spawnPos,
                                               engine::Quaternion spawnRot, bool localRotation) {
-  engine::Require(id >= 0 && id < static_cast<int>(spawnedObjects.size()),
-                  "ObjectPooler: no pool at list position " + std::to_string(id));
+  if (id < 0 || id >= static_cast<int>(spawnedObjects.size()))
+    throw engine::SetupError("ObjectPooler: no pool at list position " + std::to_string(id));
   PoolerObject& pool = spawnedObjects[id];
   auto findFree = [&pool]() -> int {
     const int n = std::min<int>(pool.maxToInstantiate, static_cast<int>(pool.objectsInPool.size()));
@@ -104,9 +107,10 @@ engine::Transform* ObjectPooler::ReturnObject(int id, engine::Vector3 spawnPos,
     pool.maxToInstantiate += pool.addMoreAmount;
     found = findFree();
   }
-  engine::Require(found >= 0, "ObjectPooler: pool '" + pool.name + "' has no free copy (" +
-                                  std::to_string(pool.maxToInstantiate) +
-                                  " in use) and may not grow; raise maxToInstantiate or set addMore");
+  if (found < 0)
+    throw engine::SetupError("ObjectPooler: pool '" + pool.name + "' has no free copy (" +
+                             std::to_string(pool.maxToInstantiate) +
+                             " in use) and may not grow; raise maxToInstantiate or set addMore");
   pool.currentIndex = found;
   engine::GameObject& go = *pool.objectsInPool[found].get();
   go.SetActive(false);
@@ -129,7 +133,7 @@ void ObjectPooler::ReturnToParent(engine::Transform& child) {
 
 void ObjectPooler::DisableAllInstanceOfObject(std::string_view obj) {
   const int id = IndexOf(obj);
-  engine::Require(id >= 0, "ObjectPooler: no pool named '" + std::string(obj) + "'");
+  if (id < 0) throw engine::SetupError("ObjectPooler: no pool named '" + std::string(obj) + "'");
   PoolerObject& pool = spawnedObjects[id];
   const int n = std::min<int>(pool.maxToInstantiate, static_cast<int>(pool.objectsInPool.size()));
   for (int i = 0; i < n; ++i)

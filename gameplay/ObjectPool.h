@@ -39,9 +39,9 @@ class RemoveFromScene : public engine::Component {
 
 // One pool definition, edited by scene content.
 struct PoolerObject {
-  std::string name;              // the pool's key
-  engine::Template pObject;      // copied to fill the pool
-  int maxToInstantiate = 0;      // copies made at start; only these entries are ever searched
+  std::string name;          // the pool's key
+  engine::Template pObject;  // copied to fill the pool
+  int maxToInstantiate = 0;  // copies made at start; only these entries are ever searched
   float lifetime = 0;
   bool removeManual = false;
   bool useOriginalRotation = false;

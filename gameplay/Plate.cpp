@@ -39,7 +39,7 @@ void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacl
       break;
   }
   ObjectPooler* pooler = ObjectPooler::Instance();
-  engine::Require(pooler != nullptr, "PlatformData: the scene has no ObjectPooler");
+  if (!pooler) throw engine::SetupError("PlatformData: the scene has no ObjectPooler");
   if (spawnObstacle) {
     engine::Transform* obstacle =
         pooler->ReturnObject("Obstacle", engine::Vector3{0}, engine::kIdentityRotation, false);
@@ -53,16 +53,18 @@ void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacl
     dirtyVertexColored.clear();
     return;
   }
-  engine::Require(spawner != nullptr, "PlatformData: the scene has no Spawner");
+  if (!spawner) throw engine::SetupError("PlatformData: the scene has no Spawner");
   engine::Transform* plate = spawner->SpawnPlate();
   plate->SetParent(self, true);
   plate->localPosition = {0, yOffset, 0};
-  engine::Require(plate->childCount() >= 2, "PlatformData: plate '" + plate->gameObject().name +
-                                                "' needs two children (dirty and clean mesh)");
+  if (plate->childCount() < 2)
+    throw engine::SetupError("PlatformData: plate '" + plate->gameObject().name +
+                             "' needs two children (dirty and clean mesh)");
   auto* dirty = plate->GetChild(0)->gameObject().GetComponent<engine::MeshFilter>();
   auto* clean = plate->GetChild(1)->gameObject().GetComponent<engine::MeshFilter>();
-  engine::Require(dirty && clean, "PlatformData: plate '" + plate->gameObject().name +
-                                      "' needs a MeshFilter on child 0 and on child 1");
+  if (!dirty || !clean)
+    throw engine::SetupError("PlatformData: plate '" + plate->gameObject().name +
+                             "' needs a MeshFilter on child 0 and on child 1");
   dirtyMFilter = dirty;
   cleanMFilter = clean;
   meshDirty = &dirty->mesh();

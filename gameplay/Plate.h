@@ -19,8 +19,8 @@ enum class SnapAxis { X = 1, Y = 2, Z = 4 };
 
 class PlatformData : public engine::Component {
  public:
-  float yOffset = 0.9f;           // local height of a carried plate
-  float wallOffset = 2.626558f;   // local height of a carried obstacle
+  float yOffset = 0.9f;          // local height of a carried plate
+  float wallOffset = 2.626558f;  // local height of a carried obstacle
   engine::Transform* self = nullptr;
 
   // The carried plate's meshes (the filters' own copies). Cleared when an obstacle is placed:
@@ -29,8 +29,8 @@ class PlatformData : public engine::Component {
   engine::Ref<engine::MeshFilter> cleanMFilter;
   engine::Mesh* meshDirty = nullptr;
   engine::Mesh* meshClean = nullptr;
-  std::vector<engine::Color> colors;       // dirty-mesh colours
-  std::vector<engine::Color> colorsClean;  // clean-mesh colours
+  std::vector<engine::Color> colors;             // dirty-mesh colours
+  std::vector<engine::Color> colorsClean;        // clean-mesh colours
   std::vector<std::uint8_t> dirtyVertexColored;  // 1: painted at least once
   bool perfectActionCalled = false;
 

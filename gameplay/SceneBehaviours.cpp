@@ -48,7 +48,8 @@ void ScreenSizeFitter::ResizeSpriteToScreen() {
   const float w = sprite->sprite->bounds().size().x;
   engine::Camera* cam = engine::Camera::main();
   if (!cam || w <= 0 || engine::Screen::height() <= 0) return;
-  const float visible = 2.0f * cam->orthographicSize / static_cast<float>(engine::Screen::height()) *
+  const float visible = 2.0f * cam->orthographicSize /
+                        static_cast<float>(engine::Screen::height()) *
                         static_cast<float>(engine::Screen::width());
   child->localScale = {visible / w * 2.5f, 1.25f, 1};
 }

@@ -85,7 +85,8 @@ void PlayerController::MoveUp(bool fast) {
   if (t >= 1) return;
   t += engine::Time::deltaTime() * (fast ? 10.0f : moveSpeed);
   const engine::Vector3 p = self->localPosition;
-  self->localPosition = glm::mix(p, engine::Vector3{p.x, startPos.y, p.z}, std::clamp(t, 0.0f, 1.0f));
+  self->localPosition =
+      glm::mix(p, engine::Vector3{p.x, startPos.y, p.z}, std::clamp(t, 0.0f, 1.0f));
 }
 
 void PlayerController::OnDown() {
@@ -157,7 +158,8 @@ void PlayerController::PlayStarEffect() {
 }
 
 void ObstacleCollision::OnTriggerEnter(engine::Collider& other) {
-  if (PlayerController* washer = GetComponentInParent<PlayerController>()) washer->CollisionBehavior();
+  if (PlayerController* washer = GetComponentInParent<PlayerController>())
+    washer->CollisionBehavior();
 }
 
 }  // namespace gameplay

@@ -1,6 +1,7 @@
 #pragma once
 // The washer: lowered onto the passing plates while the finger is down, raised when it is lifted.
-// A first obstacle hit makes it wobble (control locked), a second makes it fall and loses the level.
+// A first obstacle hit makes it wobble (control locked), a second makes it fall and loses the
+// level.
 #include <memory>
 
 #include "platform/engine/Component.h"

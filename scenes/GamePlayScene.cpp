@@ -37,7 +37,8 @@ namespace {
 // --- [sounds] ------------------------------------------------------------------------------
 // Short sounds made in code: a dull thud for a hit, a rising chime for a star, and a soft
 // looping scrub while the head touches dirt.
-std::shared_ptr<engine::AudioClip> Synth(const char* name, float seconds, float (*wave)(float, float)) {
+std::shared_ptr<engine::AudioClip> Synth(const char* name, float seconds,
+                                         float (*wave)(float, float)) {
   constexpr int kRate = 22050;
   const int n = static_cast<int>(seconds * kRate);
   std::vector<float> s(n);
@@ -131,7 +132,10 @@ engine::Template PlateTemplate(const PlateShapeDef& def) {
             AddMesh(dirty, *PlateMesh(*shape, engine::colors::white), SharedMaterials().dirt);
             float top = 0;
             for (const auto& v : shape->vertices) top = std::max(top, v.y);
-            AddTrigger(dirty, {0, top * 0.5f, 0}, {2 * def.radius, top + 0.1f, 2 * def.radius});
+            // Every kind's dirty box is as wide as the platform's box, so the head never stands
+            // over a platform whose plate the zone has not seen yet.
+            AddTrigger(dirty, {0, top * 0.5f, 0},
+                       {L::kPlatformBoxSize.x, top + 0.1f, L::kPlatformBoxSize.x});
             GameObject& clean = GameObject::Create("Clean", &root.transform());
             AddMesh(clean, *PlateMesh(*shape, engine::colors::clear), SharedMaterials().porcelain);
           }};
@@ -315,8 +319,12 @@ void BuildHud(gameplay::PlayerController& washer) {
   area.Stretch();
   auto& touch = area.gameObject().AddComponent<engine::PointerArea>();
   engine::Ref<gameplay::PlayerController> w(washer);
-  touch.onPress.AddListener(washer, [w] { if (w) w->OnDown(); });
-  touch.onRelease.AddListener(washer, [w] { if (w) w->OnUp(); });
+  touch.onPress.AddListener(washer, [w] {
+    if (w) w->OnDown();
+  });
+  touch.onRelease.AddListener(washer, [w] {
+    if (w) w->OnUp();
+  });
 
   auto& hud = canvasObject.AddComponent<gameplay::UIManager>();
   const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f}, bottom{0.5f, 0};
@@ -327,16 +335,18 @@ void BuildHud(gameplay::PlayerController& washer) {
   bar.fillAmount = 0;
   hud.progressBar = &bar;
   GameObject& prompt = AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, bottom,
-                               {0, 220}, {640, 80}).gameObject();
+                               {0, 220}, {640, 80})
+                           .gameObject();
   hud.tapToContinue = &prompt;
   hud.dontMissCreamTxt =
       &AddText(root, "WasteWarning", "Don't waste the soap!", 44, mid, {0, 260}, {640, 80});
   hud.spotTxt =
       &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, mid, {0, 360}, {640, 80});
-  hud.goodEmoji = &AddImage(root, "GoodEmoji", "HappyFace", mid, {-160, 480}, {140, 140}).transform();
+  hud.goodEmoji =
+      &AddImage(root, "GoodEmoji", "HappyFace", mid, {-160, 480}, {140, 140}).transform();
   hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", mid, {160, 480}, {140, 140}).transform();
-  hud.goodSprites = {{"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}},
-                     {"SparkleFace", "", {140, 140}}};
+  hud.goodSprites = {
+      {"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}}, {"SparkleFace", "", {140, 140}}};
   hud.sadSprites = {{"SadFace", "", {140, 140}}, {"GrumpyFace", "", {140, 140}}};
 
   // The level-end statistics (shown by the kit's end-of-level dialogue).
@@ -352,7 +362,8 @@ void BuildHud(gameplay::PlayerController& washer) {
   };
   hud.stars = &gauge("CleanlinessGauge", -150);
   hud.plate = &gauge("PlateGauge", 150);
-  hud.cleanlinessTxt = &AddText(stats.transform(), "StarsCounter", "0 / 0", 40, mid, {0, -140}, {300, 60});
+  hud.cleanlinessTxt =
+      &AddText(stats.transform(), "StarsCounter", "0 / 0", 40, mid, {0, -140}, {300, 60});
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ namespace scenes::gameplay_layout {
 inline constexpr int kWasherLayer = 8;  // the washer and its hitbox: obstacles only
 inline constexpr int kObstacleLayer = 9;
 inline constexpr int kPlatformLayer = 10;
-inline constexpr int kPlateLayer = 11;   // dirty-mesh colliders
+inline constexpr int kPlateLayer = 11;  // dirty-mesh colliders
 inline constexpr int kStarLayer = 12;
-inline constexpr int kHeadLayer = 13;    // the cleaning head: platforms, plates, stars
-inline constexpr int kZoneLayer = 14;    // the washing zone: plates, stars
+inline constexpr int kHeadLayer = 13;  // the cleaning head: platforms, plates, stars
+inline constexpr int kZoneLayer = 14;  // the washing zone: plates, stars
 
 // Spawner.
 inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 5 plates in 5 s

@@ -9,7 +9,8 @@
 namespace scenes {
 
 // An axis-aligned box of size around center, 24 vertices (flat faces).
-std::shared_ptr<engine::Mesh> BoxMesh(const std::string& name, engine::Vector3 size, engine::Vector3 center = {0, 0, 0});
+std::shared_ptr<engine::Mesh> BoxMesh(const std::string& name, engine::Vector3 size,
+                                      engine::Vector3 center = {0, 0, 0});
 // A flat five-pointed star in the XY plane, facing -Z, of outer radius r and thickness depth.
 std::shared_ptr<engine::Mesh> StarMesh(float r, float depth);
 // The mesh of a plate kind (positions, normals, triangles; colours as given).

@@ -40,8 +40,9 @@ void SampleProfile(const std::vector<ProfilePoint>& p, float u, float& y, float&
 
 PlateShape BuildPlateShape(const PlateShapeDef& def) {
   engine::Require(def.rings >= 1 && def.segments >= 3 && def.profile.size() >= 2,
-                  "BuildPlateShape: '" + def.name + "' needs a profile of two points, one ring "
-                  "and three segments");
+                  "BuildPlateShape: '" + def.name +
+                      "' needs a profile of two points, one ring "
+                      "and three segments");
   PlateShape shape;
   shape.name = def.name;
   const int n = 1 + def.rings * def.segments;

@@ -15,10 +15,10 @@ struct ProfilePoint {
 
 struct PlateShapeDef {
   std::string name;
-  float radius;  // local units
+  float radius;                       // local units
   std::vector<ProfilePoint> profile;  // from the centre (r = 0) out to the rim (r = 1)
-  int rings;     // samples along the profile after the centre
-  int segments;  // samples around the axis
+  int rings;                          // samples along the profile after the centre
+  int segments;                       // samples around the axis
 };
 
 struct PlateShape {

@@ -74,7 +74,7 @@ ScreenOrientation orientation() {
 
 namespace Handheld {
 void Vibrate() {
-  Trace::Emit("vibrate");
+  if (Trace::IsOpen()) Trace::Emit("vibrate");  // no trace line is built while nobody listens
   if (g_vibrator) g_vibrator();
 }
 void SetVibrator(std::function<void()> vibrator) { g_vibrator = std::move(vibrator); }

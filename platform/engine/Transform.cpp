@@ -50,8 +50,10 @@ void Transform::Detach() {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
-  Require(!newParent || !newParent->IsChildOf(*this),
-          "Transform::SetParent: '" + owner_->name + "' cannot become a child of its own descendant");
+  // The message is built only on failure: re-parenting is part of steady frames (pools).
+  if (newParent && newParent->IsChildOf(*this))
+    throw SetupError("Transform::SetParent: '" + owner_->name +
+                     "' cannot become a child of its own descendant");
   Vector3 wPos{0};
   Quaternion wRot{1, 0, 0, 0};
   Vector3 wScale{1};

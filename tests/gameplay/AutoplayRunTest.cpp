@@ -15,7 +15,8 @@ struct AutoplayRun : ::testing::Test {
 
   std::string Run(const std::string& name, const std::string& seed) {
     const auto trace = dir / (name + ".jsonl");
-    const auto data = dir / (name + "-data");
+    const auto data = dir / "data";  // the same (fresh) folder each run: paths are traced
+    std::filesystem::remove_all(data);
     const auto r = apptest::RunSuds({"--headless", "--autoplay", "--seconds", "30", "--seed", seed,
                                      "--data-dir", data.string(), "--trace", trace.string()},
                                     dir);

@@ -72,7 +72,8 @@ TEST_F(GameplayScene, AHeldWasherCleansAWholePlateShowsTheHappyFaceOnceAndAdvanc
   EXPECT_GT(line["total"].get<int>(), 300);
   EXPECT_EQ(Popups("happy"), 1) << "as soon as the last vertex was painted, and only once";
   EXPECT_EQ(spawner->comboCount, 1);
-  auto* sparkle = target->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>();
+  auto* sparkle =
+      target->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>();
   ASSERT_NE(sparkle, nullptr);
   EXPECT_TRUE(sparkle->isPlaying()) << "the plate's effect plays as it leaves the zone";
   // Painted vertices show the clean surface and no dirt.
@@ -87,6 +88,8 @@ TEST_F(GameplayScene, AHeldWasherCleansAWholePlateShowsTheHappyFaceOnceAndAdvanc
 TEST_F(GameplayScene, AnUntouchedPlateCountsNoneOfItsVerticesShowsTheSadFaceAndEndsAStreak) {
   Press();
   Release();
+  ASSERT_TRUE(RunUntil([&] { return Lines("plate").size() == 1; }, 3)) << "the start plate";
+  const int sadBefore = Popups("sad");
   for (int i = 0; i < 3; ++i) spawner->ComboCount(false);
   ASSERT_EQ(spawner->platformSpeed, spawner->comboSpeed);
   ASSERT_TRUE(RunUntil([&] { return Lines("plate").size() == 2; }, 3));
@@ -95,7 +98,7 @@ TEST_F(GameplayScene, AnUntouchedPlateCountsNoneOfItsVerticesShowsTheSadFaceAndE
   EXPECT_EQ(line["cleaned"], 0);
   EXPECT_EQ(spawner->coloredVertexCount, 0);
   EXPECT_EQ(spawner->totalVertexCount, line["total"].get<int>());
-  EXPECT_EQ(Popups("sad"), 1);
+  EXPECT_EQ(Popups("sad"), sadBefore + 1);
   EXPECT_EQ(spawner->comboCount, 0);
   EXPECT_EQ(spawner->platformSpeed, spawner->startSpeed) << "the streak's speed ends";
   const auto streaks = Lines("streak");
@@ -126,7 +129,8 @@ TEST_F(GameplayScene, PaintingMarksExactlyTheVerticesInsideTheHeadsWorldBox) {
   gameplay::PlatformData* next = NextPlateBefore(-0.5f);
   ASSERT_NE(next, nullptr);
   auto* painter = washer->dishPainter.get();
-  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && X(next) > -0.1f; }, 3));
+  ASSERT_TRUE(
+      RunUntil([&] { return painter->currentPlatform.get() == next && X(next) > -0.1f; }, 3));
   const engine::Mesh& mesh = next->dirtyMFilter->mesh();
   for (int frame = 0; frame < 12; ++frame) {
     // The head paints first in a frame, with the placement that the last frame left.
@@ -148,7 +152,8 @@ TEST_F(GameplayScene, LiftingAndPressingAgainOverTheSamePlatformLeavesTheHeadWit
   Press();
   auto* painter = washer->dishPainter.get();
   gameplay::PlatformData* next = NextPlateBefore(-0.5f);
-  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && painter->HasMeshFilter(); }, 3));
+  ASSERT_TRUE(RunUntil(
+      [&] { return painter->currentPlatform.get() == next && painter->HasMeshFilter(); }, 3));
   Release();
   Press();
   EXPECT_FALSE(painter->HasMeshFilter());
@@ -197,7 +202,8 @@ TEST_F(GameplayScene, AnObstaclePlatformIsRecycledWithItsObstacleAndNeverPaints)
   gameplay::PlatformData* obstaclePlatform = Platforms().back();
   ASSERT_EQ(obstaclePlatform->transform().GetChild(0)->gameObject().tag, "Obstacle");
   EXPECT_FALSE(obstaclePlatform->HasPlate()) << "it does not keep the dish of its last plate";
-  engine::Ref<engine::GameObject> obstacle(&obstaclePlatform->transform().GetChild(0)->gameObject());
+  engine::Ref<engine::GameObject> obstacle(
+      &obstaclePlatform->transform().GetChild(0)->gameObject());
   engine::Ref<gameplay::PlatformData> platform(obstaclePlatform);
   ASSERT_TRUE(RunUntil([&] { return !platform->gameObject().activeSelf(); }, 10));
   EXPECT_FALSE(obstacle->activeSelf());
@@ -209,7 +215,12 @@ TEST_F(GameplayScene, AStarRidesOnItsTurnIsCollectedAndReturnsToThePoolAfterOneP
   Press();
   spawner->maxGameTime = 100;  // a long level, so the star's plate arrives while it runs
   spawner->platePassedCounter = spawner->starGap - 1;
-  ASSERT_TRUE(RunUntil([&] { return spawner->tempDisableStar; }, 3));
+  spawner->NewPlatform();  // laid while six plates have passed: it carries a star
+  ASSERT_TRUE(spawner->tempDisableStar);
+  spawner->NewPlatform();
+  int stars = 0;
+  for (const auto& s : pooler->FindPool("Star")->objectsInPool) stars += s->activeSelf();
+  EXPECT_EQ(stars, 1) << "no second star before the next passed plate";
   engine::GameObject* star = nullptr;
   for (const auto& s : pooler->FindPool("Star")->objectsInPool)
     if (s->activeSelf()) star = s.get();

@@ -68,8 +68,10 @@ TEST(PaintKernel, ReportsAllCleanedOnlyWhenEveryFlagIsSetCountingEarlierFrames) 
   std::vector<std::uint8_t> flags{0, 0};
   const Bounds left{{-1, -1, -1}, {1, 1, 1}}, right{{4, -1, -1}, {6, 1, 1}};
   const glm::mat4 id(1);
-  EXPECT_FALSE(PaintVerticesInBox(cols.view(), 2, id, left, dirty.data(), clean.data(), flags.data()));
-  EXPECT_TRUE(PaintVerticesInBox(cols.view(), 2, id, right, dirty.data(), clean.data(), flags.data()));
+  EXPECT_FALSE(
+      PaintVerticesInBox(cols.view(), 2, id, left, dirty.data(), clean.data(), flags.data()));
+  EXPECT_TRUE(
+      PaintVerticesInBox(cols.view(), 2, id, right, dirty.data(), clean.data(), flags.data()));
   EXPECT_EQ(clean[0], colors::white) << "a painted vertex stays painted outside the box";
   EXPECT_TRUE(PaintVerticesInBox(cols.view(), 0, id, left, nullptr, nullptr, nullptr))
       << "an empty mesh has nothing left to clean";

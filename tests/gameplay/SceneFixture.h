@@ -38,13 +38,14 @@ struct GameplayScene : ::testing::Test {
     engine::Debug::SetEcho(false);
     engine::Random::InitState(7);
     engine::Screen::SetSize(720, 1280);
-    listener = engine::Trace::AddListener([this](const engine::Trace::Fields& l) { trace.push_back(l); });
+    listener =
+        engine::Trace::AddListener([this](const engine::Trace::Fields& l) { trace.push_back(l); });
     world.Build([] { scenes::BuildGamePlayScene(); });
     spawner = gameplay::Spawner::Instance();
     washer = gameplay::PlayerController::Instance();
     hud = gameplay::UIManager::Instance();
     pooler = gameplay::ObjectPooler::Instance();
-    Step();
+    Step(2);  // the line is laid in the first frame; the zone sees its plate in the second
   }
   ~GameplayScene() override { engine::Trace::RemoveListener(listener); }
 
@@ -62,7 +63,8 @@ struct GameplayScene : ::testing::Test {
   }
   void Touch(bool down) {
     const engine::Vector2 centre{360, 640};
-    engine::Input::Push({down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up, centre});
+    engine::Input::Push(
+        {down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up, centre});
     Step();
   }
   void Press() { Touch(true); }
@@ -84,7 +86,8 @@ struct GameplayScene : ::testing::Test {
   std::vector<gameplay::PlatformData*> Platforms() const {
     std::vector<gameplay::PlatformData*> out;
     for (const auto& ref : pooler->FindPool("Platform")->objectsInPool)
-      if (ref && ref->activeInHierarchy()) out.push_back(ref->GetComponent<gameplay::PlatformData>());
+      if (ref && ref->activeInHierarchy())
+        out.push_back(ref->GetComponent<gameplay::PlatformData>());
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) {
       return a->transform().localPosition.x > b->transform().localPosition.x;
     });

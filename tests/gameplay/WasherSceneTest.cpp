@@ -137,7 +137,8 @@ TEST_F(GameplayScene, TheWasteWarningShowsOncePerPlatformContact) {
   Press();
   auto* painter = washer->dishPainter.get();
   gameplay::PlatformData* next = NextPlateBefore(-0.5f);
-  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && washer->inPlatform; }, 3));
+  ASSERT_TRUE(
+      RunUntil([&] { return painter->currentPlatform.get() == next && washer->inPlatform; }, 3));
   // The head is on a platform that holds a plate while the zone reports none.
   washer->plateInRange = false;
   Step();
@@ -152,7 +153,8 @@ TEST_F(GameplayScene, TheHitboxTouchesObstaclesOnly) {
   namespace P = engine::Physics;
   const int hitbox = gameplay::PlayerController::kPlayLayer;
   EXPECT_FALSE(P::GetIgnoreLayerCollision(hitbox, 9));
-  for (int layer : {0, 8, 10, 11, 12, 13, 14}) EXPECT_TRUE(P::GetIgnoreLayerCollision(hitbox, layer)) << layer;
+  for (int layer : {0, 8, 10, 11, 12, 13, 14})
+    EXPECT_TRUE(P::GetIgnoreLayerCollision(hitbox, layer)) << layer;
   // A full level held down over plates hits nothing.
   Press();
   Seconds(4);
