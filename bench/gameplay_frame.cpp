@@ -12,7 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
-#include "scenes/Scenes.h"
+#include "scenes/GameplayContent.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -23,7 +23,7 @@ void GameplayFrame(benchmark::State& state) {
   engine::Screen::SetSize(720, 1280);
   engine::World world;
   world.Build([] {
-    scenes::BuildGamePlayScene();
+    scenes::BuildGameplayContent();
     engine::GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
   });
   gameplay::Spawner* spawner = gameplay::Spawner::Instance();

@@ -35,7 +35,8 @@ void AutoplayBot::Update() {
   Spawner* spawner = Spawner::Instance();
   PlayerController* washer = PlayerController::Instance();
   ObjectPooler* pooler = ObjectPooler::Instance();
-  if (!spawner || !washer || !pooler || spawner->levelEnded) {
+  const bool reachable = !touchArea.get() ? true : touchArea->activeInHierarchy();
+  if (!spawner || !washer || !pooler || spawner->levelEnded || !reachable) {
     Set(false);
     return;
   }

@@ -3,6 +3,8 @@
 // plate is under the cleaning head (or about to arrive), and lifts in time for every obstacle, then
 // lowers again once the obstacle has passed the hitbox.
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
 
 namespace gameplay {
 
@@ -14,6 +16,9 @@ class AutoplayBot : public engine::Component {
   float raiseLead = 0.3f;
   // Extra distance (local units) kept from obstacles on both sides.
   float margin = 0.12f;
+  // The touch area the bot stands in for: while it is hidden (menus, dialogues) the bot lets go
+  // and waits, as a player's finger would not reach the washer. Unset: always reachable.
+  engine::Ref<engine::GameObject> touchArea;
 
   void Update() override;
   bool pressed() const { return pressed_; }

@@ -22,8 +22,12 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/UI.h"
+#include "platform/engine/Visibility.h"
+#include "platform/engine/World.h"
+#include "scenes/GameplayContent.h"
 #include "scenes/GameplayLayout.h"
 #include "scenes/GameplayMeshes.h"
+#include "scenes/KitScenes.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
@@ -307,7 +311,7 @@ engine::Image& AddImage(engine::Transform& parent, const char* name, const char*
   return img;
 }
 
-void BuildHud(gameplay::PlayerController& washer) {
+engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObject*& touchArea) {
   GameObject& canvasObject = GameObject::Create("HUD");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.referenceResolution = {720, 1280};
@@ -318,6 +322,7 @@ void BuildHud(gameplay::PlayerController& washer) {
   auto& area = engine::RectTransform::Create("TouchArea", &root);
   area.Stretch();
   auto& touch = area.gameObject().AddComponent<engine::PointerArea>();
+  touchArea = &area.gameObject();
   engine::Ref<gameplay::PlayerController> w(washer);
   touch.onPress.AddListener(washer, [w] {
     if (w) w->OnDown();
@@ -364,13 +369,14 @@ void BuildHud(gameplay::PlayerController& washer) {
   hud.plate = &gauge("PlateGauge", 150);
   hud.cleanlinessTxt =
       &AddText(stats.transform(), "StarsCounter", "0 / 0", 40, mid, {0, -140}, {300, 60});
+  return canvasObject;
 }
 
 }  // namespace
 
 // --- [scene] -------------------------------------------------------------------------------
 
-void BuildGamePlayScene() {
+KitPanelsSetup BuildGameplayContent() {
   GameObject& camera = GameObject::Create("Main Camera");
   camera.tag = "MainCamera";
   camera.transform().localPosition = {0, 4.6f, -6.6f};
@@ -378,12 +384,27 @@ void BuildGamePlayScene() {
   auto& cam = camera.AddComponent<engine::Camera>();
   cam.fieldOfView = 60;
 
+  auto sky = std::make_shared<engine::Material>("Sky", engine::ShaderKind::Sky);
+  sky->SetColor("_Color1", {0.55f, 0.8f, 0.95f, 1});
+  sky->SetColor("_Color2", {0.95f, 0.97f, 1.0f, 1});
+  engine::World::Current().visibility().skybox = sky;
+
   SetUpLayers();
   BuildConveyor();
   gameplay::PlayerController& washer = BuildWasher();
-  BuildHud(washer);
-  if (engine::LaunchOptions::Current().autoplay)
-    GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
+  engine::GameObject* touchArea = nullptr;
+  engine::GameObject& hud = BuildHud(washer, touchArea);
+  if (engine::LaunchOptions::Current().autoplay) {
+    auto& bot = GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
+    bot.touchArea = touchArea;
+  }
+  return {&washer.gameObject(), sky, &hud, touchArea};
+}
+
+void BuildGamePlayScene() {
+  // The kit's panels take the HUD and the touch area into the gameplay panel.
+  BuildKitPanels(BuildGameplayContent());
+  AddKitAutoplay();
 }
 
 }  // namespace scenes

@@ -21,7 +21,7 @@ Bounds MeshRenderer::bounds() const {
   return f->mesh().bounds().Transformed(m);
 }
 
-Bounds Sprite::bounds() const {
+Bounds SpriteAsset::bounds() const {
   const Vector3 lo{-pivot.x * size.x, -pivot.y * size.y, 0};
   return {lo, lo + Vector3{size.x, size.y, 0}};
 }

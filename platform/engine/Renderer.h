@@ -59,7 +59,8 @@ class MeshRenderer : public Renderer {
 };
 
 // A rectangle of texture: size in world units at scale 1, pivot as a fraction of the size.
-struct Sprite {
+// (Named apart from the UI's Sprite: both live in namespace engine.)
+struct SpriteAsset {
   std::string name;
   std::string texturePath;
   Vector2 size{1, 1};
@@ -71,7 +72,7 @@ struct Sprite {
 // Draws a sprite in the object's XY plane, tinted by color.
 class SpriteRenderer : public Renderer {
  public:
-  std::shared_ptr<const Sprite> sprite;
+  std::shared_ptr<const SpriteAsset> sprite;
   Color color = colors::white;
   bool flipX = false, flipY = false;
   std::shared_ptr<Material> sharedMaterial;  // optional; the backend's sprite shader otherwise

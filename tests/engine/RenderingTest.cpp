@@ -347,7 +347,7 @@ TEST_F(ViewFixture, SpriteBoundsFollowTheSizePivotAndScale) {
   go.transform().localScale = Vector3{2, 1, 1};
   auto& sr = go.AddComponent<SpriteRenderer>();
   EXPECT_EQ(sr.bounds().size(), Vector3(0)) << "no sprite: a point";
-  auto sprite = std::make_shared<Sprite>();
+  auto sprite = std::make_shared<SpriteAsset>();
   sprite->size = {10, 4};
   sprite->pivot = {0.5f, 0};
   sr.sprite = sprite;

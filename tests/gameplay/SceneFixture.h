@@ -1,6 +1,7 @@
 #pragma once
-// The real "GamePlay" scene content in a fresh world, stepped at 60 frames a second, with the
-// trace lines it emits collected. Presses go through the touch area, as a player's do.
+// The gameplay part of the real "GamePlay" scene content in a fresh world, stepped at 60 frames a
+// second, with the trace lines it emits collected. Presses go through the touch area, as a player's
+// do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
-#include "scenes/Scenes.h"
+#include "scenes/GameplayContent.h"
 
 namespace gptest {
 
@@ -40,7 +41,7 @@ struct GameplayScene : ::testing::Test {
     engine::Screen::SetSize(720, 1280);
     listener =
         engine::Trace::AddListener([this](const engine::Trace::Fields& l) { trace.push_back(l); });
-    world.Build([] { scenes::BuildGamePlayScene(); });
+    world.Build([] { scenes::BuildGameplayContent(); });
     spawner = gameplay::Spawner::Instance();
     washer = gameplay::PlayerController::Instance();
     hud = gameplay::UIManager::Instance();
