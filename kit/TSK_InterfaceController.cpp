@@ -8,6 +8,7 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Visibility.h"
 
 namespace PelkoInteractive::Tessaly {
 
@@ -41,6 +42,7 @@ void TSK_InterfaceController::Awake() {
   }
   instance_ = this;
   registered_ = true;
+  if (!skybox) skybox = engine::RenderSettings::skybox();
   if (skybox) startColor = skybox->GetColor(kSkyColor);
 }
 

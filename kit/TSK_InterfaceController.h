@@ -31,7 +31,7 @@ class TSK_InterfaceController : public engine::Component {
   float skyboxColorInterval = 10;
   float timer = 0;
   float skyboxTimer = 0;
-  std::shared_ptr<engine::Material> skybox;  // the scene's sky material (set by the scene)
+  std::shared_ptr<engine::Material> skybox;  // the render settings' sky unless the scene sets one
   engine::Color startColor{0};
   engine::Color lerpStartColor{0};
   engine::Color lerpEndColor{0};

@@ -11,7 +11,9 @@
 #include "kit/TSK_MainMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/UI.h"
+#include "platform/engine/Visibility.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
 
@@ -317,6 +319,12 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
 }  // namespace
 
 void BuildKitPanels(const KitPanelsSetup& setup) {
+  if (!setup.sky && !engine::RenderSettings::skybox()) {
+    auto sky = std::make_shared<engine::Material>("Sky", engine::ShaderKind::Sky);
+    sky->SetColor("_Color1", {0.45f, 0.72f, 0.95f, 1});
+    sky->SetColor("_Color2", {0.86f, 0.94f, 1.0f, 1});
+    engine::RenderSettings::SetSkybox(sky);
+  }
   BuildAudioController();
   EnsureNativeDialogView();
 
