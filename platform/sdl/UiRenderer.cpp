@@ -60,8 +60,9 @@ bool LastWordIs(const std::string& name, const char* word) {
 
 SpriteLook LookOf(const engine::Sprite& sprite) {
   const std::string n = Lower(sprite.name);
-  if (HasWord(n, {"happy", "good", "smile"})) return SpriteLook::HappyFace;
-  if (HasWord(n, {"sad", "cry", "bad"})) return SpriteLook::SadFace;
+  const bool sad = HasWord(n, {"sad", "cry", "bad", "grump", "frown", "angry", "upset", "tear"});
+  if (sad) return SpriteLook::SadFace;
+  if (HasWord(n, {"happy", "good", "smile", "grin", "face", "emoji"})) return SpriteLook::HappyFace;
   if (HasWord(n, {"star"})) return SpriteLook::Star;
   if (HasWord(n, {"rect", "rounded", "button", "panel", "bar", "fill", "gauge", "frame", "box", "popup", "dialog",
                   "card"}) ||
@@ -155,20 +156,27 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
       break;
     }
     case SpriteLook::HappyFace:
-    case SpriteLook::SadFace: DrawFace(rect, color, LookOf(image.sprite) == SpriteLook::HappyFace); return;
+    case SpriteLook::SadFace: DrawFace(rect, color, image.sprite.name); return;
   }
   painter_.Draw(q);
 }
 
-void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, bool happy) {
+void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::string& spriteName) {
+  const bool happy = LookOf(engine::Sprite{spriteName, "", {0, 0}}) == SpriteLook::HappyFace;
+  const std::string n = Lower(spriteName);
+  const bool grin = HasWord(n, {"grin"}), sparkle = HasWord(n, {"sparkle", "star"});
+  const bool grumpy = HasWord(n, {"grump", "angry", "frown"});
   const float side = std::min(rect.width, rect.height);
   const engine::Vector2 c = rect.center();
   auto box = [&](float cx, float cy, float w, float h) {
     return engine::Rect{c.x + (cx - w * 0.5f) * side, c.y + (cy - h * 0.5f) * side, w * side, h * side};
   };
-  // A white sprite colour still reads as a face: the disc takes a warm yellow (or blue when sad).
+  // A white sprite colour still reads as a face: the disc takes a warm yellow (blue when sad,
+  // orange when grumpy).
   engine::Color skin = color;
-  if (Luminance(color) > 0.95f) skin = happy ? engine::Color{1.0f, 0.83f, 0.2f, color.a} : engine::Color{0.45f, 0.7f, 1.0f, color.a};
+  if (Luminance(color) > 0.95f)
+    skin = happy ? engine::Color{1.0f, 0.83f, 0.2f, color.a}
+                 : grumpy ? engine::Color{1.0f, 0.55f, 0.3f, color.a} : engine::Color{0.45f, 0.7f, 1.0f, color.a};
   const engine::Color ink{0.2f, 0.12f, 0.05f, color.a};
   Quad head = QuadOf(box(0, 0, 1, 1), skin);
   head.shape = Shape::Ellipse;
@@ -178,14 +186,20 @@ void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, bool happy) {
   rim.outline = std::max(2.0f, side * 0.04f);
   painter_.Draw(rim);
   for (float ex : {-0.17f, 0.17f}) {
-    Quad eye = QuadOf(box(ex, 0.12f, 0.11f, 0.16f), ink);
-    eye.shape = Shape::Ellipse;
+    Quad eye = QuadOf(sparkle ? box(ex, 0.13f, 0.2f, 0.2f) : box(ex, 0.12f, 0.11f, 0.16f), ink);
+    eye.shape = sparkle ? Shape::Star : Shape::Ellipse;
     painter_.Draw(eye);
+    if (grumpy) {  // slanted brows over the eyes
+      Quad brow = QuadOf(box(ex, 0.27f, 0.2f, 0.05f), ink);
+      brow.rotation = ex < 0 ? -20.0f : 20.0f;
+      painter_.Draw(brow);
+    }
   }
-  // The mouth: the lower half of a ring when happy, the upper half lower down when sad.
+  // The mouth: the lower half of a ring when happy (of a disc for a grin), the upper half
+  // lower down when sad.
   Quad mouth = QuadOf(happy ? box(0, -0.08f, 0.56f, 0.44f) : box(0, -0.33f, 0.5f, 0.34f), ink);
   mouth.shape = Shape::Ellipse;
-  mouth.outline = std::max(2.0f, side * 0.05f);
+  mouth.outline = happy && grin ? 0.0f : std::max(2.0f, side * 0.05f);
   mouth.fill = FillMask::Vertical;
   mouth.fillAmount = 0.5f;
   mouth.fillOrigin = happy ? 0 : 1;

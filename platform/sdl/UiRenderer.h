@@ -2,6 +2,7 @@
 // Draws the UI canvases over the scene in the UI system's draw order: images (pictures from
 // files, or shapes picked by the sprite's name), fill amounts, raw images, text, and the states
 // of buttons (pressed, disabled), toggles and sliders.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Canvas.h"
@@ -22,8 +23,8 @@ namespace sdl {
 class TextureCache;
 
 // How a picture without a file is drawn, from words in its name (case does not matter), the
-// first rule that matches: "happy", "good", "smile" → a smiling face; "sad", "cry", "bad" → a sad
-// face; "star" → a star; "rect", "rounded", "button", "panel", "bar", "fill", "gauge", "frame",
+// first rule that matches: "sad", "cry", "bad", "grump", "frown", "angry", "upset", "tear" → a sad
+// face; "happy", "good", "smile", "grin", "face", "emoji" → a smiling face; "star" → a star; "rect", "rounded", "button", "panel", "bar", "fill", "gauge", "frame",
 // "box", "popup", "dialog", "card", or a name whose last word is "on" or "off" ("SoundOn",
 // "music_off") → a rounded box (an "...off"
 // one dimmed, so a switch reads as off); "circle", "round", "dot", "ball", "knob", "handle",
@@ -55,7 +56,7 @@ class UiRenderer {
   void DrawText(const engine::Text& text, engine::Rect rect, engine::Color color);
   void DrawToggle(const engine::Toggle& toggle, engine::Rect rect);
   void DrawSlider(const engine::Slider& slider, engine::Rect rect);
-  void DrawFace(engine::Rect rect, engine::Color color, bool happy);
+  void DrawFace(engine::Rect rect, engine::Color color, const std::string& spriteName);
 };
 
 }  // namespace sdl

@@ -59,7 +59,8 @@ TEST(SpriteLook, PicksTheShapeFromTheWordsInTheName) {
     const char* name;
     sdl::SpriteLook look;
   } cases[] = {
-      {"HappyEmoji2", sdl::SpriteLook::HappyFace}, {"sad_face", sdl::SpriteLook::SadFace},
+      {"HappyEmoji2", sdl::SpriteLook::HappyFace}, {"SparkleFace", sdl::SpriteLook::HappyFace},
+      {"GrumpyFace", sdl::SpriteLook::SadFace}, {"sad_face", sdl::SpriteLook::SadFace},
       {"StarIcon", sdl::SpriteLook::Star},         {"ProgressBarFill", sdl::SpriteLook::RoundedBox},
       {"Knob", sdl::SpriteLook::Disc},             {"", sdl::SpriteLook::Box},
       {"Fader", sdl::SpriteLook::Box},             {"RoundedRect", sdl::SpriteLook::RoundedBox},
