@@ -237,3 +237,30 @@ TEST_F(GameplayScene, AStarRidesOnItsTurnIsCollectedAndReturnsToThePoolAfterOneP
   EXPECT_EQ(star->transform().parent(), &pooler->transform());
   EXPECT_EQ(spawner->totalStars, 1) << "it left the zone before it was switched off";
 }
+
+TEST_F(GameplayScene, AStarStillRidingWhenItsPlatformIsRecycledGoesBackToThePoolVisible) {
+  spawner->platePassedCounter = spawner->starGap - 1;
+  spawner->NewPlatform();  // the washer stays up: the star rides past uncollected
+  engine::GameObject* star = nullptr;
+  for (const auto& s : pooler->FindPool("Star")->objectsInPool)
+    if (s->activeSelf()) star = s.get();
+  ASSERT_NE(star, nullptr);
+  auto* rend = star->GetComponent<engine::Renderer>();
+  rend->SetEnabled(false);  // as if it had been touched but not yet switched off
+  engine::Ref<engine::GameObject> platform(&star->transform().parent()->parent()->gameObject());
+  ASSERT_TRUE(RunUntil([&] { return !platform->activeSelf(); }, 12));
+  EXPECT_FALSE(star->activeSelf());
+  EXPECT_TRUE(rend->enabled()) << "its renderer is on again for its next use";
+  EXPECT_EQ(star->transform().parent(), &pooler->transform());
+  EXPECT_EQ(spawner->starsCollected, 0);
+}
+
+TEST_F(GameplayScene, AWonLevelWithNoCountedVertexReportsFullCleanliness) {
+  Press();
+  ASSERT_EQ(spawner->totalVertexCount, 0);
+  spawner->GameComplete(true);
+  const auto end = Lines("level_end");
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0]["cleanliness"], 1.0) << "nothing counted was left dirty";
+  EXPECT_EQ(end[0]["won"], true);
+}
