@@ -43,6 +43,7 @@ void UIManager::Start() {
   ScaleTo(TransformOf(dontMissCreamTxt), 0);
   ScaleTo(TransformOf(spotTxt), 0);
   UpdateLevelProgress(0);
+  if (levelStats) levelStats->SetActive(false);
 
   using engine::Tweens::Scale;
   if (dontMissCreamTxt) missSeq = TextPopUp(dontMissCreamTxt->transform());
@@ -120,6 +121,7 @@ void UIManager::ShowGameCompleteMenu(float percentage, int starsCollected, int t
   // Kit call site (game manager, not built yet): GameManager::Instance().GameWin(percentage).
   // Kit call site (gameplay controller, not built yet): the statistics start after GC's
   // GameWinDelay seconds of game time (a routine); until it exists they start at once.
+  if (levelStats) levelStats->SetActive(true);
   AnimateStatistics(percentage, starsCollected, totalStars);
 }
 
@@ -140,6 +142,7 @@ void UIManager::AnimateStatistics(float percentage, int starsCollected, int tota
 
 void UIManager::ResetUI() {
   if (tapToContinue) tapToContinue->SetActive(true);
+  if (levelStats) levelStats->SetActive(false);
   UpdateLevelProgress(0);
   for (const engine::Tween& t : statistics_) t.Kill();
   statistics_.clear();

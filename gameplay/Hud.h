@@ -34,6 +34,8 @@ class UIManager : public engine::Component {
   float textDelay = 0.3f;
   engine::Tween missSeq, spotSeq, goodSeq, sadSeq;
   float cleanlinessPerc = 0;
+  // The group of the level-end statistics: hidden while a level is played, shown at its end.
+  engine::Ref<engine::GameObject> levelStats;
 
   // The scene's HUD (null when it has none).
   static UIManager* Instance();

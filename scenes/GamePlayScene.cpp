@@ -334,6 +334,8 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   auto& hud = canvasObject.AddComponent<gameplay::UIManager>();
   const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f}, bottom{0.5f, 0};
   hud.levelTxt = &AddText(root, "LevelText", "level 1", 40, top, {0, -60}, {400, 60});
+  AddImage(root, "ProgressBarTrack", "BarTrack", top, {0, -120}, {480, 24}).color = {1, 1, 1,
+                                                                                     0.35f};
   auto& bar = AddImage(root, "ProgressBar", "Bar", top, {0, -120}, {480, 24});
   bar.type = engine::Image::Type::Filled;
   bar.fillMethod = engine::Image::FillMethod::Horizontal;
@@ -344,9 +346,9 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
                            .gameObject();
   hud.tapToContinue = &prompt;
   hud.dontMissCreamTxt =
-      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, mid, {0, 260}, {640, 80});
+      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, mid, {0, 420}, {640, 80});
   hud.spotTxt =
-      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, mid, {0, 360}, {640, 80});
+      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, mid, {0, 320}, {640, 80});
   hud.goodEmoji =
       &AddImage(root, "GoodEmoji", "HappyFace", mid, {-160, 480}, {140, 140}).transform();
   hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", mid, {160, 480}, {140, 140}).transform();
@@ -356,17 +358,19 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
 
   // The level-end statistics (shown by the kit's end-of-level dialogue).
   auto& stats = engine::RectTransform::Create("LevelStats", &root);
+  hud.levelStats = &stats.gameObject();
   stats.anchorMin = stats.anchorMax = mid;
   stats.sizeDelta = {600, 300};
-  auto gauge = [&](const char* name, float x) -> engine::Image& {
-    auto& g = AddImage(stats.transform(), name, "Gauge", mid, {x, 0}, {200, 200});
+  auto gauge = [&](const char* name, float x, engine::Color colour) -> engine::Image& {
+    auto& g = AddImage(stats.transform(), name, "Circle", mid, {x, 0}, {160, 160});
+    g.color = colour;
     g.type = engine::Image::Type::Filled;
     g.fillMethod = engine::Image::FillMethod::Radial360;
     g.fillAmount = 0;
     return g;
   };
-  hud.stars = &gauge("CleanlinessGauge", -150);
-  hud.plate = &gauge("PlateGauge", 150);
+  hud.stars = &gauge("CleanlinessGauge", -130, {1.0f, 0.82f, 0.2f, 1});
+  hud.plate = &gauge("PlateGauge", 130, {0.6f, 0.85f, 1.0f, 1});
   hud.cleanlinessTxt =
       &AddText(stats.transform(), "StarsCounter", "0 / 0", 40, mid, {0, -140}, {300, 60});
   return canvasObject;
@@ -379,8 +383,9 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
 KitPanelsSetup BuildGameplayContent() {
   GameObject& camera = GameObject::Create("Main Camera");
   camera.tag = "MainCamera";
-  camera.transform().localPosition = {0, 4.6f, -6.6f};
-  camera.transform().localRotation = engine::Euler(28, 0, 0);
+  // Sees the belt from x -3.2 to 3.2 in the lower third and the raised washer above it.
+  camera.transform().localPosition = {0, 5.0f, -9.5f};
+  camera.transform().localRotation = engine::Euler(15, 0, 0);
   auto& cam = camera.AddComponent<engine::Camera>();
   cam.fieldOfView = 60;
 

@@ -23,7 +23,7 @@ inline constexpr int kZoneLayer = 14;  // the washing zone: plates, stars
 // Spawner.
 inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 5 plates in 5 s
 inline constexpr float kComboSpeed = 1.4f;     // a streak speeds the belt up by 40 %
-inline constexpr int kStartPlatforms = 6;
+inline constexpr int kStartPlatforms = 8;  // laid at 3 .. -4: the belt fills the camera's width
 
 // Washer (raised rest position; lowered it stands moveDistance lower).
 inline constexpr engine::Vector3 kWasherRest{0, 5.85f, 0};
@@ -50,8 +50,8 @@ inline constexpr float kObstacleBottom = 0.85f, kObstacleTop = 3.4f;
 inline constexpr engine::Vector3 kObstacleSize{0.3f, kObstacleTop - kObstacleBottom, 0.9f};
 
 // Pools (copies made at start; each grows by 5 if it ever runs out).
-inline constexpr int kPlatformCopies = 8;
-inline constexpr int kPlateCopies = 8;
+inline constexpr int kPlatformCopies = 10;
+inline constexpr int kPlateCopies = 10;
 inline constexpr int kObstacleCopies = 2;
 inline constexpr int kStarCopies = 3;
 

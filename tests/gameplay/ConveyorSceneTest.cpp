@@ -12,11 +12,11 @@
 using namespace gptest;
 using engine::Vector3;
 
-TEST_F(GameplayScene, LaysSixPlatformsWithPlatesAroundTheWasher) {
+TEST_F(GameplayScene, LaysEightPlatformsWithPlatesAroundTheWasher) {
   const auto platforms = Platforms();
-  ASSERT_EQ(platforms.size(), 6u);
-  const float expected[] = {2, 1, 0, -1, -2, -3};
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(platforms.size(), 8u);
+  const float expected[] = {3, 2, 1, 0, -1, -2, -3, -4};
+  for (int i = 0; i < 8; ++i) {
     EXPECT_NEAR(X(platforms[i]), expected[i], 0.05f) << "platform " << i;
     EXPECT_TRUE(platforms[i]->HasPlate());
     EXPECT_NEAR(platforms[i]->transform().GetChild(0)->localPosition.y, 0.9f, 1e-5);
@@ -27,10 +27,11 @@ TEST_F(GameplayScene, LaysSixPlatformsWithPlatesAroundTheWasher) {
 TEST_F(GameplayScene, RecyclesPlatformsThatLeaveTheViewAndKeepsTheLineWhole) {
   Seconds(12);
   const auto platforms = Platforms();
-  ASSERT_EQ(platforms.size(), 6u) << "one new platform for each one recycled";
+  ASSERT_EQ(platforms.size(), 8u) << "one new platform for each one recycled";
   for (std::size_t i = 1; i < platforms.size(); ++i)
     EXPECT_NEAR(X(platforms[i - 1]) - X(platforms[i]), 1.0f, 1e-3) << "spacing stays one length";
-  EXPECT_LT(X(platforms.front()), 3.5f) << "the front platform was recycled on leaving the view";
+  EXPECT_LT(X(platforms.front()), 4.5f) << "the front platform was recycled on leaving the view";
+  EXPECT_LT(X(platforms.back()), -3.2f) << "the rear end stays out of sight";
   // Recycled plates went back dirty: every active plate's flags are clear before it is washed.
   for (auto* p : platforms)
     for (auto f : p->dirtyVertexColored) ASSERT_EQ(f, 0);
@@ -208,7 +209,7 @@ TEST_F(GameplayScene, AnObstaclePlatformIsRecycledWithItsObstacleAndNeverPaints)
   ASSERT_TRUE(RunUntil([&] { return !platform->gameObject().activeSelf(); }, 10));
   EXPECT_FALSE(obstacle->activeSelf());
   EXPECT_EQ(obstacle->transform().parent(), &pooler->transform());
-  EXPECT_EQ(Platforms().size(), 6u);
+  EXPECT_EQ(Platforms().size(), 8u);
 }
 
 TEST_F(GameplayScene, AStarRidesOnItsTurnIsCollectedAndReturnsToThePoolAfterOnePointOneSeconds) {
