@@ -35,6 +35,18 @@ TEST_F(GameplayScene, AHeldWasherVibratesEveryThreeTenthsOfASecond) {
     EXPECT_NEAR(lines[i]["t"].get<double>() - start, expected[i], 0.02) << "vibration " << i;
 }
 
+TEST_F(GameplayScene, ANewHoldContinuesTheVibrationCountOfThePreviousOne) {
+  Press();
+  Seconds(0.2);
+  Release();
+  Seconds(0.5);
+  EXPECT_TRUE(Lines("vibrate").empty());
+  Press();
+  const double start = world.time();
+  ASSERT_TRUE(RunUntil([&] { return !Lines("vibrate").empty(); }, 1));
+  EXPECT_NEAR(world.time() - start, 0.1, 0.04) << "0.2 s of the first hold counted already";
+}
+
 TEST_F(GameplayScene, AFirstHitWobblesRisesFastAndGivesControlBackAfterTwiceTheCollisionSpeed) {
   Press();
   spawner->maxGameTime = 100;
