@@ -151,3 +151,18 @@ TEST_F(Program, WithoutADisplayRunsHeadlessOnlyWhenSomethingEndsTheRun) {
   EXPECT_NE(endless.err.find("--headless"), std::string::npos) << endless.err;
   EXPECT_TRUE(endless.out.empty());
 }
+
+TEST_F(Program, WritesEachTraceLineAsItHappens) {
+  const pid_t pid = apptest::StartSuds({"--headless", "--trace", "t.jsonl", "--data-dir", "data"}, dir);
+  ASSERT_GT(pid, 0);
+  bool seen = false;
+  for (int i = 0; i < 1000 && !seen; ++i) {
+    seen = apptest::ReadAll(dir / "t.jsonl").find("\"kind\":\"scene\"") != std::string::npos;
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGKILL);  // no chance to flush anything at exit
+  apptest::WaitSuds(pid, dir);
+  EXPECT_TRUE(seen) << "the scene line must reach the file while the run goes on";
+  const auto lines = TraceLines("t.jsonl");  // every line whole
+  EXPECT_FALSE(lines.empty());
+}
