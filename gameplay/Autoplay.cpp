@@ -4,7 +4,10 @@
 #include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/Washer.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
 
 namespace gameplay {
 
@@ -35,7 +38,13 @@ void AutoplayBot::Update() {
   Spawner* spawner = Spawner::Instance();
   PlayerController* washer = PlayerController::Instance();
   ObjectPooler* pooler = ObjectPooler::Instance();
-  const bool reachable = !touchArea.get() ? true : touchArea->activeInHierarchy();
+  // Reachable as a finger would find it: shown, and no dialogue or fade overlay above it.
+  bool reachable = true;
+  if (engine::GameObject* area = touchArea.get()) {
+    auto* handler = area->GetComponent<engine::PointerArea>();
+    const engine::Vector2 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
+    reachable = area->activeInHierarchy() && handler && world().ui().HandlerAt(world(), centre) == handler;
+  }
   if (!spawner || !washer || !pooler || spawner->levelEnded || !reachable) {
     Set(false);
     return;

@@ -4,6 +4,8 @@
 
 #include "gameplay/LevelRun.h"
 #include "gameplay/SceneInstance.h"
+#include "kit/GameManager.h"
+#include "kit/TSK_GamePlay.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Trace.h"
 
@@ -118,11 +120,17 @@ void UIManager::MissedAction() {
 }
 
 void UIManager::ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars) {
-  // Kit call site (game manager, not built yet): GameManager::Instance().GameWin(percentage).
-  // Kit call site (gameplay controller, not built yet): the statistics start after GC's
-  // GameWinDelay seconds of game time (a routine); until it exists they start at once.
+  PelkoInteractive::Tessaly::GameManager& gm = PelkoInteractive::Tessaly::GameManager::Instance();
+  gm.GameWin(percentage);
   if (levelStats) levelStats->SetActive(true);
-  AnimateStatistics(percentage, starsCollected, totalStars);
+  // The statistics start with the kit's level-end dialogue: after its win delay, in game time.
+  const float delay = gm.GC ? gm.GC->GameWinDelay : 0.0f;
+  if (delay <= 0) {
+    AnimateStatistics(percentage, starsCollected, totalStars);
+    return;
+  }
+  Invoke([this, percentage, starsCollected, totalStars] { AnimateStatistics(percentage, starsCollected, totalStars); },
+         delay);
 }
 
 void UIManager::AnimateStatistics(float percentage, int starsCollected, int totalStars) {

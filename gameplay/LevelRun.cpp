@@ -4,6 +4,7 @@
 #include "gameplay/ObjectPool.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/Washer.h"
+#include "kit/GameManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSKSettings.h"
 #include "platform/engine/Debug.h"
@@ -157,9 +158,14 @@ void Spawner::GameComplete(bool gameWin) {
     hud->ShowGameCompleteMenu(perc, collected, totalStars);
 }
 
+void Spawner::ShowRewardedVideo() {
+  // Ads facade (monetisation): when AdsManager.IsRewardVideoAvailable(), AdsManager.ShowRewardedVideo().
+  // Without the ads module no rewarded video is ever available, so the request does nothing.
+}
+
 void Spawner::NextLevel() {
   engine::Time::SetTimeScale(TSKSettings::GetDefaultTimeScale());
-  // Kit call site (game manager, not built yet): GameManager::Instance().resumeCounter = 0.
+  PelkoInteractive::Tessaly::GameManager::Instance().resumeCounter = 0;
   ComboCount(true);
   if (PlayerController* washer = PlayerController::Instance()) {
     washer->hitCounter = 0;
@@ -173,8 +179,8 @@ void Spawner::NextLevel() {
   estimateTotalPlates = totalPlates;
   CalculateGameTime();
   if (UIManager* hud = UIManager::Instance()) hud->ResetUI();
-  // Kit call site (game manager, not built yet):
-  // GameManager::Instance().CheckAdStatus(PlacementNames::MainMenu).
+  PelkoInteractive::Tessaly::GameManager::Instance().CheckAdStatus(
+      PelkoInteractive::Shared::PlacementNames::MainMenu);
 }
 
 }  // namespace gameplay

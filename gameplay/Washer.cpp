@@ -6,7 +6,9 @@
 #include "gameplay/Hud.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/SceneInstance.h"
+#include "kit/GameManager.h"
 #include "kit/SaveData.h"
+#include "kit/TSK_GamePlay.h"
 #include "kit/TSKSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
@@ -120,7 +122,7 @@ void PlayerController::CollisionBehavior() {
   } else if (!playerFalling) {
     if (engine::Trace::IsOpen()) engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
     if (engine::Trace::IsOpen()) engine::Trace::Emit("fall", {{"hits", hitCounter}});
-    // Kit call site (game manager, not built yet): GameManager::Instance().resumeCounter += 1.
+    PelkoInteractive::Tessaly::GameManager::Instance().resumeCounter += 1;
     playerFalling = true;
     gameObject().layer = kFallLayer;
     disableControls = true;
@@ -132,7 +134,7 @@ void PlayerController::CollisionBehavior() {
 void PlayerController::RevivePlayer() {
   Spawner* spawner = Spawner::Instance();
   if (spawner) spawner->ComboCount(true);
-  // Kit call site (gameplay controller, not built yet): GameManager::Instance().GC->RevivePlayer().
+  if (auto* gc = PelkoInteractive::Tessaly::GameManager::Instance().GC.get()) gc->RevivePlayer();
   engine::Time::SetTimeScale(TSKSettings::GetDefaultTimeScale());
   if (spawner) spawner->Resume();
   disableControls = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/LevelRun.h"
 #include "kit/GameManager.h"
 #include "kit/KitPanels.h"
 #include "kit/SaveData.h"
@@ -240,7 +241,9 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
     }
   }
   if (EnableRewardSystem && win) CalculateRewards(true);
-  // The stars collected in the level join the coins here once the level run is in the game.
+  if (win) {
+    if (gameplay::Spawner* spawner = gameplay::Spawner::Instance()) save.Coins += spawner->starsCollected;
+  }
   TSK_SaveSystem::SaveProgress();
   if (DivisorOk(LevelWinCounter, "LevelWinCounter") && currentWinCounter % LevelWinCounter == 0)
     ShowPlacement(levelWinPlacement, Shared::PlacementNames::LevelComplete);
@@ -339,13 +342,13 @@ void TSK_GamePlay::ResumeGame() {
 void TSK_GamePlay::LoadMainMenu() {
   if (TSK_InterfaceController* ui = TSK_InterfaceController::Instance())
     ui->TogglePanels(ui->GamePlay.get(), ui->MainMenu.get());
-  // The level run prepares the next level here once it is in the game.
+  if (gameplay::Spawner* spawner = gameplay::Spawner::Instance()) spawner->NextLevel();
 }
 
 void TSK_GamePlay::ReloadGame() {
   if (TSK_InterfaceController* ui = TSK_InterfaceController::Instance())
     ui->TogglePanels(ui->GamePlay.get(), ui->GamePlay.get());
-  // The level run prepares the next level here once it is in the game.
+  if (gameplay::Spawner* spawner = gameplay::Spawner::Instance()) spawner->NextLevel();
 }
 
 void TSK_GamePlay::UserRatedApp() {

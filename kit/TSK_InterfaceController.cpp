@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gameplay/LevelRun.h"
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
 #include "kit/TSKSettings.h"
@@ -83,8 +84,8 @@ void TSK_InterfaceController::Update() {
     if (!gm.showAd) gm.showAd = true;
   }
 
-  const bool levelRunning = false;  // the level run's gameStarted, once it is in the game
-  if (levelRunning) {
+  const gameplay::Spawner* spawner = gameplay::Spawner::Instance();
+  if (spawner && spawner->gameStarted) {
     if (skyboxTimer < skyboxColorInterval) {
       skyboxTimer += engine::Time::deltaTime();
     } else {

@@ -4,6 +4,7 @@
 // settings · player selection · gameplay panel · assembly.
 #include <string>
 
+#include "gameplay/LevelRun.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_GameSettings.h"
@@ -276,7 +277,9 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   gc.GameWinMenuButton = &MakeButton("MenuButton", winCard, "Menu", {0, -280}, {420, 90}, kBlue, gc,
                                      [&gc] { gc.LoadMainMenu(); }).gameObject();
   gc.watchVideoButton = &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 110}, {520, 80},
-                                    kBlue, gc, [] {}).gameObject();
+                                    kBlue, gc, [] {
+                                      if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
+                                    }).gameObject();
   gc.GameWinDialogue = &win;
 
   // Lose dialogue (for level ends reported as losses).
@@ -284,7 +287,9 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   lose.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
   engine::Transform* loseCard = &Card("GameLooseCard", &lose.transform(), {0, 0}, {600, 520}).transform();
   Label("GameLooseTitle", loseCard, "Oh no!", {0, 180}, {500, 80}, 48);
-  engine::Button& revive = MakeButton("ReviveButton", loseCard, "Revive", {0, 40}, {420, 110}, kGreen, gc, [] {});
+  engine::Button& revive = MakeButton("ReviveButton", loseCard, "Revive", {0, 40}, {420, 110}, kGreen, gc, [] {
+    if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
+  });
   engine::Image& reviveFill = Card("ReviveFill", &revive.transform(), {0, -70}, {420, 16}, kGreen);
   reviveFill.type = engine::Image::Type::Filled;
   gc.ReviveButton = &revive;

@@ -1,5 +1,5 @@
 // The real program, headless, with the autoplay bot: it plays level 1 from the first press to its
-// end, and a seeded run is repeatable line for line.
+// end (and on), and a seeded run is repeatable line for line.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -43,11 +43,13 @@ TEST_F(AutoplayRun, PlaysLevelOneToItsEndWithMostOfThePlatesCleanAndRepeatsItExa
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first, second) << "the same seed gives the same trace";
 
+  // The kit's dialogues lead on to the next levels; the first one is level 1.
   const auto starts = Kind(first, "level_start");
-  ASSERT_EQ(starts.size(), 1u);
+  ASSERT_GE(starts.size(), 1u);
   EXPECT_EQ(starts[0]["level"], 1);
   const auto ends = Kind(first, "level_end");
-  ASSERT_EQ(ends.size(), 1u) << "one level, ended once";
+  ASSERT_GE(ends.size(), 1u);
+  EXPECT_LE(ends.size(), starts.size()) << "every level ends once";
   EXPECT_EQ(ends[0]["level"], 1);
   EXPECT_EQ(ends[0]["won"], true);
   EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);

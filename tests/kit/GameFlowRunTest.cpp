@@ -45,6 +45,32 @@ class GameFlowRun : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(GameFlowRun, AutoplayGoesFromTheSplashThroughTheMenuIntoLevelAfterLevel) {
+  const apptest::Outcome r = Run({"--autoplay", "--seconds", "120"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  const auto scenes = Lines(trace, "scene");
+  ASSERT_GE(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0]["name"], "SplashScreen");
+  EXPECT_EQ(scenes[1]["name"], "GamePlay");
+  EXPECT_GE(scenes[1]["t"].get<double>(), 3.0) << "the splash shows for its wait time";
+  EXPECT_FALSE(Dialogs(trace, "MainMenu", true).empty());
+
+  const auto ends = Dialogs(trace, "GameWinDialogue", true);
+  ASSERT_GE(ends.size(), 5u);
+  int wins = 0;
+  int lastLevel = 0;
+  for (const auto& e : ends) {
+    const int level = e["level"].get<int>();
+    EXPECT_GE(level, lastLevel) << "the level number never falls";
+    lastLevel = level;
+    wins += e["won"].get<bool>() ? 1 : 0;
+  }
+  EXPECT_GE(wins, 1);
+  EXPECT_EQ(SaveFile()["Level"].get<int>(), 1 + wins) << "each win raises the stored level by one";
+  EXPECT_GE(Lines(trace, "level_end").size(), ends.size());
+}
+
 TEST_F(GameFlowRun, AScriptedVisitToPauseAndTheSettingsLeavesTheSoundOffInTheSaveFile) {
   const std::filesystem::path script = scratch.path() / "visit.txt";
   kittest::WriteFile(script,
