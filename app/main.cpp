@@ -77,13 +77,14 @@ int main(int argc, char** argv) {
       return Fail(std::string("--script: ") + e.what());
     }
   }
+  // Before the trace exists: an interrupt from then on always finds the trace written.
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   if (!options.tracePath.empty()) {
     std::string error;
     if (!engine::Trace::Open(options.tracePath, &error)) return Fail("--trace: " + error);
   }
   engine::LaunchOptions::SetCurrent(options);
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
 
   int code = 0;
   {
