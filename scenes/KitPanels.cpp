@@ -249,37 +249,40 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   engine::GameObject& exitDialogue = Panel("ExitDialogue", ui);  // nothing to offer in this game
   gc.ExitDialogue = &exitDialogue;
 
-  // Level-end dialogue.
+  // Level-end dialogue: the banner and reward above the HUD's level statistics (which stay in
+  // view in the middle of the screen), the buttons below them.
   engine::GameObject& win = Panel("GameWinDialogue", ui);
-  win.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
-  engine::Transform* winCard = &Card("GameWinCard", &win.transform(), {0, -120}, {620, 700}).transform();
-  engine::Image& complete = Card("CompleteBanner", winCard, {0, 300}, {560, 120}, kGreen);
+  win.AddComponent<engine::Image>().color = {0, 0, 0, 0.2f};  // takes the presses meant for the washer
+  engine::Transform* top = &Box("GameWinTop", &win.transform(), {0, 300}, {620, 300}).transform();
+  engine::Image& complete = Card("CompleteBanner", top, {0, 60}, {560, 120}, kGreen);
   Label("CompleteText", &complete.transform(), "Level complete!", {0, 0}, {540, 100}, 46, engine::colors::white);
-  engine::Image& failed = Card("FailedBanner", winCard, {0, 300}, {560, 120}, kRed);
+  engine::Image& failed = Card("FailedBanner", top, {0, 60}, {560, 120}, kRed);
   Label("FailedText", &failed.transform(), "Level failed", {0, 0}, {540, 100}, 46, engine::colors::white);
   gc.completeBanner = &complete.gameObject();
   gc.failedBanner = &failed.gameObject();
-  gc.GameWinTitleObject = &Label("GameWinTitle", winCard, "On to the next level", {0, 190}, {540, 60}, 32).gameObject();
-  gc.SubLevelWinTitleObject = &Label("SubLevelWinTitle", winCard, "Stage cleared", {0, 190}, {540, 60}, 32).gameObject();
-
-  engine::GameObject& reward = Panel("RewardPanel", winCard);
+  gc.GameWinTitleObject =
+      &Label("GameWinTitle", top, "On to the next level", {0, -30}, {540, 50}, 30, engine::colors::white).gameObject();
+  gc.SubLevelWinTitleObject =
+      &Label("SubLevelWinTitle", top, "Stage cleared", {0, -30}, {540, 50}, 30, engine::colors::white).gameObject();
+  engine::GameObject& reward = Panel("RewardPanel", top);
   gc.RewardPanel = &reward;
-  Label("RewardCaption", &reward.transform(), "Coins", {-80, 90}, {200, 60}, 32);
-  gc.RewardText = &Label("RewardText", &reward.transform(), "0", {80, 90}, {200, 60}, 40);
+  Label("RewardCaption", &reward.transform(), "Coins +", {-60, -100}, {220, 60}, 34, engine::colors::white);
+  gc.RewardText = &Label("RewardText", &reward.transform(), "0", {90, -100}, {160, 60}, 40, engine::colors::white);
 
-  engine::Button& replay = MakeButton("ReplayButton", winCard, "Next level", {0, -40}, {420, 120}, kGreen, gc,
+  engine::Transform* winCard = &Card("GameWinCard", &win.transform(), {0, -400}, {620, 440}).transform();
+  gc.watchVideoButton = &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 150}, {520, 70},
+                                    kBlue, gc, [] {
+                                      if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
+                                    }).gameObject();
+  engine::Button& replay = MakeButton("ReplayButton", winCard, "Next level", {0, 45}, {420, 100}, kGreen, gc,
                                       [&gc] { gc.ReloadGame(); });
   auto& replayLabel = win.AddComponent<LevelEndLabel>();
   replayLabel.completeBanner = &complete.gameObject();
   replayLabel.label = replay.GetComponentInChildren<engine::Text>();
-  gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -170}, {420, 90}, kBlue, gc,
+  gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -55}, {420, 80}, kBlue, gc,
                                      [&gc] { gc.ReloadGame(); }).gameObject();
-  gc.GameWinMenuButton = &MakeButton("MenuButton", winCard, "Menu", {0, -280}, {420, 90}, kBlue, gc,
+  gc.GameWinMenuButton = &MakeButton("MenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc,
                                      [&gc] { gc.LoadMainMenu(); }).gameObject();
-  gc.watchVideoButton = &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 110}, {520, 80},
-                                    kBlue, gc, [] {
-                                      if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
-                                    }).gameObject();
   gc.GameWinDialogue = &win;
 
   // Lose dialogue (for level ends reported as losses).
