@@ -55,9 +55,10 @@ void DishPainter::Update() {
   const std::size_t n = xs_.size();
   if (colors.size() != n) colors.assign(n, engine::colors::white);
   if (colorsRight.size() != n) colorsRight.assign(n, engine::colors::clear);
+  const VertexBlocks blocks{blockCentre_.data(), blockExtent_.data()};
   const bool allCleaned = PaintVerticesInBox(
       {xs_.data(), ys_.data(), zs_.data()}, n, dirtyTranform->localToWorldMatrix(), col->bounds(),
-      colors.data(), colorsRight.data(), platform.dirtyVertexColored.data());
+      colors.data(), colorsRight.data(), platform.dirtyVertexColored.data(), &blocks);
   if (allCleaned && !platform.perfectActionCalled) {
     platform.perfectActionCalled = true;
     if (UIManager* hud = UIManager::Instance()) hud->PerfectAction();
@@ -89,6 +90,7 @@ void DishPainter::OnTriggerEnter(engine::Collider& other) {
     ys_.resize(v.size());
     zs_.resize(v.size());
     for (std::size_t k = 0; k < v.size(); ++k) xs_[k] = v[k].x, ys_[k] = v[k].y, zs_[k] = v[k].z;
+    BuildVertexBlocks({xs_.data(), ys_.data(), zs_.data()}, v.size(), blockCentre_, blockExtent_);
     if (washer) washer->inPlatform = true;
   } else if (go.CompareTag("Dirty")) {
     if (aSource) aSource->Play();

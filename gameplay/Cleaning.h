@@ -47,6 +47,7 @@ class DishPainter : public engine::Component {
  private:
   // The assigned dirty mesh's positions as columns, copied once per assignment.
   std::vector<float> xs_, ys_, zs_;
+  std::vector<engine::Vector3> blockCentre_, blockExtent_;  // local boxes of vertex blocks
   PlayerController* Washer() const;
   bool CanPaint() const;
 };

@@ -1,12 +1,33 @@
 #include "gameplay/PaintKernel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gameplay {
 
+void BuildVertexBlocks(VertexColumns positions, std::size_t count,
+                       std::vector<engine::Vector3>& centre, std::vector<engine::Vector3>& extent) {
+  const std::size_t blocks = (count + kPaintBlock - 1) / kPaintBlock;
+  centre.resize(blocks);
+  extent.resize(blocks);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::size_t s = b * kPaintBlock, e = std::min(count, s + kPaintBlock);
+    engine::Vector3 lo{positions.x[s], positions.y[s], positions.z[s]}, hi = lo;
+    for (std::size_t k = s + 1; k < e; ++k) {
+      const engine::Vector3 p{positions.x[k], positions.y[k], positions.z[k]};
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    centre[b] = (lo + hi) * 0.5f;
+    // A hair larger than the exact box: rounding may only let a block through, never skip one
+    // that holds a vertex on the box's face.
+    extent[b] = (hi - lo) * 0.5f * 1.0001f + engine::Vector3{1e-5f};
+  }
+}
+
 bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld,
                         const engine::Bounds& box, engine::Color* dirty, engine::Color* clean,
-                        std::uint8_t* painted) {
+                        std::uint8_t* painted, const VertexBlocks* blocks) {
   // The affine part of the matrix as scalars; plain float views of the arrays, because glm's
   // vector types hide their members from the vectoriser. The caller's arrays never overlap.
   const float m00 = toWorld[0][0], m01 = toWorld[0][1], m02 = toWorld[0][2];
@@ -22,13 +43,35 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
   float* __restrict C = count ? &clean[0].x : nullptr;
   std::uint8_t* __restrict F = painted;
 
+  const engine::Vector3 boxCentre = box.center(), boxExtent = box.extents();
+  const float a00 = std::abs(m00), a01 = std::abs(m01), a02 = std::abs(m02);
+  const float a10 = std::abs(m10), a11 = std::abs(m11), a12 = std::abs(m12);
+  const float a20 = std::abs(m20), a21 = std::abs(m21), a22 = std::abs(m22);
+
   // Blocks of a part of a ring: the head covers a few of them, so most skip the colour writes.
-  constexpr std::size_t kBlock = 16;
+  constexpr std::size_t kBlock = kPaintBlock;
   alignas(16) float mask[kBlock];
   unsigned all = 1;
   for (std::size_t s = 0; s < count; s += kBlock) {
     const std::size_t n = std::min(kBlock, count - s);
     unsigned blockAll = 1, any = 0;
+    if (blocks) {
+      // The block's world box: centre transformed, half size through the matrix's magnitudes.
+      const engine::Vector3 c = blocks->centre[s / kBlock], e = blocks->extent[s / kBlock];
+      const float cx = m00 * c.x + m10 * c.y + m20 * c.z + tx;
+      const float cy = m01 * c.x + m11 * c.y + m21 * c.z + ty;
+      const float cz = m02 * c.x + m12 * c.y + m22 * c.z + tz;
+      const float ex = a00 * e.x + a10 * e.y + a20 * e.z;
+      const float ey = a01 * e.x + a11 * e.y + a21 * e.z;
+      const float ez = a02 * e.x + a12 * e.y + a22 * e.z;
+      if (std::abs(cx - boxCentre.x) > ex + boxExtent.x ||
+          std::abs(cy - boxCentre.y) > ey + boxExtent.y ||
+          std::abs(cz - boxCentre.z) > ez + boxExtent.z) {
+        for (std::size_t k = 0; k < n; ++k) blockAll &= F[s + k];
+        all &= blockAll != 0;
+        continue;
+      }
+    }
     for (std::size_t k = 0; k < n; ++k) {
       const float x = X[s + k], y = Y[s + k], z = Z[s + k];
       const float wx = m00 * x + m10 * y + m20 * z + tx;

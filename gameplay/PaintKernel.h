@@ -1,10 +1,12 @@
 #pragma once
 // The inner loop of cleaning: marks every vertex whose world position lies inside a world box.
 // Positions come as three separate arrays (x, y, z) so the transform and the box test vectorise;
-// the colour writes of a block of vertices are skipped when none of them is inside. The caller
-// owns every array (nothing is allocated here).
+// the colour writes of a block of vertices are skipped when none of them is inside. With the
+// blocks' local boxes, a block whose box misses the world box is skipped whole. The caller owns
+// every array (nothing is allocated here).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine/MathUtil.h"
 
@@ -16,11 +18,27 @@ struct VertexColumns {
   const float* z;
 };
 
+// Vertices are handled in blocks of this many, in index order.
+inline constexpr std::size_t kPaintBlock = 16;
+
+// Local boxes of each block of kPaintBlock vertices (the last one may be shorter), as centre and
+// half size, one entry per block.
+struct VertexBlocks {
+  const engine::Vector3* centre;
+  const engine::Vector3* extent;
+};
+
+// Fills centre and extent (resized to the block count, capacity reused) for the positions.
+void BuildVertexBlocks(VertexColumns positions, std::size_t count,
+                       std::vector<engine::Vector3>& centre, std::vector<engine::Vector3>& extent);
+
 // For each k < count: p = toWorld × (x[k], y[k], z[k]); when box contains p (faces included),
-// dirty[k].a = 0, clean[k] = white and painted[k] = 1. Returns true when every painted[k] is set
-// afterwards (flags set by earlier calls count; an empty mesh is all cleaned).
+// dirty[k].a = 0, clean[k] = white and painted[k] = 1 (flags hold 0 or 1). Returns true when
+// every painted[k] is set afterwards (flags set by earlier calls count; an empty mesh is all
+// cleaned). blocks, when given, must come from BuildVertexBlocks over the same positions; the
+// result is the same.
 bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld,
                         const engine::Bounds& box, engine::Color* dirty, engine::Color* clean,
-                        std::uint8_t* painted);
+                        std::uint8_t* painted, const VertexBlocks* blocks = nullptr);
 
 }  // namespace gameplay

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -75,4 +76,48 @@ TEST(PaintKernel, ReportsAllCleanedOnlyWhenEveryFlagIsSetCountingEarlierFrames) 
   EXPECT_EQ(clean[0], colors::white) << "a painted vertex stays painted outside the box";
   EXPECT_TRUE(PaintVerticesInBox(cols.view(), 0, id, left, nullptr, nullptr, nullptr))
       << "an empty mesh has nothing left to clean";
+}
+
+TEST(PaintKernel, SkippingBlocksByTheirBoxesPaintsExactlyWhatTheFullTestPaints) {
+  // A real plate shape under many placements of the head and the plate, some with the head's
+  // faces running through vertices, compared vertex by vertex with the unculled loop.
+  std::vector<Vector3> pos;
+  for (int ring = 0; ring <= 20; ++ring)
+    for (int s = 0; s < 37; ++s) {
+      const float r = 0.35f * ring / 20, a = 6.2831853f * s / 37;
+      pos.push_back({r * std::cos(a), 0.01f * ring, r * std::sin(a)});
+    }
+  const Columns cols(pos);
+  std::vector<Vector3> centre, extent;
+  gameplay::BuildVertexBlocks(cols.view(), pos.size(), centre, extent);
+  ASSERT_EQ(centre.size(), (pos.size() + gameplay::kPaintBlock - 1) / gameplay::kPaintBlock);
+  const gameplay::VertexBlocks blocks{centre.data(), extent.data()};
+  int painted = 0, skippedSomewhere = 0;
+  for (int step = 0; step < 60; ++step) {
+    const float x = -0.5f + step * (1.0f / 59);
+    glm::mat4 m = glm::translate(glm::mat4(1), Vector3{x, 0.9f, 0.01f * (step % 5)});
+    m = glm::rotate(m, 0.13f * step, Vector3{0, 1, 0});
+    m = glm::rotate(m, 0.02f * (step % 3), Vector3{1, 0, 0});
+    // The head's x faces pass exactly through a vertex every few steps.
+    const Vector3 onFace = Vector3(m * glm::vec4(pos[step * 7 % pos.size()], 1));
+    const Bounds head{{onFace.x, 0.85f, -0.4f}, {onFace.x + 0.1f, 1.85f, 0.4f}};
+    std::vector<Color> d1(pos.size(), colors::white), c1(pos.size(), colors::clear);
+    std::vector<Color> d2 = d1, c2 = c1;
+    std::vector<std::uint8_t> f1(pos.size(), 0), f2(pos.size(), 0);
+    f1[3] = f2[3] = 1;  // a flag from an earlier frame
+    const bool all1 =
+        PaintVerticesInBox(cols.view(), pos.size(), m, head, d1.data(), c1.data(), f1.data());
+    const bool all2 = PaintVerticesInBox(cols.view(), pos.size(), m, head, d2.data(), c2.data(),
+                                         f2.data(), &blocks);
+    ASSERT_EQ(f1, f2) << "step " << step;
+    ASSERT_EQ(d1, d2);
+    ASSERT_EQ(c1, c2);
+    ASSERT_EQ(all1, all2);
+    int n = 0;
+    for (auto f : f1) n += f;
+    painted += n > 1;
+    skippedSomewhere += n < static_cast<int>(pos.size()) / 2;
+  }
+  EXPECT_GT(painted, 20) << "the head crossed the plate";
+  EXPECT_GT(skippedSomewhere, 20);
 }
