@@ -218,7 +218,9 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   if (setup.washer) gc.Players.push_back({setup.washer});
   engine::Transform* ui = &PanelCanvas(group, "GamePlayCanvas", 20).transform();
 
-  MakeButton("PauseButton", ui, "II", {300, 560}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+  engine::Button& pauseButton = MakeButton("PauseButton", ui, "II", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+  // Anchored to the top-right corner, so a landscape window keeps it on screen.
+  if (auto* corner = pauseButton.GetComponent<engine::RectTransform>()) corner->anchorMin = corner->anchorMax = {1, 1};
 
   engine::GameObject& score = Panel("ScorePanel", ui);
   gc.ScorePanel = &score;
