@@ -332,6 +332,7 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   });
 
   auto& hud = canvasObject.AddComponent<gameplay::UIManager>();
+  // Pop-ups hang from the top edge like the level label, so a landscape window keeps them on screen.
   const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f}, bottom{0.5f, 0};
   hud.levelTxt = &AddText(root, "LevelText", "level 1", 40, top, {0, -60}, {400, 60});
   AddImage(root, "ProgressBarTrack", "BarTrack", top, {0, -120}, {480, 24}).color = {1, 1, 1,
@@ -346,12 +347,12 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
                            .gameObject();
   hud.tapToContinue = &prompt;
   hud.dontMissCreamTxt =
-      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, mid, {0, 420}, {640, 80});
+      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, top, {0, -220}, {640, 80});
   hud.spotTxt =
-      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, mid, {0, 320}, {640, 80});
+      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, top, {0, -320}, {640, 80});
   hud.goodEmoji =
-      &AddImage(root, "GoodEmoji", "HappyFace", mid, {-160, 480}, {140, 140}).transform();
-  hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", mid, {160, 480}, {140, 140}).transform();
+      &AddImage(root, "GoodEmoji", "HappyFace", top, {-160, -160}, {140, 140}).transform();
+  hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", top, {160, -160}, {140, 140}).transform();
   hud.goodSprites = {
       {"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}}, {"SparkleFace", "", {140, 140}}};
   hud.sadSprites = {{"SadFace", "", {140, 140}}, {"GrumpyFace", "", {140, 140}}};
