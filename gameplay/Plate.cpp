@@ -9,6 +9,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 
 namespace gameplay {
 
@@ -102,7 +103,10 @@ int PlatformData::PaintedCount() const {
 
 void PlatformData::OnBecameInvisible() {
   if (!gameObject().activeInHierarchy()) return;
-  if (Spawner* spawner = Spawner::Instance()) spawner->NewPlatform();
+  // A failed take (an exhausted pool) is logged and lays nothing, but this platform is still
+  // recycled: it must not ride on with its plate for ever.
+  if (Spawner* spawner = Spawner::Instance())
+    engine::World::Guard([spawner] { spawner->NewPlatform(); }, "Spawner::NewPlatform");
   // Obstacle platforms are recycled too (their obstacle goes back, the platform switches off).
   ResetPlatform();
 }

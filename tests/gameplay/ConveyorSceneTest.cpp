@@ -265,3 +265,16 @@ TEST_F(GameplayScene, AWonLevelWithNoCountedVertexReportsFullCleanliness) {
   EXPECT_EQ(end[0]["cleanliness"], 1.0) << "nothing counted was left dirty";
   EXPECT_EQ(end[0]["won"], true);
 }
+
+TEST_F(GameplayScene, AnExhaustedPlatformPoolLaysNothingButStillRecyclesTheLeavingPlatform) {
+  engine::LogCapture log;
+  auto& pool = const_cast<gameplay::PoolerObject&>(*pooler->FindPool("Platform"));
+  pool.addMore = false;
+  pool.maxToInstantiate = static_cast<int>(Platforms().size());  // every searched copy is in use
+  gameplay::PlatformData* front = Platforms().front();
+  engine::Ref<gameplay::PlatformData> leaving(front);
+  ASSERT_TRUE(RunUntil([&] { return !leaving->gameObject().activeSelf(); }, 5));
+  EXPECT_TRUE(log.Contains("has no free copy"));
+  EXPECT_EQ(Platforms().size(), 7u) << "one fewer on the belt, none half-laid";
+  EXPECT_EQ(leaving->transform().childCount(), 0) << "its plate went back to the pool";
+}

@@ -172,3 +172,15 @@ TEST_F(GameplayScene, TheHitboxTouchesObstaclesOnly) {
   Seconds(4);
   EXPECT_EQ(washer->hitCounter, 0);
 }
+
+TEST_F(GameplayScene, ContactsOutsideARunningLevelAreNoHits) {
+  washer->CollisionBehavior();  // before the first press
+  EXPECT_EQ(washer->hitCounter, 0);
+  Press();
+  spawner->GameComplete(true);
+  washer->CollisionBehavior();  // a washer still rising after the end
+  washer->CollisionBehavior();
+  EXPECT_EQ(washer->hitCounter, 0);
+  EXPECT_FALSE(washer->playerFalling);
+  EXPECT_EQ(Lines("level_end").size(), 1u) << "a finished level is not ended a second time";
+}
