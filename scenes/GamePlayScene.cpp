@@ -7,6 +7,7 @@
 
 #include "gameplay/Autoplay.h"
 #include "gameplay/Cleaning.h"
+#include "gameplay/DebugView.h"
 #include "gameplay/Hud.h"
 #include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
@@ -332,7 +333,8 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   });
 
   auto& hud = canvasObject.AddComponent<gameplay::UIManager>();
-  // Pop-ups hang from the top edge like the level label, so a landscape window keeps them on screen.
+  // Pop-ups hang from the top edge like the level label, so a landscape window keeps them on
+  // screen.
   const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f}, bottom{0.5f, 0};
   hud.levelTxt = &AddText(root, "LevelText", "level 1", 40, top, {0, -60}, {400, 60});
   AddImage(root, "ProgressBarTrack", "BarTrack", top, {0, -120}, {480, 24}).color = {1, 1, 1,
@@ -374,6 +376,12 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   hud.plate = &gauge("PlateGauge", 130, {0.6f, 0.85f, 1.0f, 1});
   hud.cleanlinessTxt =
       &AddText(stats.transform(), "StarsCounter", "0 / 0", 40, mid, {0, -140}, {300, 60});
+  if (engine::LaunchOptions::Current().showFps) {
+    // The tuning readout beside the window's frame-time readout.
+    auto& debug = AddText(root, "GameplayDebug", "", 20, {0, 0}, {190, 110}, {360, 200});
+    debug.alignment = engine::TextAnchor::LowerLeft;
+    canvasObject.AddComponent<gameplay::GameplayDebugView>().text = &debug;
+  }
   return canvasObject;
 }
 

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "SceneFixture.h"
+#include "gameplay/DebugView.h"
 #include "kit/SaveData.h"
 #include "platform/engine/Time.h"
 
@@ -96,4 +97,17 @@ TEST_F(GameplayScene, TheTapPromptHidesOnTheFirstTouch) {
   EXPECT_TRUE(hud->tapToContinue->activeSelf());
   Press();
   EXPECT_FALSE(hud->tapToContinue->activeSelf());
+}
+
+TEST_F(GameplayScene, TheDebugReadoutShowsPoolUseAndThePaintedShare) {
+  gameplay::GameplayDebugView* view = nullptr;
+  world.Build([&] {
+    view = &engine::GameObject::Create("Debug").AddComponent<gameplay::GameplayDebugView>();
+  });
+  const std::string text = view->Describe();
+  EXPECT_NE(text.find("Platform 8/10"), std::string::npos) << text;
+  EXPECT_NE(text.find("Star 0/3"), std::string::npos) << text;
+  spawner->coloredVertexCount = 3;
+  spawner->totalVertexCount = 4;
+  EXPECT_NE(view->Describe().find("painted 3/4 (75 %)"), std::string::npos) << view->Describe();
 }
