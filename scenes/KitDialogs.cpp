@@ -63,8 +63,9 @@ class NativeDialogView : public engine::Component {
     const float width = 540.0f / float(n);
     for (int i = 0; i < n; ++i) {
       const std::string text = dialog.buttons[i];
-      engine::RectTransform& r =
-          engine::RectTransform::Create("NativeDialogButton" + std::to_string(i), &box.transform());
+      // The last button dismisses: its name lets the back key (Escape) press it.
+      const std::string name = i == n - 1 ? "NativeDialogCloseButton" : "NativeDialogButton" + std::to_string(i);
+      engine::RectTransform& r = engine::RectTransform::Create(name, &box.transform());
       r.anchoredPosition = {-270 + width * (i + 0.5f), -150};
       r.sizeDelta = {width - 20, 80};
       auto& img = r.gameObject().AddComponent<engine::Image>();

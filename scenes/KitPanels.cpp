@@ -1,4 +1,6 @@
 // The kit's part of the "GamePlay" scene: the interface controller and its three panel groups.
+// Buttons that leave a screen carry "Back" or "Close" in their names: the window's back key
+// (Escape) presses the topmost such button.
 //
 // Sections: scene values of the gameplay controller · small display components · main menu and
 // settings · player selection · gameplay panel · assembly.
@@ -139,7 +141,7 @@ engine::GameObject& BuildSettingsPanel(engine::Transform* parent) {
 
   MakeButton("SaveSettingsButton", card, "Save", {-130, -280}, {220, 100}, kGreen, settings,
              [&settings] { settings.SaveSettings(); });
-  MakeButton("DiscardSettingsButton", card, "Discard", {130, -280}, {220, 100}, kRed, settings,
+  MakeButton("DiscardAndCloseButton", card, "Discard", {130, -280}, {220, 100}, kRed, settings,
              [&settings] { settings.DiscardSettings(); });
   return panel;
 }
@@ -191,7 +193,7 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   engine::Transform* exitCard = &Card("ExitCard", &exitScreen.transform(), {0, 0}, {560, 360}).transform();
   Label("ExitText", exitCard, "Leave the game?", {0, 80}, {500, 80}, 38);
   MakeButton("ExitYesButton", exitCard, "Quit", {-120, -80}, {200, 90}, kRed, menu, [&menu] { menu.ExitGame(); });
-  MakeButton("ExitNoButton", exitCard, "Stay", {120, -80}, {200, 90}, kGreen, menu,
+  MakeButton("ExitBackButton", exitCard, "Stay", {120, -80}, {200, 90}, kGreen, menu,
              [&menu] { menu.CloseExitScreen(); });
   menu.ExitScreen = &exitScreen;
 
@@ -244,8 +246,8 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   pause.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
   engine::Transform* pauseCard = &Card("PauseCard", &pause.transform(), {0, 0}, {560, 420}).transform();
   Label("PauseTitle", pauseCard, "Paused", {0, 120}, {500, 80}, 48);
-  MakeButton("ResumeButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); });
-  MakeButton("PauseMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); });
+  MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
   gc.PauseDialogue = &pause;
 
   engine::GameObject& exitDialogue = Panel("ExitDialogue", ui);  // nothing to offer in this game
@@ -283,7 +285,7 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   replayLabel.label = replay.GetComponentInChildren<engine::Text>();
   gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -55}, {420, 80}, kBlue, gc,
                                      [&gc] { gc.ReloadGame(); }).gameObject();
-  gc.GameWinMenuButton = &MakeButton("MenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc,
+  gc.GameWinMenuButton = &MakeButton("BackToMenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc,
                                      [&gc] { gc.LoadMainMenu(); }).gameObject();
   gc.GameWinDialogue = &win;
 
@@ -300,7 +302,7 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   gc.ReviveButton = &revive;
   gc.ReviveFill = &reviveFill;
   MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc, [&gc] { gc.ReloadGame(); });
-  MakeButton("LooseMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  MakeButton("LooseBackToMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
   gc.GameLooseDialogue = &lose;
 
   engine::GameObject& confetti = engine::GameObject::Create("Confetti", &group.transform());

@@ -38,7 +38,7 @@ TEST_F(AudioSettingsTest, DiscardPutsTheStoredGainBackAndSaveKeepsTheSliderGainF
   Click("SoundToggle");  // stored volumes now 0
   settings->MusicSlider->SetValue(-30);
   EXPECT_FLOAT_EQ(Gain("MusicVolume"), -30);
-  ASSERT_TRUE(Click("DiscardSettingsButton"));
+  ASSERT_TRUE(Click("DiscardAndCloseButton"));
   EXPECT_FLOAT_EQ(Gain("MusicVolume"), 0);
   EXPECT_FLOAT_EQ(settings->MusicSlider->value(), 0);
   EXPECT_FALSE(menu->SettingsScreen->activeSelf());
