@@ -1,13 +1,15 @@
 #pragma once
 // Multicast event: subscribers are called in subscription order; a duplicate subscription is kept
 // and called twice; Remove takes away one subscription of an (object, method) pair, the most
-// recent one. Invoke calls the list as it stood when Invoke began, so a subscriber may remove
-// itself (or add others) while being called. A subscriber that is an engine Object and has been
-// destroyed is skipped and dropped.
-#include <algorithm>
+// recent one. Invoke calls the list as it stood when Invoke began: a subscriber may remove itself
+// or others (they are still called in this round) or add new ones (called from the next round
+// on). A subscriber that is an engine Object and has been destroyed is skipped and dropped.
+// Invoke allocates nothing; Add allocates the subscription.
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -21,22 +23,19 @@ class Event {
  public:
   template <class T>
   void Add(T* object, void (T::*method)(Args...)) {
-    Subscription s;
-    s.object = object;
-    s.key = KeyOf(method);
-    s.fn = [object, method](Args... args) { (object->*method)(args...); };
+    auto s = NewSubscription(object, KeyOf(method));
+    s->fn = [object, method](Args... args) { (object->*method)(args...); };
     if constexpr (std::is_base_of_v<Object, T>) {
-      s.life = static_cast<const Object*>(object)->LifeToken();
-      s.watched = true;
+      s->life = static_cast<const Object*>(object)->LifeToken();
+      s->watched = true;
     }
     subs_.push_back(std::move(s));
   }
 
   // A free function or lambda, removable by the same key.
   void Add(const void* key, std::function<void(Args...)> fn) {
-    Subscription s;
-    s.object = key;
-    s.fn = std::move(fn);
+    auto s = NewSubscription(key, MethodKey{});
+    s->fn = std::move(fn);
     subs_.push_back(std::move(s));
   }
 
@@ -47,25 +46,43 @@ class Event {
   void Remove(const void* key) { RemoveKey(key, MethodKey{}); }
 
   void Invoke(Args... args) {
-    std::vector<Subscription> snapshot = subs_;
-    for (auto& s : snapshot) {
-      if (s.watched && s.life.expired()) continue;
+    const std::uint64_t round = ++round_;
+    const std::size_t n = subs_.size();
+    ++invoking_;
+    // Subscriptions live behind stable pointers, so the list may grow while a subscriber runs.
+    for (std::size_t i = 0; i < n; ++i) {
+      Subscription& s = *subs_[i];
+      if (s.added >= round || s.removed < round) continue;
+      if (s.watched && s.life.expired()) {
+        s.removed = std::min(s.removed, round);
+        continue;
+      }
       s.fn(args...);
     }
-    std::erase_if(subs_, [](const Subscription& s) { return s.watched && s.life.expired(); });
+    if (--invoking_ == 0) Compact();
   }
 
-  int Count() const { return static_cast<int>(subs_.size()); }
-  void Clear() { subs_.clear(); }
+  int Count() const {
+    int n = 0;
+    for (const auto& s : subs_) n += s->removed == kNever;
+    return n;
+  }
+  void Clear() {
+    for (auto& s : subs_) s->removed = std::min(s->removed, round_);
+    if (invoking_ == 0) Compact();
+  }
 
  private:
   using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
+  static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
   struct Subscription {
     const void* object = nullptr;
     MethodKey key{};
     std::function<void(Args...)> fn;
     std::weak_ptr<int> life;
     bool watched = false;
+    std::uint64_t added = 0;       // the round it was added in: called from the next round on
+    std::uint64_t removed = kNever;  // still called by rounds that began before its removal
   };
 
   template <class M>
@@ -76,16 +93,34 @@ class Event {
     return k;
   }
 
+  std::unique_ptr<Subscription> NewSubscription(const void* object, const MethodKey& key) {
+    auto s = std::make_unique<Subscription>();
+    s->object = object;
+    s->key = key;
+    s->added = round_;
+    return s;
+  }
+
   void RemoveKey(const void* object, const MethodKey& key) {
     for (auto it = subs_.rbegin(); it != subs_.rend(); ++it) {
-      if (it->object == object && it->key == key) {
-        subs_.erase(std::next(it).base());
+      Subscription& s = **it;
+      if (s.removed == kNever && s.object == object && s.key == key) {
+        s.removed = round_;
+        if (invoking_ == 0) Compact();
         return;
       }
     }
   }
 
-  std::vector<Subscription> subs_;
+  void Compact() {
+    std::erase_if(subs_, [](const std::unique_ptr<Subscription>& s) {
+      return s->removed != kNever || (s->watched && s->life.expired());
+    });
+  }
+
+  std::vector<std::unique_ptr<Subscription>> subs_;
+  std::uint64_t round_ = 0;
+  int invoking_ = 0;
 };
 
 }  // namespace engine

@@ -78,3 +78,22 @@ TEST(Event, SkipsAndDropsADestroyedComponentSubscriber) {
   EXPECT_EQ(alive.calls, 2);
   EXPECT_EQ(e.Count(), 1);
 }
+
+TEST(Event, ASubscriberRemovedByAnotherIsStillCalledInTheRoundThatBeganBeforeIt) {
+  std::vector<std::string> calls;
+  Event<> e;
+  int firstKey = 0, victimKey = 0;
+  bool nested = false;
+  e.Add(&firstKey, [&] {
+    calls.push_back("first");
+    if (nested) return;
+    nested = true;
+    e.Remove(&victimKey);
+    e.Invoke();  // a nested round begins after the removal: it skips the victim
+  });
+  e.Add(&victimKey, [&] { calls.push_back("victim"); });
+  e.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "victim"}))
+      << "the nested round (first, no victim) runs inside the outer one, which still calls the victim";
+  EXPECT_EQ(e.Count(), 1);
+}
