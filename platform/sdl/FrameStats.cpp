@@ -12,6 +12,7 @@ void FrameStats::Add(const FrameTimes& frame) {
   sumTotal_ += frame.total;
   sumUpdate_ += frame.update;
   sumDraw_ += frame.draw;
+  sumSwap_ += frame.swap;
 }
 
 double FrameStats::TotalPercentile(double p) const {
@@ -28,6 +29,7 @@ double FrameStats::TotalPercentile(double p) const {
 
 double FrameStats::UpdateShare() const { return sumTotal_ > 0 ? sumUpdate_ / sumTotal_ : 0; }
 double FrameStats::DrawShare() const { return sumTotal_ > 0 ? sumDraw_ / sumTotal_ : 0; }
+double FrameStats::SwapShare() const { return sumTotal_ > 0 ? sumSwap_ / sumTotal_ : 0; }
 
 double FrameStats::RecentMean(std::size_t n) const {
   n = std::min(n, frames_.size());

@@ -9,7 +9,8 @@ namespace sdl {
 struct FrameTimes {
   double total = 0;   // whole frame, event poll to buffer swap
   double update = 0;  // the game's own frame steps (World::Step without drawing)
-  double draw = 0;    // drawing the scene and the UI, up to the swap
+  double draw = 0;    // drawing the scene and the UI, and the buffer swap
+  double swap = 0;    // of draw: the buffer swap alone (under X, handing the frame over)
 };
 
 class FrameStats {
@@ -25,12 +26,13 @@ class FrameStats {
   // Share of the summed frame time spent in update and in draw (0 with no frames).
   double UpdateShare() const;
   double DrawShare() const;
+  double SwapShare() const;
   // Mean total frame time over the last n frames (for the on-screen readout).
   double RecentMean(std::size_t n) const;
 
  private:
   std::vector<FrameTimes> frames_;
-  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0;
+  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0;
   mutable std::vector<double> scratch_;
 };
 

@@ -125,7 +125,7 @@ class WindowBackend final : public Backend {
       window_.Swap();
       const double swapSeconds = Seconds(Clock::now() - sw0);
       const double total = Seconds(Clock::now() - f0 - shotTime);
-      stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds});
+      stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds, swapSeconds});
       // Without vsync a real-time run would spin as fast as it can: hold it near 240 frames a
       // second (the pause lies outside the measured frame).
       if (!fixedStep && SDL_GL_GetSwapInterval() == 0 && total < 1.0 / 240)
@@ -172,9 +172,10 @@ class WindowBackend final : public Backend {
     if (stats_.count() == 0) return;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms; update %.0f%%, draw %.0f%%",
+                  "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms; update %.0f%%, draw %.0f%% "
+                  "(of which the buffer swap %.0f%%)",
                   stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
-                  stats_.UpdateShare() * 100, stats_.DrawShare() * 100);
+                  stats_.UpdateShare() * 100, stats_.DrawShare() * 100, stats_.SwapShare() * 100);
     Debug::Log(line);
   }
 };

@@ -49,10 +49,11 @@ TEST(FrameStats, SharesAreOfTheSummedFrameTimeAndZeroWithoutFrames) {
   EXPECT_EQ(empty.RecentMean(10), 0);
 
   FrameStats s(4);
-  s.Add({0.010, 0.002, 0.007});
-  s.Add({0.030, 0.006, 0.020});
+  s.Add({0.010, 0.002, 0.007, 0.001});
+  s.Add({0.030, 0.006, 0.020, 0.003});
   EXPECT_DOUBLE_EQ(s.UpdateShare(), 0.008 / 0.040);
   EXPECT_DOUBLE_EQ(s.DrawShare(), 0.027 / 0.040);
+  EXPECT_DOUBLE_EQ(s.SwapShare(), 0.004 / 0.040);
   EXPECT_DOUBLE_EQ(s.RecentMean(1), 0.030);
   EXPECT_DOUBLE_EQ(s.RecentMean(50), 0.020);
 }
