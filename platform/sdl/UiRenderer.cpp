@@ -131,11 +131,22 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
       case engine::Image::FillMethod::Radial360: q.fill = FillMask::Radial; break;
     }
   }
+  // A filled image is a gauge: its empty share shows as a faint track, so a part-filled pie or
+  // bar reads as "this much of the whole".
+  auto draw = [&](Quad shown) {
+    if (shown.fill != FillMask::None && shown.fillAmount < 1.0f) {
+      Quad track = shown;
+      track.fill = FillMask::None;
+      track.color = {shown.color.r * 0.4f, shown.color.g * 0.4f, shown.color.b * 0.4f, shown.color.a * 0.3f};
+      painter_.Draw(track);
+    }
+    painter_.Draw(shown);
+  };
   if (image.sprite.hasFile()) {
     const Texture& t = textures_.Get(image.sprite.path);
     if (t.id) {
       q.texture = t.id;
-      painter_.Draw(q);
+      draw(q);
       return;
     }
   }
@@ -158,7 +169,7 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
     case SpriteLook::HappyFace:
     case SpriteLook::SadFace: DrawFace(rect, color, image.sprite.name); return;
   }
-  painter_.Draw(q);
+  draw(q);
 }
 
 void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::string& spriteName) {

@@ -86,8 +86,13 @@ TEST_F(UiFixture, AFilledImageShowsItsFillAmountAndTextItsWords) {
 
   const sdl::Image img = Frame();
   EXPECT_TRUE(IsColor(AtRef(img, {-280, -400}), 255, 0, 0)) << "the filled quarter, from the left";
-  EXPECT_TRUE(IsColor(AtRef(img, {-50, -400}), 0, 0, 0)) << "past the fill amount";
-  EXPECT_TRUE(IsColor(AtRef(img, {250, -400}), 0, 0, 0));
+  // Past the fill amount only a faint track of the gauge's colour shows.
+  for (const Vector2 past : {Vector2{-50, -400}, Vector2{250, -400}}) {
+    const std::uint8_t* p = AtRef(img, past);
+    EXPECT_GT(p[0], 10) << "the track";
+    EXPECT_LT(p[0], 80) << "far fainter than the fill";
+  }
+  EXPECT_TRUE(IsColor(AtRef(img, {250, -360}), 0, 0, 0)) << "nothing outside the gauge";
   int ink = 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
