@@ -18,6 +18,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
+#include "platform/sdk/DesktopNativeServices.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
@@ -64,6 +65,9 @@ class WindowBackend final : public Backend {
     Application::SetURLOpener(offscreen ? std::function<void(const std::string&)>() : OpenWithDesktop);
     vibration_.Open();
     Handheld::SetVibrator([this] { vibration_.Vibrate(); });
+    // The desktop share sheet puts its text on the system clipboard.
+    if (sdk::DesktopNativeServices* native = sdk::Desktop())
+      native->clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     audio_.Open();
     for (const ScreenshotRequest& s : options.screenshots) shots_.Add(s.path, s.at);
     // Screenshots show the same moments on any machine: with them the game steps at the fixed
@@ -139,6 +143,7 @@ class WindowBackend final : public Backend {
     LogSummary();
     Handheld::SetVibrator(nullptr);
     Application::SetURLOpener(nullptr);
+    if (sdk::DesktopNativeServices* native = sdk::Desktop()) native->clipboard = nullptr;
     return RunExitCode(world);
   }
 
