@@ -42,7 +42,7 @@ class NativeDialogView : public engine::Component {
     shade.color = {0, 0, 0, 0.55f};  // takes every press: the dialogue is modal
 
     engine::RectTransform& box = engine::RectTransform::Create("NativeDialogBox", &dim.transform());
-    box.sizeDelta = {600, 420};
+    box.sizeDelta = {640, 600};
     auto& boxImage = box.gameObject().AddComponent<engine::Image>();
     boxImage.sprite.name = "DialogPanel";
     boxImage.color = {0.97f, 0.97f, 1.0f, 1};
@@ -56,8 +56,8 @@ class NativeDialogView : public engine::Component {
       t.fontSize = size;
       t.color = {0.1f, 0.12f, 0.2f, 1};
     };
-    label("NativeDialogTitle", dialog.title, 34, 140, 60);
-    label("NativeDialogMessage", dialog.message, 24, 20, 180);
+    label("NativeDialogTitle", dialog.title, 34, 240, 60);
+    label("NativeDialogMessage", dialog.message, 24, 40, 320);
 
     const int n = static_cast<int>(dialog.buttons.size());
     const float width = 540.0f / float(n);
@@ -66,7 +66,7 @@ class NativeDialogView : public engine::Component {
       // The last button dismisses: its name lets the back key (Escape) press it.
       const std::string name = i == n - 1 ? "NativeDialogCloseButton" : "NativeDialogButton" + std::to_string(i);
       engine::RectTransform& r = engine::RectTransform::Create(name, &box.transform());
-      r.anchoredPosition = {-270 + width * (i + 0.5f), -150};
+      r.anchoredPosition = {-270 + width * (i + 0.5f), -220};
       r.sizeDelta = {width - 20, 80};
       auto& img = r.gameObject().AddComponent<engine::Image>();
       img.sprite.name = "Button";

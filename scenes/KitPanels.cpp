@@ -164,7 +164,7 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   MakeButton("ExitButton", ui, "Quit", {0, -370}, {200, 80}, kGrey, menu, [&menu] { menu.OpenExitScreen(); });
 
   // The info menu opens by its vertical scale (closed at start).
-  engine::Image& info = Card("InfoMenu", ui, {0, -470}, {640, 260});
+  engine::Image& info = Card("InfoMenu", ui, {0, -630}, {660, 200});  // grows up from the bottom
   info.rectTransform()->pivot = {0.5f, 0.0f};
   info.transform().localScale = {1, 0, 1};
   menu.animMenu = &info.transform();
@@ -180,12 +180,12 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
       {"YoutubeButton", "Videos", &TSK_MainMenu::Youtube},      {"ResetButton", "Reset", &TSK_MainMenu::ResetGame},
   };
   for (int i = 0; i < 8; ++i) {
-    const float x = -225 + 150 * (i % 4), y = i < 4 ? 190 : 70;
+    const float x = -225 + 150 * (i % 4), y = i < 4 ? 45 : -45;
     auto fn = items[i].fn;
-    MakeButton(items[i].name, &info.transform(), items[i].text, {x + 0, y - 130 + 0}, {140, 90}, kBlue, menu,
+    MakeButton(items[i].name, &info.transform(), items[i].text, {x, y}, {140, 80}, kBlue, menu,
                [&menu, fn] { (menu.*fn)(); });
   }
-  MakeButton("CloseInfoButton", &info.transform(), "x", {290, 230}, {50, 50}, kGrey, menu,
+  MakeButton("CloseInfoButton", &info.transform(), "x", {300, 115}, {50, 50}, kGrey, menu,
              [&menu] { menu.DisableInfo(); });
 
   engine::GameObject& exitScreen = Panel("ExitScreen", ui);

@@ -63,7 +63,7 @@ inline engine::Button& MakeButton(const std::string& name, engine::Transform* pa
   lr.Stretch();
   auto& t = lr.gameObject().AddComponent<engine::Text>();
   t.text = text;
-  t.fontSize = size.y >= 90 && size.x >= 260 ? 36 : 28;
+  t.fontSize = size.x < 160 ? 22 : size.y >= 90 && size.x >= 260 ? 36 : 28;
   t.color = engine::colors::white;
   return button;
 }
