@@ -103,7 +103,11 @@ void AudioOut::Feed(std::span<const MixVoice> voices) {
   const int frames = static_cast<int>(target - queued);
   buffer_.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
   mixer_.Mix(voices, buffer_.data(), frames);
-  for (float& s : buffer_) s = std::clamp(s, -1.0f, 1.0f);
+  lastPeak_ = 0;
+  for (float& s : buffer_) {
+    s = std::clamp(s, -1.0f, 1.0f);
+    lastPeak_ = std::max(lastPeak_, std::abs(s));
+  }
   SDL_QueueAudio(device_, buffer_.data(), static_cast<std::uint32_t>(frames) * bytesPerFrame);
 }
 

@@ -67,6 +67,8 @@ class AudioOut {
   // Tops the device queue up to the target latency with the voices mixed (once a frame).
   void Feed(std::span<const MixVoice> voices);
   double targetLatency = 0.06;  // seconds kept queued
+  // Loudest sample (absolute) of the last mix sent to the device; 0 when nothing was mixed.
+  float lastPeak() const { return lastPeak_; }
 
  private:
   std::uint32_t device_ = 0;
@@ -76,6 +78,7 @@ class AudioOut {
   std::string driver_;
   VoiceMixer mixer_{48000};
   std::vector<float> buffer_;
+  float lastPeak_ = 0;
 };
 
 }  // namespace sdl

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "GlFixture.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/World.h"
 #include "platform/sdl/AudioOut.h"
+#include "platform/sdl/FrameView.h"
 
 using sdl::MixVoice;
 using sdl::VoiceMixer;
@@ -110,4 +114,45 @@ TEST(VoiceMixer, KeepsOverlappingOneShotsApartAndPausedVoicesSilentInPlace) {
   paused.paused = false;
   mixer.Mix({&paused, 1}, out.data(), 1);
   EXPECT_FLOAT_EQ(out[0], 0.3f) << "after the pause it goes on where it stood";
+}
+
+// --- The engine's voices through the window's sound output -------------------------------
+
+struct SoundOut : GlFixture {};
+
+TEST_F(SoundOut, TheEnginesPlayingVoicesReachTheDeviceAtTheirGain) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  OpenWindow(64, 64);
+  struct Case {
+    const char* name;
+    float volume;
+    bool mute;
+    float groupDecibels;
+    float expectedPeak;
+  } cases[] = {
+      {"half volume", 0.5f, false, 0, 0.25f},
+      {"muted", 1.0f, true, 0, 0.0f},
+      {"a mixer group 20 dB down", 1.0f, false, -20, 0.05f},
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    sdl::FrameView view;
+    auto mixer = std::make_shared<engine::AudioMixer>();
+    mixer->AddGroup("SFX", "SFXVolume");
+    mixer->SetFloat("SFXVolume", c.groupDecibels);
+    auto& source = engine::GameObject::Create("Speaker").AddComponent<engine::AudioSource>();
+    source.playOnAwake = false;
+    source.clip = std::make_shared<engine::AudioClip>("tone", 48000, 1, std::vector<float>(48000, 0.5f));
+    source.volume = c.volume;
+    source.mute = c.mute;
+    source.mixer = mixer;
+    source.outputGroup = "SFX";
+    source.Play();
+    world.Step(1.0 / 60);
+    sdl::AudioOut out;
+    ASSERT_TRUE(out.Open());
+    view.FeedAudio(world, out);
+    EXPECT_NEAR(out.lastPeak(), c.expectedPeak, 1e-3) << c.name;
+  }
+  ::unsetenv("SDL_AUDIODRIVER");
 }
