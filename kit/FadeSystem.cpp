@@ -2,6 +2,7 @@
 
 #include "kit/SharedUtils.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Trace.h"
@@ -26,6 +27,10 @@ void FadeSystem::Awake() {
 }
 
 void FadeSystem::LoadScene(const std::string& sceneName) {
+  // Checked before anything darkens: a bad name found at the darkest point would leave the
+  // screen black for good.
+  engine::Require(engine::SceneManager::IsRegistered(sceneName),
+                  "FadeSystem.LoadScene: no scene '" + sceneName + "' is registered (scenes/)");
   if (fadeAnim) fadeAnim->SetTrigger("FadeOut");
   SceneName = sceneName;
   OnSceneLoaded.Add(this, &FadeSystem::OnFadeOutFinished);

@@ -32,7 +32,8 @@ class FadeSystem : public engine::Component {
   // Raised when the fade-out animation has finished (FadeEvents).
   engine::Event<> OnSceneLoaded;
 
-  // Fades out, loads sceneName (single mode) at the darkest point, fades in.
+  // Fades out, loads sceneName (single mode) at the darkest point, fades in. An unregistered
+  // name is a set-up error (engine::SetupError) raised here, before the screen darkens.
   void LoadScene(const std::string& sceneName);
   // Fades out, deactivates objectToHide and then activates objectToShow, fades in. Either may be
   // null; with both null the screen only darkens and brightens.

@@ -9,6 +9,7 @@
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Check.h"
 #include "platform/engine/SceneManager.h"
 
 using namespace PelkoInteractive::Tessaly;
@@ -146,6 +147,15 @@ TEST_F(FadeSystemTest, AFadeCompletedWithNoFadeWaitingChangesNothing) {
   fade.fadeAnim->GetComponent<FadeEvents>()->OnFadeCompleted();
   EXPECT_TRUE(a.activeSelf());
   EXPECT_EQ(world->scenes().activeSceneName(), "");
+}
+
+TEST_F(FadeSystemTest, RefusesAnUnknownSceneBeforeTheScreenDarkens) {
+  flowtest::TraceLog trace;
+  FadeSystem& fade = Fade();
+  EXPECT_THROW(fade.LoadScene("NoSuchScene"), engine::SetupError);
+  Run(scenes::kFadeSeconds + 0.1);
+  EXPECT_TRUE(trace.Of("fade").empty()) << "no fade started";
+  EXPECT_EQ(fade.OnSceneLoaded.Count(), 0);
 }
 
 TEST_F(FadeSystemTest, ASecondFadeComponentRemovesItsOwnObject) {
