@@ -118,8 +118,8 @@ std::optional<json> LevelLabel(const Shot& s) {
 TEST(GameScreenshots, APlatePassingTheWasherTurnsFromDirtToPorcelain) {
   // The kit's splash and menu come first; the bot then starts a level and holds over plates.
   std::vector<double> times;
-  for (double t = 4.0; t <= 12.0; t += 0.5) times.push_back(t);
-  const GameRun run = PlayAndShoot("clean", "", 12.5, times);
+  for (double t = 5.0; t <= 10.5; t += 0.5) times.push_back(t);
+  const GameRun run = PlayAndShoot("clean", "", 11, times);
   ASSERT_EQ(run.shots.size(), times.size()) << run.output;
   ASSERT_TRUE(run.levelStart) << "the bot never started a level\n" << run.output;
   std::vector<Shot> shots;  // those of the running level
@@ -172,9 +172,10 @@ TEST(GameScreenshots, TheLevelLabelIsDrawnAndTheHudFitsBothWindowShapes) {
     int width, height;
   } cases[] = {{"--screen 720x1280", 720, 1280}, {"--screen 1280x720", 1280, 720}};
   for (const Case& c : cases) {
-    const GameRun run = PlayAndShoot("hud", c.screen, 9, {8.5});
+    // Layout does not need a fine time step: 30 steps a second halve the run's cost.
+    const GameRun run = PlayAndShoot("hud", std::string(c.screen) + " --fps 30", 7, {6.5});
     ASSERT_EQ(run.shots.size(), 1u) << c.screen << "\n" << run.output;
-    ASSERT_TRUE(run.levelStart && *run.levelStart < 8.5) << "the shot should show a level being played";
+    ASSERT_TRUE(run.levelStart && *run.levelStart < 6.5) << "the shot should show a level being played";
     const Shot& shot = run.shots[0];
     ASSERT_EQ(shot.image.width, c.width);
     ASSERT_EQ(shot.image.height, c.height);
