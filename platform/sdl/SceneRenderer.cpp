@@ -58,7 +58,7 @@ uniform float uDiffuse;
 out vec4 fragColor;
 void main() {
   vec4 c = uColor * vec4(vColor.rgb, uVertexAlpha == 1 ? vColor.a : 1.0);
-  if (uUseTex == 1) c *= texture(uTex, vUv);
+  if (uUseTex == 1) c *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));  // images load top row first
   if (c.a < 0.004) discard;   // an invisible fragment must not hide what lies behind it
   if (uLit == 1) {
     vec3 n = vNormal;

@@ -1,6 +1,7 @@
 #pragma once
 // Image files as GL textures, loaded once by path through stb_image. A file that cannot be read
-// is logged once and drawn as no texture.
+// is logged once and drawn as no texture. Rows are kept as the file has them, top row first:
+// drawing maps texture coordinate v = 1 to the image's top.
 #include <filesystem>
 #include <string>
 #include <unordered_map>

@@ -191,3 +191,31 @@ TEST_F(SceneFixture, ParticlesAreDrawnAndTheShakeMovesTheScene) {
   EXPECT_EQ(yellow(none), 0);
   EXPECT_GT(yellow(burst), 30) << "the burst's stars are on screen";
 }
+
+TEST_F(SceneFixture, SpritesShowTheirPictureUprightAndTheirTint) {
+  // A picture, red above and blue below, written where the texture cache finds files.
+  sdl::Image picture;
+  picture.width = 2;
+  picture.height = 2;
+  picture.rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  const auto file = std::filesystem::temp_directory_path() / ("suds-sprite-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(sdl::WritePng(file, picture));
+
+  auto asset = std::make_shared<SpriteAsset>();
+  asset->texturePath = file.string();
+  asset->size = {2, 2};
+  GameObject& go = GameObject::Create("Sprite");
+  auto& sprite = go.AddComponent<SpriteRenderer>();
+  sprite.sprite = asset;
+  sdl::Image img = Frame();
+  EXPECT_GT(At(img, 100, 115)[0], 200) << "the picture's top row is drawn at the top";
+  EXPECT_LT(At(img, 100, 115)[2], 60);
+  EXPECT_GT(At(img, 100, 85)[2], 200) << "and its bottom row at the bottom";
+
+  sprite.color = {0, 1, 0, 1};  // a green tint leaves nothing of red or blue
+  asset->texturePath.clear();
+  img = Frame();
+  EXPECT_TRUE(IsColor(At(img, 100, 100), 0, 255, 0)) << "without a picture the sprite is its colour";
+  EXPECT_FALSE(IsColor(At(img, 100, 160), 0, 255, 0)) << "and only over its size";
+  std::filesystem::remove(file);
+}
