@@ -1,3 +1,6 @@
+// Sections: Shaders (GLSL sources), Set-up (programs and fixed buffers), Meshes (upload on a
+// version change, materials, sprites), Particles (one quad each, shaped by preset), Frame (per
+// camera: clear, sort, draw).
 #include "platform/sdl/SceneRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,3 +1,5 @@
+// Sections: looks of pictures by name; the draw loop (tints, pressed dip); images and their
+// fills; faces; raw images; text with its outline; toggles and sliders.
 #include "platform/sdl/UiRenderer.h"
 
 #include <algorithm>
