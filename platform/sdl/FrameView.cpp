@@ -25,6 +25,7 @@ std::string FrameView::glRenderer() const {
 }
 
 void FrameView::Draw(engine::World& world, int width, int height, engine::Vector2 shake, const FrameStats& stats) {
+  if (width <= 0 || height <= 0) return;  // a minimised window has nothing to show
   scene_.Draw(world, width, height, shake, defaultBackground);
   ui_->Draw(world, width, height);
   if (showFrameTime) DrawFrameTime(width, height, stats);
