@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Backend.h"
@@ -37,7 +38,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Hands an address to xdg-open without a shell, so no part of it is ever interpreted.
+// Openers started and not yet reaped.
+std::vector<pid_t>& Openers() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+// Hands an address to xdg-open without a shell, so no part of it is ever interpreted. The frame
+// does not wait for it: finished openers are reaped by ReapOpeners.
 void OpenWithDesktop(const std::string& url) {
   pid_t pid = 0;
   char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
@@ -45,9 +53,14 @@ void OpenWithDesktop(const std::string& url) {
     Debug::LogWarning("Could not start xdg-open to open " + url);
     return;
   }
-  // xdg-open returns at once after handing over; reap it so it leaves no zombie.
-  int status = 0;
-  waitpid(pid, &status, 0);
+  Openers().push_back(pid);
+}
+
+void ReapOpeners() {
+  std::erase_if(Openers(), [](pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
 }
 
 class WindowBackend final : public Backend {
@@ -95,6 +108,7 @@ class WindowBackend final : public Backend {
     while (!closed && !RunIsOver(world, options)) {
       // [frame]
       const auto f0 = Clock::now();
+      ReapOpeners();
       for (SDL_Event e; SDL_PollEvent(&e);) router_.Handle(e);
       FollowScriptedResize();
       script.DeliverDue(world);
@@ -137,6 +151,7 @@ class WindowBackend final : public Backend {
     }
     world.presentHook = nullptr;
     // [exit]
+    ReapOpeners();  // one still running is left to finish on its own
     for (const auto& shot : shots_.TakeDue(1e300))
       Debug::LogWarning("Screenshot " + shot.file + " was not taken: the run ended at " +
                         std::to_string(world.unscaledTime()) + " s, before " + std::to_string(shot.at) + " s");
