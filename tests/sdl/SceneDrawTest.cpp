@@ -15,6 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
+#include "platform/sdl/ShotNotes.h"
 
 using namespace engine;
 
@@ -218,4 +219,27 @@ TEST_F(SceneFixture, SpritesShowTheirPictureUprightAndTheirTint) {
   EXPECT_TRUE(IsColor(At(img, 100, 100), 0, 255, 0)) << "without a picture the sprite is its colour";
   EXPECT_FALSE(IsColor(At(img, 100, 160), 0, 255, 0)) << "and only over its size";
   std::filesystem::remove(file);
+}
+
+TEST_F(SceneFixture, ShotNotesGiveTheScreenBoxWhereARendererIsDrawn) {
+  auto red = std::make_shared<Material>("Red", ShaderKind::Unlit);
+  red->SetColor({1, 0, 0, 1});
+  GameObject& quad = GameObject::Create("Quad");
+  quad.transform().localPosition = {1, 0.5f, 0};
+  quad.AddComponent<MeshFilter>().SetMesh(*Grid(2, 1));
+  quad.AddComponent<MeshRenderer>().sharedMaterial = red;
+  const sdl::Image img = Frame();
+  const auto notes = sdl::DescribeRenderers(*world, width, height);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0]["path"], "Quad");
+  EXPECT_EQ(notes[0]["material"], "Red");
+  // The box (top-left origin, as in the PNG) holds the red pixels, and little else.
+  const float x = notes[0]["rect"][0], y = notes[0]["rect"][1], w = notes[0]["rect"][2], h = notes[0]["rect"][3];
+  int inside = 0, outside = 0;
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px)
+      if (IsColor(img.Pixel(px, py), 255, 0, 0))
+        (px >= x - 1 && px <= x + w + 1 && py >= y - 1 && py <= y + h + 1 ? inside : outside)++;
+  EXPECT_GT(inside, 0.8 * w * h);
+  EXPECT_EQ(outside, 0);
 }

@@ -182,3 +182,34 @@ TEST_F(UiFixture, EscapeClicksTheTopmostBackButtonOnly) {
   EXPECT_EQ(play, 0);
   EXPECT_EQ(closeDisabled, 0) << "a disabled button is passed over";
 }
+
+TEST_F(UiFixture, TextSitsWhereItsAlignmentSaysInsideItsBox) {
+  Open(360, 640);
+  // A wide, tall box across the middle of the screen; the label is far smaller than it.
+  auto& label = Widget<Text>("Label", {0, 0}, {600, 600});
+  label.text = "Hi";
+  label.fontSize = 50;
+  label.color = {1, 1, 1, 1};
+  struct Case {
+    TextAnchor anchor;
+    float wantX, wantY;  // where the ink's centre should be, as a share of the box (0 left/bottom)
+  } cases[] = {
+      {TextAnchor::UpperLeft, 0.05f, 0.95f},   {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+      {TextAnchor::LowerRight, 0.95f, 0.05f},  {TextAnchor::UpperRight, 0.95f, 0.95f},
+      {TextAnchor::MiddleLeft, 0.05f, 0.5f},
+  };
+  const Rect box = label.GetComponent<RectTransform>()->screenRect();
+  for (const Case& c : cases) {
+    label.alignment = c.anchor;
+    const sdl::Image img = Frame();
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (At(img, x, y)[0] > 200) sx += x, sy += y, ++n;
+    ASSERT_GT(n, 20) << static_cast<int>(c.anchor);
+    const float fx = (sx / n - box.x) / box.width, fy = (sy / n - box.y) / box.height;
+    EXPECT_NEAR(fx, c.wantX, 0.1f) << "anchor " << static_cast<int>(c.anchor);
+    EXPECT_NEAR(fy, c.wantY, 0.1f) << "anchor " << static_cast<int>(c.anchor);
+  }
+}
