@@ -126,11 +126,11 @@ void main() {
     a = max(max(rim, body), spot);
     rgb = mix(rgb, vec3(1.0), spot);
   } else if (uKind == 1) {
-    // A four-pointed twinkle.
+    // A four-pointed twinkle: golden arms round a white core, so it shows on white porcelain.
     vec2 q = abs(p);
     float star = sqrt(q.x) + sqrt(q.y);
     a = 1.0 - smoothstep(0.75, 1.0, star);
-    rgb = mix(rgb, vec3(1.0), 1.0 - smoothstep(0.0, 0.35, r));
+    rgb = mix(rgb * vec3(1.0, 0.8, 0.3), vec3(1.0), 1.0 - smoothstep(0.0, 0.3, r));
   } else if (uKind == 2) {
     // A five-pointed star.
     float ang = atan(p.x, p.y);
