@@ -100,6 +100,12 @@ Shares SharesIn(const sdl::Image& img, Rect r, Chroma dirt, Chroma porcelain) {
   return s;
 }
 
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+// A plate's child 0 carries its dirt, child 1 its clean surface, named so in the scene.
+bool IsDirtyMesh(const std::string& path) { return EndsWith(path, "/Dirty"); }
+
 // The renderer notes of a shot by object path.
 std::map<std::string, json> Renderers(const Shot& s) {
   std::map<std::string, json> out;
@@ -133,9 +139,9 @@ TEST(GameScreenshots, APlatePassingTheWasherTurnsFromDirtToPorcelain) {
   for (const Shot& shot : shots)
     for (const auto& [path, r] : Renderers(shot)) {
       const auto c = r["color"];
-      if (r["material"] == "Washer" && !washerX) washerX = r["position"][0].get<float>();
-      if (r["material"] == "Dirt") dirt = ChromaOf(c[0], c[1], c[2]);
-      if (r["material"] == "Porcelain") porcelain = ChromaOf(c[0], c[1], c[2]);
+      if (path == "Washer" && !washerX) washerX = r["position"][0].get<float>();
+      if (IsDirtyMesh(path)) dirt = ChromaOf(c[0], c[1], c[2]);
+      if (EndsWith(path, "/Clean")) porcelain = ChromaOf(c[0], c[1], c[2]);
     }
   ASSERT_TRUE(washerX && dirt && porcelain) << "the washer, a dirty and a clean plate surface are on screen";
   ASSERT_GT(Distance(*dirt, *porcelain), 0.2f) << "the two materials must look different to tell them apart";
@@ -145,7 +151,7 @@ TEST(GameScreenshots, APlatePassingTheWasherTurnsFromDirtToPorcelain) {
   std::string report;
   for (std::size_t a = 0; a < shots.size(); ++a) {
     for (const auto& [path, before] : Renderers(shots[a])) {
-      if (before["material"] != "Dirt" || before["position"][0].get<float>() > *washerX - 0.45f) continue;
+      if (!IsDirtyMesh(path) || before["position"][0].get<float>() > *washerX - 0.45f) continue;
       for (std::size_t b = a + 1; b < shots.size(); ++b) {
         const auto after = Renderers(shots[b]);
         const auto it = after.find(path);
