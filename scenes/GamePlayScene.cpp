@@ -116,6 +116,9 @@ engine::Template PlatformTemplate() {
 
 engine::Template PlateTemplate(const PlateShapeDef& def) {
   return {def.name, [def](GameObject& root) {
+            // Dirty, Clean and a star that may ride on the plate: the first star does not
+            // grow the child list in the middle of a level.
+            root.transform().ReserveChildren(3);
             root.AddComponent<gameplay::RemoveFromScene>();
             auto& sparkle = root.AddComponent<engine::ParticleSystem>();
             sparkle.kind = engine::ParticlePreset::Sparkle;

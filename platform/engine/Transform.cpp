@@ -41,6 +41,10 @@ bool Transform::IsChildOf(const Transform& other) const {
   return false;
 }
 
+void Transform::ReserveChildren(int count) {
+  if (count > 0) children_.reserve(static_cast<std::size_t>(count));
+}
+
 void Transform::Detach() {
   if (!parent_) return;
   auto& s = parent_->children_;

@@ -36,6 +36,9 @@ class Transform final : public Object {
   // Activation of the subtree follows the new parent.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   bool IsChildOf(const Transform& other) const;
+  // Room for this many children without growing the list: for templates whose copies take a
+  // child in steady frames (a pooled object parented to them), so the first one does not allocate.
+  void ReserveChildren(int count);
 
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;

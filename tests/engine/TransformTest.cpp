@@ -85,3 +85,20 @@ TEST(Transform, KeepsChildrenInSiblingOrder) {
   EXPECT_EQ(p.transform().Find("z")->GetSiblingIndex(), 1);
   EXPECT_EQ(p.transform().Find("w"), nullptr);
 }
+
+TEST(Transform, ReservingRoomForChildrenAddsNoneAndKeepsTheirOrder) {
+  World world;
+  GameObject& p = GameObject::Create("p");
+  for (const char* n : {"a", "b"}) GameObject::Create(n, &p.transform());
+  for (int room : {-1, 0, 1, 3, 8}) {
+    SCOPED_TRACE(room);
+    p.transform().ReserveChildren(room);
+    ASSERT_EQ(p.transform().childCount(), 2);
+    EXPECT_EQ(p.transform().GetChild(0)->gameObject().name, "a");
+    EXPECT_EQ(p.transform().GetChild(1)->gameObject().name, "b");
+  }
+  GameObject& c = GameObject::Create("c");
+  c.transform().SetParent(&p.transform());
+  EXPECT_EQ(p.transform().childCount(), 3);
+  EXPECT_EQ(c.transform().GetSiblingIndex(), 2);
+}
