@@ -13,7 +13,15 @@
 
 namespace gameplay {
 
-void PlatformData::Awake() { self = &transform(); }
+void PlatformData::Awake() {
+  self = &transform();
+  if (vertexCapacity > 0) {
+    const auto n = static_cast<std::size_t>(vertexCapacity);
+    colors.reserve(n);
+    colorsClean.reserve(n);
+    dirtyVertexColored.reserve(n);
+  }
+}
 
 void PlatformData::Update() {
   Spawner* spawner = Spawner::Instance();

@@ -33,6 +33,9 @@ class PlatformData : public engine::Component {
   std::vector<engine::Color> colorsClean;        // clean-mesh colours
   std::vector<std::uint8_t> dirtyVertexColored;  // 1: painted at least once
   bool perfectActionCalled = false;
+  // Vertices of the largest plate the platform may carry: the colour buffers are sized for it at
+  // Awake, so a larger plate kind arriving mid-level does not grow them (set by the template).
+  int vertexCapacity = 0;
 
   void Awake() override;
   void Update() override;

@@ -102,6 +102,15 @@ engine::BoxCollider& AddTrigger(GameObject& go, Vector3 center, Vector3 size) {
 
 // --- [templates] ---------------------------------------------------------------------------
 
+int LargestPlateVertexCount() {
+  static const int largest = [] {
+    std::size_t n = 0;
+    for (const auto& kind : PlateKinds()) n = std::max(n, BuildPlateShape(kind).vertices.size());
+    return static_cast<int>(n);
+  }();
+  return largest;
+}
+
 engine::Template PlatformTemplate() {
   return {"Platform", [](GameObject& root) {
             root.tag = "Platform";
@@ -110,7 +119,7 @@ engine::Template PlatformTemplate() {
             static const auto slab = BoxMesh("Belt", L::kSlabSize, L::kSlabCenter);
             AddMesh(root, *slab, SharedMaterials().belt);
             AddTrigger(root, L::kPlatformBoxCenter, L::kPlatformBoxSize);
-            root.AddComponent<gameplay::PlatformData>();
+            root.AddComponent<gameplay::PlatformData>().vertexCapacity = LargestPlateVertexCount();
           }};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
+#include "scenes/PlateShapes.h"
 
 using namespace gptest;
 using engine::Vector3;
@@ -35,6 +36,21 @@ TEST_F(GameplayScene, RecyclesPlatformsThatLeaveTheViewAndKeepsTheLineWhole) {
   // Recycled plates went back dirty: every active plate's flags are clear before it is washed.
   for (auto* p : platforms)
     for (auto f : p->dirtyVertexColored) ASSERT_EQ(f, 0);
+}
+
+TEST_F(GameplayScene, EveryPlatformsColourBuffersHaveRoomForTheLargestPlateKind) {
+  // Otherwise the first larger plate a recycled platform takes grows them in the middle of a level.
+  std::size_t largest = 0;
+  for (const auto& kind : scenes::PlateKinds())
+    largest = std::max(largest, scenes::BuildPlateShape(kind).vertices.size());
+  ASSERT_GT(largest, 0u);
+  for (auto* p : Platforms()) {
+    EXPECT_GE(p->colors.capacity(), largest);
+    EXPECT_GE(p->colorsClean.capacity(), largest);
+    EXPECT_GE(p->dirtyVertexColored.capacity(), largest);
+    EXPECT_EQ(p->colors.size(), static_cast<std::size_t>(p->meshDirty->vertexCount()))
+        << "sized by the plate it carries, not by the room kept";
+  }
 }
 
 TEST_F(GameplayScene, PlatesThatPassBeforeTheFirstTouchAreNeitherCountedNorRated) {
