@@ -91,10 +91,11 @@ void EngineFrame(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) world.Step(1.0 / 60);
   const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto allocated = allocations.count();  // before the counters' own map nodes
   const double frames = static_cast<double>(state.iterations());
   state.counters["ns_per_frame"] =
       std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
   state.counters["trigger_events_per_frame"] = g_triggerEvents / frames;
   state.counters["tweens_alive"] = world.tweens().ActiveCount();
   state.counters["components"] = static_cast<double>(world.liveComponents().size());

@@ -36,10 +36,12 @@ void GameplayFrame(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) world.Step(1.0 / 60);
   const auto elapsed = std::chrono::steady_clock::now() - start;
+  // Read before the counters below are inserted: their map nodes are not frame allocations.
+  const auto allocated = allocations.count();
   const double frames = static_cast<double>(state.iterations());
   state.counters["ns_per_frame"] =
       std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
   state.counters["plates_passed"] = spawner->platePassedCounter;
   state.counters["running"] = spawner->gameStarted ? 1 : 0;
 }

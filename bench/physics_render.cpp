@@ -125,9 +125,10 @@ void PhysicsRenderFrame(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) world.Step(1.0 / 60);
   const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto allocated = allocations.count();  // before the counters' own map nodes
   const double frames = static_cast<double>(state.iterations());
   state.counters["ns_per_frame"] = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
   state.counters["events_per_frame"] = g_events / frames;
   state.counters["voices"] = static_cast<double>(world.audio().voices().size());
 }
@@ -148,8 +149,9 @@ void RaycastIntoAPlate(benchmark::State& state) {
     hits += Physics::Raycast(ray, hit) ? 1 : 0;
     benchmark::DoNotOptimize(hit);
   }
+  const auto allocated = allocations.count();  // before the counters' own map nodes
   state.counters["hit_share"] = hits / static_cast<double>(state.iterations());
-  state.counters["allocs_per_cast"] = static_cast<double>(allocations.count()) / state.iterations();
+  state.counters["allocs_per_cast"] = static_cast<double>(allocated) / state.iterations();
 }
 BENCHMARK(RaycastIntoAPlate);
 

@@ -33,9 +33,10 @@ void MeasureFrames(benchmark::State& state, World& world, F&& beforeFrame) {
     world.Step(1.0 / 60);
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto allocated = allocations.count();  // before the counters' own map nodes
   const double frames = static_cast<double>(state.iterations());
   state.counters["ns_per_frame"] = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
 }
 
 void TweenFrame(benchmark::State& state) {
