@@ -12,6 +12,12 @@
 //   }
 //
 // Anything with `bool IsDone() const` can be awaited through WaitFor(x) (web requests use this).
+//
+// A condition that captures by value something with a destructor (a shared_ptr, a string) must
+// be named before the co_await: GCC 12 destroys such a lambda twice when it is a temporary of the
+// co_await expression, which releases a shared_ptr once too often.
+//     auto loaded = WaitUntil([op] { return op->isDone(); });
+//     co_await std::move(loaded);
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -295,4 +296,41 @@ TEST_F(LifecycleFixture, ATemplateCopiedDuringAwakeWakesAtOnceAndNothingWakesTwi
   const std::vector<std::string> expected{"s.Awake", "copy.Awake", "copy.OnEnable", "s.OnEnable",
                                           "t.Awake", "t.OnEnable", "u.Awake",       "u.OnEnable"};
   EXPECT_EQ(log, expected);
+}
+
+namespace {
+class SharedWaiter : public Component {
+ public:
+  Routine WaitOn(std::shared_ptr<bool> done) {
+    auto finished = WaitUntil([done] { return *done; });
+    co_await std::move(finished);
+    ++resumed;
+  }
+  int resumed = 0;
+};
+}  // namespace
+
+// What a wait condition holds is released exactly once, whether the routine ends by itself or
+// goes with its object while it waits.
+TEST_F(LifecycleFixture, AWaitConditionReleasesWhatItHoldsOnceWhenItsRoutineEndsOrIsDropped) {
+  for (bool destroyWhileWaiting : {false, true}) {
+    SCOPED_TRACE(destroyWhileWaiting ? "object destroyed while waiting" : "condition met");
+    auto done = std::make_shared<bool>(false);
+    GameObject& go = GameObject::Create("waiter");
+    SharedWaiter& w = go.AddComponent<SharedWaiter>();
+    w.StartCoroutine(w.WaitOn(done));
+    world.Step(1.0 / 60);
+    EXPECT_EQ(done.use_count(), 3) << "ours, the routine's argument and the condition's copy";
+    if (destroyWhileWaiting) {
+      world.Destroy(go);
+    } else {
+      *done = true;
+      world.Step(1.0 / 60);
+      EXPECT_EQ(w.resumed, 1);
+      world.Destroy(go);
+    }
+    world.Step(1.0 / 60);
+    EXPECT_EQ(done.use_count(), 1);
+    EXPECT_EQ(world.routines().RunningCount(), 0);
+  }
 }
