@@ -22,7 +22,7 @@ TEST_F(GameplayScene, TheLevelLabelFollowsTheProgressRecord) {
 namespace {
 struct PopupCase {
   const char* name;
-  void (gameplay::UIManager::*show)();
+  void (*show)(gameplay::UIManager&);
   engine::Transform* (*target)(gameplay::UIManager&);
   double seconds;
 };
@@ -34,21 +34,21 @@ engine::Transform* Sad(gameplay::UIManager& h) { return h.sadEmoji.get(); }
 
 TEST_F(GameplayScene, PopUpsRunTheirLengthsOnRealTimeAndARepeatRestartsFromZero) {
   const PopupCase cases[] = {
-      {"waste warning", &gameplay::UIManager::WasteWarning, Waste, 2.85},
-      {"missed spot", &gameplay::UIManager::SpotWarning, Spot, 2.85},
-      {"streak", &gameplay::UIManager::Combo, Spot, 2.85},
-      {"happy face", &gameplay::UIManager::PerfectAction, Good, 0.9},
-      {"sad face", &gameplay::UIManager::MissedAction, Sad, 1.3},
+      {"waste warning", [](gameplay::UIManager& h) { h.WasteWarning(); }, Waste, 2.85},
+      {"missed spot", [](gameplay::UIManager& h) { h.SpotWarning(); }, Spot, 2.85},
+      {"streak", [](gameplay::UIManager& h) { h.Combo(); }, Spot, 2.85},
+      {"happy face", [](gameplay::UIManager& h) { h.PerfectAction(); }, Good, 0.9},
+      {"sad face", [](gameplay::UIManager& h) { h.MissedAction(); }, Sad, 1.3},
   };
   engine::Time::SetTimeScale(0.01f);  // pop-ups ignore the pause time scale
   for (const PopupCase& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Transform* t = c.target(*hud);
-    (hud->*c.show)();
+    c.show(*hud);
     EXPECT_EQ(t->localScale.x, 0.0f) << "starts from nothing";
     Seconds(0.4);
     EXPECT_GT(t->localScale.x, 0.0f);
-    (hud->*c.show)();  // a repeat while it shows
+    c.show(*hud);  // a repeat while it shows
     EXPECT_EQ(t->localScale.x, 0.0f) << "a repeat restarts from scale 0";
     const double start = world.unscaledTime();
     ASSERT_TRUE(RunUntil([&] { return t->localScale.x == 0.0f; }, 4));
