@@ -38,7 +38,8 @@ engine::Routine TSK_LoadingScreen::LoadRoutine() {
   Async = world().scenes().LoadSceneAsync(EnumText(GameManager::Instance().NextSceneToLoad));
   Async->allowSceneActivation = false;
   std::shared_ptr<engine::AsyncOperation> op = Async;
-  co_await engine::WaitUntil([op] { return op->isDone(); });
+  // The local keeps the operation alive; WaitFor captures it by reference (see Routine.h).
+  co_await engine::WaitFor(*op);
 }
 
 void TSK_LoadingScreen::Update() {
