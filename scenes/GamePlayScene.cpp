@@ -1,11 +1,13 @@
 // The "GamePlay" scene: the conveyor, the washer, the HUD and the kit's panels.
 //
 // Sections: [sounds] [templates] [conveyor and washer] [HUD] [scene]
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "gameplay/Autoplay.h"
+#include "gameplay/CameraFitter.h"
 #include "gameplay/Cleaning.h"
 #include "gameplay/DebugView.h"
 #include "gameplay/Hud.h"
@@ -220,10 +222,13 @@ void SetUpLayers() {
     }
 }
 
-void BuildConveyor() {
+void BuildConveyor(int startPlatforms) {
   GameObject& poolerObject = GameObject::Create("ObjectPooler");
   auto& pooler = poolerObject.AddComponent<gameplay::ObjectPooler>();
-  pooler.spawnedObjects.push_back(Pool("Platform", PlatformTemplate(), L::kPlatformCopies));
+  // The line, the one taken before the leaving one goes back, and the front two that may never
+  // come into view.
+  pooler.spawnedObjects.push_back(
+      Pool("Platform", PlatformTemplate(), std::max(L::kPlatformCopies, startPlatforms + 3)));
   for (const auto& kind : PlateKinds())  // list positions 1 to 5
     pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), L::kPlateCopies));
   pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), L::kObstacleCopies));
@@ -241,7 +246,7 @@ void BuildConveyor() {
   spawner.platformSpeed = L::kPlatformSpeed;
   spawner.comboSpeed = L::kComboSpeed;
   spawner.axis = gameplay::SnapAxis::X;
-  spawner.startPlatforms = L::kStartPlatforms;
+  spawner.startPlatforms = startPlatforms;
   spawner.speedLines = &speedLines;
 
   GameObject& zone = GameObject::Create("WashingZone");
@@ -260,7 +265,8 @@ gameplay::PlayerController& BuildWasher() {
   auto& hitSound = washer.AddComponent<engine::AudioSource>();
   hitSound.playOnAwake = false;
   hitSound.clip = Synth("Hit", 0.35f, Thud);
-  static const auto casing = BoxMesh("Washer", {0.5f, 0.6f, 0.9f}, {0, 0.35f, 0});
+  static const auto casing =
+      BoxMesh("Washer", {0.5f, 0.6f, 0.9f}, {0, L::kWasherTop - 0.3f, 0});
   AddMesh(washer, *casing, SharedMaterials().washer);
 
   GameObject& head = GameObject::Create("CleaningHead", &washer.transform());
@@ -347,7 +353,7 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   auto& hud = canvasObject.AddComponent<gameplay::UIManager>();
   // Pop-ups hang from the top edge like the level label, so a landscape window keeps them on
   // screen.
-  const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f}, bottom{0.5f, 0};
+  const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f};
   hud.levelTxt = &AddText(root, "LevelText", "level 1", 40, top, {0, -60}, {400, 60});
   AddImage(root, "ProgressBarTrack", "BarTrack", top, {0, -120}, {480, 24}).color = {1, 1, 1,
                                                                                      0.35f};
@@ -356,17 +362,20 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   bar.fillMethod = engine::Image::FillMethod::Horizontal;
   bar.fillAmount = 0;
   hud.progressBar = &bar;
-  GameObject& prompt = AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, bottom,
-                               {0, 220}, {640, 80})
+  // The prompt stands in the gap between the raised washer and the belt.
+  GameObject& prompt = AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, mid,
+                               {0, -40}, {640, 80})
                            .gameObject();
   hud.tapToContinue = &prompt;
-  hud.dontMissCreamTxt =
-      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, top, {0, -220}, {640, 80});
-  hud.spotTxt =
-      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, top, {0, -320}, {640, 80});
+  // Pop-ups: a row of faces under the progress bar, the streak or spot message below them and
+  // the waste warning below that, so none covers the level label, the bar or another pop-up.
   hud.goodEmoji =
-      &AddImage(root, "GoodEmoji", "HappyFace", top, {-160, -160}, {140, 140}).transform();
-  hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", top, {160, -160}, {140, 140}).transform();
+      &AddImage(root, "GoodEmoji", "HappyFace", top, {-170, -225}, {140, 140}).transform();
+  hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", top, {170, -225}, {140, 140}).transform();
+  hud.spotTxt =
+      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, top, {0, -345}, {640, 80});
+  hud.dontMissCreamTxt =
+      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, top, {0, -425}, {640, 80});
   hud.goodSprites = {
       {"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}}, {"SparkleFace", "", {140, 140}}};
   hud.sadSprites = {{"SadFace", "", {140, 140}}, {"GrumpyFace", "", {140, 140}}};
@@ -404,11 +413,24 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
 KitPanelsSetup BuildGameplayContent() {
   GameObject& camera = GameObject::Create("Main Camera");
   camera.tag = "MainCamera";
-  // Sees the belt from x -3.2 to 3.2 in the lower third and the raised washer above it.
-  camera.transform().localPosition = {0, 5.0f, -9.5f};
-  camera.transform().localRotation = engine::Euler(15, 0, 0);
+  camera.transform().localRotation = engine::Euler(L::kCameraPitch, 0, 0);
   auto& cam = camera.AddComponent<engine::Camera>();
-  cam.fieldOfView = 60;
+  cam.fieldOfView = L::kCameraFieldOfView;
+  auto& fitter = camera.AddComponent<gameplay::CameraFitter>();
+  fitter.beltHalfSpan = L::kBeltHalfSpan;
+  fitter.beltTop = L::kSlabCenter.y + L::kSlabSize.y * 0.5f;
+  const float beltBottom = L::kSlabCenter.y - L::kSlabSize.y * 0.5f;
+  const float washerTop = L::kWasherRest.y + L::kWasherTop;
+  fitter.keepInView = {{0, beltBottom, -L::kSlabSize.z * 0.5f},
+                       {0, washerTop, -L::kSlabSize.z * 0.5f},
+                       {0, washerTop, L::kSlabSize.z * 0.5f}};
+  fitter.bandBottom = L::kViewBandBottom;
+  fitter.bandTop = L::kViewBandTop;
+  fitter.Fit();
+  const float halfSpan = fitter.VisibleHalfSpan(beltBottom, fitter.beltTop,
+                                                -L::kSlabSize.z * 0.5f, L::kSlabSize.z * 0.5f);
+  const int startPlatforms = std::max(
+      L::kStartPlatforms, gameplay::CameraFitter::PlatformsToFill(halfSpan, 1.0f));
 
   auto sky = std::make_shared<engine::Material>("Sky", engine::ShaderKind::Sky);
   sky->SetColor("_Color1", {0.55f, 0.8f, 0.95f, 1});
@@ -416,7 +438,7 @@ KitPanelsSetup BuildGameplayContent() {
   engine::World::Current().visibility().skybox = sky;
 
   SetUpLayers();
-  BuildConveyor();
+  BuildConveyor(startPlatforms);
   gameplay::PlayerController& washer = BuildWasher();
   engine::GameObject* touchArea = nullptr;
   engine::GameObject& hud = BuildHud(washer, touchArea);

@@ -23,10 +23,12 @@ inline constexpr int kZoneLayer = 14;  // the washing zone: plates, stars
 // Spawner.
 inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 5 plates in 5 s
 inline constexpr float kComboSpeed = 1.4f;     // a streak speeds the belt up by 40 %
-inline constexpr int kStartPlatforms = 8;  // laid at 3 .. -4: the belt fills the camera's width
+// The fewest start platforms (laid at 3 .. -4); a wide screen that sees more belt lays more.
+inline constexpr int kStartPlatforms = 8;
 
 // Washer (raised rest position; lowered it stands moveDistance lower).
 inline constexpr engine::Vector3 kWasherRest{0, 5.85f, 0};
+inline constexpr float kWasherTop = 0.65f;  // the casing's top above the washer's position
 inline constexpr float kMoveSpeed = 1.0f;
 inline constexpr float kMoveDistance = 4.0f;
 inline constexpr float kCollisionSpeed = 0.5f;  // the wobble lasts 1 s
@@ -48,6 +50,15 @@ inline constexpr engine::Vector3 kPlatformBoxSize{0.7f, 0.3f, 0.9f};
 // Obstacle: a wall from the belt (0.85) to 3.4, standing at the platform's wallOffset.
 inline constexpr float kObstacleBottom = 0.85f, kObstacleTop = 3.4f;
 inline constexpr engine::Vector3 kObstacleSize{0.3f, kObstacleTop - kObstacleBottom, 0.9f};
+
+// Main camera: looks down on the belt so the plates' faces show their dirt. It is fitted to the
+// screen: at least this much belt either side of the washer, and the belt with the raised washer
+// inside the band of the screen's height (-1 bottom, 1 top) that the HUD's top rows leave free.
+inline constexpr float kCameraPitch = 24;  // degrees down
+inline constexpr float kCameraFieldOfView = 40;
+inline constexpr float kBeltHalfSpan = 2.3f;
+inline constexpr float kViewBandBottom = -0.9f;
+inline constexpr float kViewBandTop = 0.55f;
 
 // Pools (copies made at start; each grows by 5 if it ever runs out).
 inline constexpr int kPlatformCopies = 10;

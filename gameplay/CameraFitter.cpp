@@ -1,0 +1,100 @@
+#include "gameplay/CameraFitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+
+namespace gameplay {
+
+namespace {
+
+// Normalised screen coordinates (-1 .. 1) of a world point.
+engine::Vector2 Ndc(const engine::Camera& cam, const engine::Vector3& p) {
+  const engine::Vector3 s = cam.WorldToScreenPoint(p);
+  return {s.x / cam.pixelWidth() * 2 - 1, s.y / cam.pixelHeight() * 2 - 1};
+}
+
+}  // namespace
+
+void CameraFitter::LateUpdate() {
+  auto* cam = gameObject().GetComponent<engine::Camera>();
+  if (cam && cam->aspect() != fittedAspect_) Fit();
+}
+
+void CameraFitter::Fit() {
+  auto* cam = gameObject().GetComponent<engine::Camera>();
+  if (!cam || cam->orthographic) return;
+  fittedAspect_ = cam->aspect();
+  engine::Transform& t = transform();
+  const engine::Vector3 forward = t.forward();
+  float yLo = target.y, yHi = target.y;
+  for (const auto& p : keepInView) {
+    yLo = std::min(yLo, p.y);
+    yHi = std::max(yHi, p.y);
+  }
+  const float bandMid = (bandBottom + bandTop) * 0.5f, bandHeight = bandTop - bandBottom;
+  auto place = [&](float distance, float pivotY) {
+    t.localPosition = engine::Vector3{target.x, pivotY, target.z} - forward * distance;
+  };
+  auto verticalSpan = [&](float& lo, float& hi) {
+    lo = 1e9f;
+    hi = -1e9f;
+    for (const auto& p : keepInView) {
+      const float y = Ndc(*cam, p).y;
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+  };
+  // At a distance, the pivot height that centres keepInView in the band: raising the camera
+  // moves everything down the screen, so the centre falls as the pivot rises.
+  auto centre = [&](float distance) {
+    float a = yLo, b = yHi;
+    for (int i = 0; i < 40; ++i) {
+      const float m = (a + b) * 0.5f;
+      place(distance, m);
+      float lo, hi;
+      verticalSpan(lo, hi);
+      ((lo + hi) * 0.5f > bandMid ? a : b) = m;
+    }
+    place(distance, (a + b) * 0.5f);
+  };
+  auto fits = [&](float distance) {
+    centre(distance);
+    float lo = 0, hi = 0;
+    if (!keepInView.empty()) verticalSpan(lo, hi);
+    const float edge = Ndc(*cam, {target.x + beltHalfSpan, beltTop, target.z}).x;
+    return hi - lo <= bandHeight && edge <= 1.0f;
+  };
+  // The nearest distance that fits: moving away only shrinks what is seen.
+  float nearD = 0.5f, farD = 200.0f;
+  for (int i = 0; i < 40; ++i) {
+    const float m = (nearD + farD) * 0.5f;
+    (fits(m) ? farD : nearD) = m;
+  }
+  centre(farD);
+}
+
+float CameraFitter::VisibleHalfSpan(float y0, float y1, float z0, float z1) const {
+  auto* cam = gameObject().GetComponent<engine::Camera>();
+  if (!cam) return 0;
+  const engine::Vector3 eye = transform().position(), forward = transform().forward();
+  const float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f) * cam->aspect();
+  // The camera neither yaws nor rolls, so a side plane's reach grows with depth alone.
+  float depth = 0;
+  for (float y : {y0, y1})
+    for (float z : {z0, z1})
+      depth = std::max(depth, glm::dot(engine::Vector3{target.x, y, z} - eye, forward));
+  return depth * tanHalf;
+}
+
+int CameraFitter::PlatformsToFill(float halfSpan, float platformLength) {
+  if (platformLength <= 0) return 2;
+  // Half a line of k platforms reaches past the view by one platform plus the front two that
+  // may start beyond the right edge.
+  const int k = static_cast<int>(std::ceil(halfSpan / platformLength + 2.0f));
+  return 2 * std::max(k, 1);
+}
+
+}  // namespace gameplay

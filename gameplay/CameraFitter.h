@@ -1,0 +1,40 @@
+#pragma once
+// Fits the main camera to the screen's shape. The camera keeps its rotation and field of view and
+// moves along its view axis: far enough that the belt shows at least beltHalfSpan either side of
+// the target on every screen, and that the points of keepInView fit the vertical band of the
+// screen left free by the HUD. A narrow (portrait) screen is bound by the belt's span, a wide one
+// by the band, so a wide screen shows more belt; PlatformsToFill says how long the line must be.
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/MathUtil.h"
+
+namespace gameplay {
+
+class CameraFitter : public engine::Component {
+ public:
+  engine::Vector3 target{0};     // x and z the view is centred on (the washer's)
+  float beltHalfSpan = 2.4f;     // belt shown either side of target.x, at least
+  float beltTop = 0.85f;         // height at which the span is measured
+  // Points that must lie in the band (the belt's front edge, the raised washer's top, ...).
+  std::vector<engine::Vector3> keepInView;
+  float bandBottom = -0.9f;  // the band, in normalised screen height (-1 bottom, 1 top)
+  float bandTop = 0.5f;
+
+  // Refits when the screen's shape has changed since the last fit.
+  void LateUpdate() override;
+  // Places the camera for the current screen.
+  void Fit();
+  // Half-width of the view, from target.x, at the widest part of the box spanning heights
+  // y0..y1 and depths z0..z1 (a box wholly beyond it on either side is out of view).
+  float VisibleHalfSpan(float y0, float y1, float z0, float z1) const;
+  // Start platforms for a line laid symmetrically about target.x (front at n/2 - 1, rear at
+  // -n/2) that stays full while it recycles: longer than the view by a platform entering and one
+  // leaving, even when the front one or two start out of view and are never seen.
+  static int PlatformsToFill(float halfSpan, float platformLength);
+
+ private:
+  float fittedAspect_ = 0;
+};
+
+}  // namespace gameplay
