@@ -90,11 +90,17 @@ float CameraFitter::VisibleHalfSpan(float y0, float y1, float z0, float z1) cons
 }
 
 int CameraFitter::PlatformsToFill(float halfSpan, float platformLength) {
-  if (platformLength <= 0) return 2;
-  // Half a line of k platforms reaches past the view by one platform plus the front two that
-  // may start beyond the right edge.
-  const int k = static_cast<int>(std::ceil(halfSpan / platformLength + 2.0f));
-  return 2 * std::max(k, 1);
+  if (platformLength <= 0 || !(halfSpan >= 0)) return 2;
+  const float r = halfSpan / platformLength;  // in platforms; a platform is one long
+  // A front platform is leaving once it is wholly past r; by then the rear one, a seen line's
+  // length behind it, must still cover the left edge. A frame's travel is the margin.
+  constexpr float kMargin = 0.2f;
+  for (int k = 1;; ++k) {
+    int seen = k;  // the rear half, 0 down to -(k - 1) - 1, lies at or left of the middle
+    for (int j = 0; j < k; ++j) seen += j - 0.5f < r;  // front half: 0 .. k - 1
+    const bool coversRightAtStart = k - 0.5f >= r;
+    if (seen >= 2 * r + 1 + kMargin && coversRightAtStart) return 2 * k;
+  }
 }
 
 }  // namespace gameplay

@@ -29,8 +29,8 @@ class CameraFitter : public engine::Component {
   // y0..y1 and depths z0..z1 (a box wholly beyond it on either side is out of view).
   float VisibleHalfSpan(float y0, float y1, float z0, float z1) const;
   // Start platforms for a line laid symmetrically about target.x (front at n/2 - 1, rear at
-  // -n/2) that stays full while it recycles: longer than the view by a platform entering and one
-  // leaving, even when the front one or two start out of view and are never seen.
+  // -n/2) that stays full while it recycles. Only platforms that have been seen are recycled,
+  // so a front one that starts beyond the view does not count towards the line.
   static int PlatformsToFill(float halfSpan, float platformLength);
 
  private:

@@ -225,10 +225,9 @@ void SetUpLayers() {
 void BuildConveyor(int startPlatforms) {
   GameObject& poolerObject = GameObject::Create("ObjectPooler");
   auto& pooler = poolerObject.AddComponent<gameplay::ObjectPooler>();
-  // The line, the one taken before the leaving one goes back, and the front two that may never
-  // come into view.
+  // The line, the one taken before the leaving one goes back, and one spare.
   pooler.spawnedObjects.push_back(
-      Pool("Platform", PlatformTemplate(), std::max(L::kPlatformCopies, startPlatforms + 3)));
+      Pool("Platform", PlatformTemplate(), std::max(L::kPlatformCopies, startPlatforms + 2)));
   for (const auto& kind : PlateKinds())  // list positions 1 to 5
     pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), L::kPlateCopies));
   pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), L::kObstacleCopies));

@@ -1,5 +1,5 @@
 // The real program, headless, with the autoplay bot: it plays level 1 from the first press to its
-// end (and on), and a seeded run is repeatable line for line.
+// end (and on), and a seeded run is repeatable line for line, on portrait and landscape screens.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,13 +13,15 @@ struct AutoplayRun : ::testing::Test {
   std::filesystem::path dir = apptest::MakeTempDir("suds-autoplay");
   ~AutoplayRun() override { std::filesystem::remove_all(dir); }
 
-  std::string Run(const std::string& name, const std::string& seed) {
+  std::string Run(const std::string& name, const std::string& seed,
+                  const std::string& screen = "") {
     const auto trace = dir / (name + ".jsonl");
     const auto data = dir / "data";  // the same (fresh) folder each run: paths are traced
     std::filesystem::remove_all(data);
-    const auto r = apptest::RunSuds({"--headless", "--autoplay", "--seconds", "30", "--seed", seed,
-                                     "--data-dir", data.string(), "--trace", trace.string()},
-                                    dir);
+    std::vector<std::string> args{"--headless", "--autoplay", "--seconds", "30", "--seed", seed,
+                                  "--data-dir", data.string(), "--trace", trace.string()};
+    if (!screen.empty()) args.insert(args.end(), {"--screen", screen});
+    const auto r = apptest::RunSuds(args, dir);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return apptest::ReadAll(trace);
   }
@@ -67,4 +69,32 @@ TEST_F(AutoplayRun, AnotherSeedLaysOtherPlates) {
   for (const auto& p : a) ta.push_back(p["total"]);
   for (const auto& p : b) tb.push_back(p["total"]);
   EXPECT_NE(ta, tb) << "the plate kinds are drawn from the seeded random stream";
+}
+
+TEST_F(AutoplayRun, KeepsTheBeltFullAndRatingPlatesLevelAfterLevelOnEveryScreenShape) {
+  // A wide view once held the whole line, so no platform left it, none was recycled and the belt
+  // ran empty after the first few plates.
+  for (const char* screen : {"1280x720", "1920x1080", "720x1280", "1080x2340"}) {
+    SCOPED_TRACE(screen);
+    const std::string trace = Run(screen, "1", screen);
+    const auto starts = Kind(trace, "level_start");
+    const auto ends = Kind(trace, "level_end");
+    const auto plates = Kind(trace, "plate");
+    ASSERT_GE(starts.size(), 3u) << "the bot plays level after level in 30 s";
+    ASSERT_GE(ends.size(), 2u);
+    EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);
+    // Every ended level rated at least its five plates, a platform (1 s) apart or two where an
+    // obstacle stood between them, never a gap of belt.
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const double from = starts[i]["t"], to = ends[i]["t"];
+      std::vector<double> times;
+      for (const auto& p : plates)
+        if (p["t"].get<double>() >= from && p["t"].get<double>() <= to) times.push_back(p["t"]);
+      EXPECT_GE(times.size(), 5u) << "level " << starts[i]["level"];
+      for (std::size_t k = 1; k < times.size(); ++k)
+        EXPECT_LT(times[k] - times[k - 1], 2.5) << "level " << starts[i]["level"] << " at "
+                                                << times[k];
+      EXPECT_TRUE(ends[i]["won"].get<bool>()) << "level " << starts[i]["level"];
+    }
+  }
 }
