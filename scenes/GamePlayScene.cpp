@@ -433,7 +433,8 @@ KitPanelsSetup BuildGameplayContent() {
 
   auto sky = std::make_shared<engine::Material>("Sky", engine::ShaderKind::Sky);
   sky->SetColor("_Color1", {0.55f, 0.8f, 0.95f, 1});
-  sky->SetColor("_Color2", {0.95f, 0.97f, 1.0f, 1});
+  // Still blue at the bottom, where the belt runs: white porcelain stands out against it.
+  sky->SetColor("_Color2", {0.72f, 0.86f, 0.97f, 1});
   engine::World::Current().visibility().skybox = sky;
 
   SetUpLayers();

@@ -56,9 +56,9 @@ inline constexpr engine::Vector3 kObstacleSize{0.3f, kObstacleTop - kObstacleBot
 // inside the band of the screen's height (-1 bottom, 1 top) that the HUD's top rows leave free.
 inline constexpr float kCameraPitch = 24;  // degrees down
 inline constexpr float kCameraFieldOfView = 40;
-inline constexpr float kBeltHalfSpan = 2.5f;
-inline constexpr float kViewBandBottom = -0.86f;
-inline constexpr float kViewBandTop = 0.5f;
+inline constexpr float kBeltHalfSpan = 2.8f;
+inline constexpr float kViewBandBottom = -0.8f;
+inline constexpr float kViewBandTop = 0.42f;
 
 // Pools (copies made at start; each grows by 5 if it ever runs out).
 inline constexpr int kPlatformCopies = 10;
