@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/LevelRun.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 
@@ -20,7 +21,20 @@ engine::Vector2 Ndc(const engine::Camera& cam, const engine::Vector3& p) {
 
 void CameraFitter::LateUpdate() {
   auto* cam = gameObject().GetComponent<engine::Camera>();
-  if (cam && cam->aspect() != fittedAspect_) Fit();
+  if (!cam || cam->aspect() == fittedAspect_) return;
+  Fit();
+  Spawner* spawner = Spawner::Instance();
+  if (!spawner || linePlatforms <= 0) return;
+  // Laid behind the rear one by one, as recycling lays them; never shortened, as a narrower
+  // view only leaves more of the line out of sight.
+  for (int need = PlatformsNeeded(spawner->platformLength); linePlatforms < need; ++linePlatforms)
+    spawner->NewPlatform();
+}
+
+int CameraFitter::PlatformsNeeded(float platformLength) const {
+  const float halfSpan = VisibleHalfSpan(beltBottom, beltTop, target.z - beltDepth * 0.5f,
+                                         target.z + beltDepth * 0.5f);
+  return PlatformsToFill(halfSpan, platformLength);
 }
 
 void CameraFitter::Fit() {

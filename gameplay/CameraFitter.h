@@ -20,8 +20,14 @@ class CameraFitter : public engine::Component {
   std::vector<engine::Vector3> keepInView;
   float bandBottom = -0.9f;  // the band, in normalised screen height (-1 bottom, 1 top)
   float bandTop = 0.5f;
+  // The belt slab's height range and depth, for how much of it is in view.
+  float beltBottom = 0.65f;
+  float beltDepth = 1.0f;
+  // Platforms the conveyor's line holds. A refit that needs a longer line (a window made wider)
+  // lays the missing ones at the rear, so the belt stays full.
+  int linePlatforms = 0;
 
-  // Refits when the screen's shape has changed since the last fit.
+  // Refits when the screen's shape has changed since the last fit, and lengthens the line.
   void LateUpdate() override;
   // Places the camera for the current screen.
   void Fit();
@@ -32,6 +38,8 @@ class CameraFitter : public engine::Component {
   // -n/2) that stays full while it recycles. Only platforms that have been seen are recycled,
   // so a front one that starts beyond the view does not count towards the line.
   static int PlatformsToFill(float halfSpan, float platformLength);
+  // Platforms the line needs for the current fit.
+  int PlatformsNeeded(float platformLength) const;
 
  private:
   float fittedAspect_ = 0;

@@ -3,6 +3,7 @@
 #include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/SceneBehaviours.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Mesh.h"
@@ -111,6 +112,17 @@ int PlatformData::PaintedCount() const {
 
 void PlatformData::OnBecameInvisible() {
   if (!gameObject().activeInHierarchy()) return;
+  // Only a platform that leaves ahead of the belt's run is recycled. One that drops out behind
+  // the middle of the view (a window made narrower) rides on into view again; recycling it
+  // would relay the line's rear beyond it and leave a hole in the belt.
+  if (const engine::Camera* cam = engine::Camera::main()) {
+    const engine::Vector3 p = self->position();
+    const engine::Vector3 ahead =
+        self->parent() ? self->parent()->TransformDirection({1, 0, 0}) : engine::Vector3{1, 0, 0};
+    const float x = cam->WorldToScreenPoint(p).x;
+    const float run = cam->WorldToScreenPoint(p + ahead).x - x;
+    if ((x - cam->pixelWidth() * 0.5f) * run < 0) return;
+  }
   // A failed take (an exhausted pool) is logged and lays nothing, but this platform is still
   // recycled: it must not ride on with its plate for ever.
   if (Spawner* spawner = Spawner::Instance())

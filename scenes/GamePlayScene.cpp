@@ -418,18 +418,17 @@ KitPanelsSetup BuildGameplayContent() {
   auto& fitter = camera.AddComponent<gameplay::CameraFitter>();
   fitter.beltHalfSpan = L::kBeltHalfSpan;
   fitter.beltTop = L::kSlabCenter.y + L::kSlabSize.y * 0.5f;
-  const float beltBottom = L::kSlabCenter.y - L::kSlabSize.y * 0.5f;
+  fitter.beltBottom = L::kSlabCenter.y - L::kSlabSize.y * 0.5f;
+  fitter.beltDepth = L::kSlabSize.z;
   const float washerTop = L::kWasherRest.y + L::kWasherTop;
-  fitter.keepInView = {{0, beltBottom, -L::kSlabSize.z * 0.5f},
+  fitter.keepInView = {{0, fitter.beltBottom, -L::kSlabSize.z * 0.5f},
                        {0, washerTop, -L::kSlabSize.z * 0.5f},
                        {0, washerTop, L::kSlabSize.z * 0.5f}};
   fitter.bandBottom = L::kViewBandBottom;
   fitter.bandTop = L::kViewBandTop;
   fitter.Fit();
-  const float halfSpan = fitter.VisibleHalfSpan(beltBottom, fitter.beltTop,
-                                                -L::kSlabSize.z * 0.5f, L::kSlabSize.z * 0.5f);
-  const int startPlatforms = std::max(
-      L::kStartPlatforms, gameplay::CameraFitter::PlatformsToFill(halfSpan, 1.0f));
+  const int startPlatforms = std::max(L::kStartPlatforms, fitter.PlatformsNeeded(1.0f));
+  fitter.linePlatforms = startPlatforms;
 
   auto sky = std::make_shared<engine::Material>("Sky", engine::ShaderKind::Sky);
   sky->SetColor("_Color1", {0.55f, 0.8f, 0.95f, 1});

@@ -140,40 +140,71 @@ TEST(CameraFitter, LaysEnoughPlatformsThatARecyclingLineNeverLeavesTheViewUncove
         << c.halfSpan << " / " << c.length;
 }
 
+namespace {
+
+// Steps the real scene for the given seconds, checking every frame that the line has no gap in
+// view and that its rear end is out of sight; returns the platforms recycled meanwhile.
+int RunTheLine(engine::World& world, double seconds) {
+  auto* fitter = engine::FindObjectOfType<gameplay::CameraFitter>();
+  auto* pooler = gameplay::ObjectPooler::Instance();
+  if (!fitter || !pooler) ADD_FAILURE() << "no camera fitter or pooler in the scene";
+  if (!fitter || !pooler) return 0;
+  int recycled = 0;
+  std::vector<const engine::GameObject*> before;
+  for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+    world.Step(1.0 / 60);
+    const float r = fitter->VisibleHalfSpan(0.65f, 0.85f, -0.5f, 0.5f);
+    std::vector<float> xs;
+    std::vector<const engine::GameObject*> now;
+    for (const auto& ref : pooler->FindPool("Platform")->objectsInPool)
+      if (ref && ref->activeInHierarchy()) {
+        xs.push_back(ref->transform().localPosition.x);
+        now.push_back(ref.get());
+      }
+    for (const auto* p : before) recycled += std::find(now.begin(), now.end(), p) == now.end();
+    before = now;
+    std::sort(xs.begin(), xs.end());
+    if (xs.empty()) ADD_FAILURE() << "no platform on the belt";
+    if (xs.empty()) return recycled;
+    EXPECT_LT(xs.front() - 0.5f, -r) << "the rear end came into view at frame " << frame;
+    for (std::size_t i = 1; i < xs.size(); ++i)
+      if (xs[i] < r + 0.5f) {
+        EXPECT_NEAR(xs[i] - xs[i - 1], 1.0f, 1e-3f) << "a gap in the line at frame " << frame;
+      }
+    if (::testing::Test::HasFailure()) return recycled;
+  }
+  return recycled;
+}
+
+void BuildScene(engine::World& world, int width, int height) {
+  engine::Debug::SetEcho(false);
+  engine::Random::InitState(7);
+  engine::Screen::SetSize(width, height);
+  world.Build([] { scenes::BuildGameplayContent(); });
+  world.Step(1.0 / 60);
+}
+
+}  // namespace
+
 TEST(CameraFitter, TheRealConveyorStaysFullAndRecyclesOnPortraitAndLandscapeScreens) {
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
-    engine::Debug::SetEcho(false);
-    engine::Random::InitState(7);
     engine::World world;
-    engine::Screen::SetSize(s.width, s.height);
-    world.Build([] { scenes::BuildGameplayContent(); });
-    world.Step(1.0 / 60);
-    auto* fitter = engine::FindObjectOfType<gameplay::CameraFitter>();
-    auto* pooler = gameplay::ObjectPooler::Instance();
-    ASSERT_TRUE(fitter && pooler);
-    const float r = fitter->VisibleHalfSpan(0.65f, 0.85f, -0.5f, 0.5f);
-    int recycled = 0;
-    std::vector<const engine::GameObject*> before;
-    for (int frame = 0; frame < 20 * 60; ++frame) {
-      world.Step(1.0 / 60);
-      std::vector<float> xs;
-      std::vector<const engine::GameObject*> now;
-      for (const auto& ref : pooler->FindPool("Platform")->objectsInPool)
-        if (ref && ref->activeInHierarchy()) {
-          xs.push_back(ref->transform().localPosition.x);
-          now.push_back(ref.get());
-        }
-      for (const auto* p : before) recycled += std::find(now.begin(), now.end(), p) == now.end();
-      before = now;
-      std::sort(xs.begin(), xs.end());
-      ASSERT_FALSE(xs.empty());
-      ASSERT_LT(xs.front() - 0.5f, -r) << "the rear end came into view at frame " << frame;
-      for (std::size_t i = 1; i < xs.size(); ++i)
-        if (xs[i] < r + 0.5f) {
-          ASSERT_NEAR(xs[i] - xs[i - 1], 1.0f, 1e-3f) << "a gap in the line";
-        }
-    }
-    EXPECT_GE(recycled, 18) << "a platform leaves the view every second";
+    BuildScene(world, s.width, s.height);
+    EXPECT_GE(RunTheLine(world, 20), 18) << "a platform leaves the view every second";
   }
+}
+
+TEST(CameraFitter, AWindowMadeWiderLengthensTheLineAndOneMadeNarrowerKeepsItWhole) {
+  engine::World world;
+  BuildScene(world, 720, 1280);
+  RunTheLine(world, 2);
+  // Wider: the rear is laid out at once; ahead of the washer the belt fills as the line moves
+  // on, so the view is whole once the front has crossed the new half-width.
+  engine::Screen::SetSize(1920, 1080);
+  for (int i = 0; i < 12 * 60; ++i) world.Step(1.0 / 60);
+  EXPECT_GE(RunTheLine(world, 6), 5);
+  // Narrower: platforms that drop out behind the washer ride on, so the line has no hole.
+  engine::Screen::SetSize(1080, 2340);
+  EXPECT_GE(RunTheLine(world, 6), 5);
 }
