@@ -79,4 +79,17 @@ const char* TakeGlError() {
   return first;
 }
 
+void SetFloatAttributes(std::initializer_list<int> sizes) {
+  GLsizei stride = 0;
+  for (int n : sizes) stride += n * static_cast<GLsizei>(sizeof(float));
+  GLuint index = 0;
+  std::size_t offset = 0;
+  for (int n : sizes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    offset += n * sizeof(float);
+    ++index;
+  }
+}
+
 }  // namespace sdl

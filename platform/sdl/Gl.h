@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ class GlProgram {
   GLuint id_ = 0;
   std::string error_;
 };
+
+// Describes the bound vertex array's interleaved float attributes: attribute i has sizes[i]
+// floats, in order, with no gaps.
+void SetFloatAttributes(std::initializer_list<int> sizes);
 
 // Name of the first GL error pending (or null), clearing all pending errors.
 const char* TakeGlError();
