@@ -5,14 +5,13 @@
 // allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
-#include "support/AllocCounter.h"
+#include "support/FrameMeasure.h"
 
 using namespace engine;
 
@@ -87,15 +86,8 @@ void EngineFrame(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) world.Step(1.0 / 60);  // past every first-frame allocation
 
   g_triggerEvents = 0;
-  const bench::AllocationScope allocations;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) world.Step(1.0 / 60);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const auto allocated = allocations.count();  // before the counters' own map nodes
+  bench::MeasureSteadyFrames(state, world);
   const double frames = static_cast<double>(state.iterations());
-  state.counters["ns_per_frame"] =
-      std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
   state.counters["trigger_events_per_frame"] = g_triggerEvents / frames;
   state.counters["tweens_alive"] = world.tweens().ActiveCount();
   state.counters["components"] = static_cast<double>(world.liveComponents().size());

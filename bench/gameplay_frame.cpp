@@ -3,7 +3,6 @@
 // enough to stay running. Reports nanoseconds and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 #include "gameplay/Autoplay.h"
 #include "gameplay/LevelRun.h"
@@ -13,7 +12,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
 #include "scenes/GameplayContent.h"
-#include "support/AllocCounter.h"
+#include "support/FrameMeasure.h"
 
 namespace {
 
@@ -32,16 +31,7 @@ void GameplayFrame(benchmark::State& state) {
     world.Step(1.0 / 60);
     if (spawner->gameStarted) spawner->maxGameTime = 1e9f;
   }
-  const bench::AllocationScope allocations;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) world.Step(1.0 / 60);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  // Read before the counters below are inserted: their map nodes are not frame allocations.
-  const auto allocated = allocations.count();
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["ns_per_frame"] =
-      std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
+  bench::MeasureSteadyFrames(state, world);
   state.counters["plates_passed"] = spawner->platePassedCounter;
   state.counters["running"] = spawner->gameStarted ? 1 : 0;
 }

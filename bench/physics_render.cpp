@@ -5,7 +5,6 @@
 // Reports nanoseconds and heap allocations per frame, and the cost of one ray cast into a plate.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
-#include "support/AllocCounter.h"
+#include "support/FrameMeasure.h"
 
 using namespace engine;
 
@@ -121,14 +120,8 @@ void PhysicsRenderFrame(benchmark::State& state) {
   for (int i = 0; i < 240; ++i) world.Step(1.0 / 60);  // past every first-frame allocation
 
   g_events = 0;
-  const bench::AllocationScope allocations;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) world.Step(1.0 / 60);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const auto allocated = allocations.count();  // before the counters' own map nodes
+  bench::MeasureSteadyFrames(state, world);
   const double frames = static_cast<double>(state.iterations());
-  state.counters["ns_per_frame"] = std::chrono::duration<double, std::nano>(elapsed).count() / frames;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocated) / frames;
   state.counters["events_per_frame"] = g_events / frames;
   state.counters["voices"] = static_cast<double>(world.audio().voices().size());
 }
