@@ -10,20 +10,13 @@
 
 namespace PelkoInteractive::Tessaly {
 
-engine::Ref<FadeSystem> FadeSystem::instance_;
-
 void FadeSystem::Awake() {
-  if (instance_ && instance_.get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!engine::PersistentInstance<FadeSystem>::Claim(*this)) return;
   const bool portrait = Shared::SharedUtils::GameOrientation() == Shared::Orientation::Portrait;
   const engine::Template& fader =
       engine::Resources::RequireTemplate(portrait ? kPortraitFader : kLandscapeFader);
   world().Instantiate(fader, &transform());
   fadeAnim = GetComponentInChildren<engine::Animator>();
-  world().DontDestroyOnLoad(gameObject());
 }
 
 void FadeSystem::LoadScene(const std::string& sceneName) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -23,7 +24,7 @@ class FadeSystem : public engine::Component {
   static constexpr const char* kLandscapeFader = "PelkoInteractive/FadeSystem/Fader (Landscape)";
 
   // The registered fade component, or null.
-  static FadeSystem* Instance() { return instance_.get(); }
+  static FadeSystem* Instance() { return engine::PersistentInstance<FadeSystem>::Get(); }
 
   engine::Ref<engine::Animator> fadeAnim;
   std::optional<std::string> SceneName;
@@ -42,7 +43,6 @@ class FadeSystem : public engine::Component {
   void Awake() override;
 
  private:
-  static engine::Ref<FadeSystem> instance_;
   void OnFadeOutFinished();
 };
 

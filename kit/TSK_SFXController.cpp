@@ -10,19 +10,12 @@
 
 namespace PelkoInteractive::Tessaly {
 
-engine::Ref<TSK_SFXController> TSK_SFXController::instance_;
-
 void TSK_SFXController::Awake() {
-  if (instance_ && instance_.get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  world().DontDestroyOnLoad(gameObject());
+  if (!engine::PersistentInstance<TSK_SFXController>::Claim(*this)) return;
 }
 
 void TSK_SFXController::Start() {
-  if (instance_.get() != this) return;
+  if (Instance() != this) return;
   GameManager& gm = GameManager::Instance();
   gm.OnGameInitialized.Add(this, &TSK_SFXController::OnGameInitialized);
   gm.InitializeGame();

@@ -8,6 +8,7 @@
 #include "kit/SharedTypes.h"
 #include "kit/TessalyTypes.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
@@ -25,7 +26,7 @@ class TSK_SFXController : public engine::Component {
   using Clip = std::shared_ptr<const engine::AudioClip>;
 
   // The live controller, or null.
-  static TSK_SFXController* Instance() { return instance_.get(); }
+  static TSK_SFXController* Instance() { return engine::PersistentInstance<TSK_SFXController>::Get(); }
 
   // SFX settings
   float SoundFadeDuration = 0.5f;  // seconds per half of a cross-fade, 0 to 2
@@ -67,7 +68,6 @@ class TSK_SFXController : public engine::Component {
   void Start() override;
 
  private:
-  static engine::Ref<TSK_SFXController> instance_;
   void OnGameInitialized();
   // Moves the music channel's volume from 1 (Out) or 0 (In) to GamePlayVolume over about timer
   // seconds of real time; at the end of an Out it switches to audio and fades In.

@@ -5,15 +5,8 @@
 
 namespace PelkoInteractive::Vantle {
 
-engine::Ref<Vantle> Vantle::instance_;
-
 void Vantle::Awake() {
-  if (instance_ && instance_.get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
-  world().DontDestroyOnLoad(gameObject());
+  if (!engine::PersistentInstance<Vantle>::Claim(*this)) return;
 }
 
 }  // namespace PelkoInteractive::Vantle

@@ -4,6 +4,7 @@
 // scene object. The mediation start-up, banners, interstitials and rewarded videos come with
 // the monetisation module.
 #include "platform/engine/Component.h"
+#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
@@ -12,12 +13,11 @@ namespace PelkoInteractive::Vantle {
 class Vantle : public engine::Component {
  public:
   // The registered controller, or null when none lives (or it was destroyed).
-  static Vantle* Instance() { return instance_.get(); }
+  static Vantle* Instance() { return engine::PersistentInstance<Vantle>::Get(); }
 
   void Awake() override;
 
  private:
-  static engine::Ref<Vantle> instance_;
 };
 
 }  // namespace PelkoInteractive::Vantle
