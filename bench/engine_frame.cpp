@@ -22,9 +22,10 @@ class Mover : public Component {
   float speed = 1;
   Vector3 seen{0};
   void Update() override {
-    Vector3& p = transform().localPosition;
+    Vector3 p = transform().localPosition();
     p.x += speed * Time::deltaTime();
     if (p.x > 5) p.x = -5;
+    transform().SetLocalPosition(p);
   }
   void LateUpdate() override { seen = transform().position(); }
 };
@@ -62,7 +63,7 @@ void BuildScene(World& world) {
   world.Build([] {
     for (int i = 0; i < 20; ++i) {
       GameObject& group = GameObject::Create("group");
-      group.transform().localPosition = {0, static_cast<float>(i), 0};
+      group.transform().SetLocalPosition({0, static_cast<float>(i), 0});
       group.AddComponent<Blinker>();
       for (int k = 0; k < 10; ++k) {
         GameObject& o = GameObject::Create("mover", &group.transform());
@@ -73,7 +74,7 @@ void BuildScene(World& world) {
         }
       }
       GameObject& post = GameObject::Create("post");
-      post.transform().localPosition = {0, static_cast<float>(i), 0};
+      post.transform().SetLocalPosition({0, static_cast<float>(i), 0});
       post.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     }
   });

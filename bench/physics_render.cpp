@@ -46,9 +46,10 @@ Mesh Grid(int n) {
 class Conveyor : public Component {
  public:
   void Update() override {
-    Vector3& p = transform().localPosition;
+    Vector3 p = transform().localPosition();
     p.x += 4 * Time::deltaTime();
     if (p.x > 40) p.x -= 80;
+    transform().SetLocalPosition(p);
   }
   void OnTriggerEnter(Collider&) override { ++g_events; }
   void OnTriggerExit(Collider&) override { ++g_events; }
@@ -80,16 +81,16 @@ void BuildScene(World& world, std::vector<MeshFilter*>& filters) {
   world.Build([&] {
     GameObject& cam = GameObject::Create("camera");
     cam.tag = "MainCamera";
-    cam.transform().localPosition = {0, 6, -12};
+    cam.transform().SetLocalPosition({0, 6, -12});
     cam.transform().SetEulerAngles({25, 0, 0});
     cam.AddComponent<Camera>();
     for (int i = 0; i < 40; ++i) {
       GameObject& platform = GameObject::Create("platform");
-      platform.transform().localPosition = {-40 + 2.0f * i, 0, 0};
+      platform.transform().SetLocalPosition({-40 + 2.0f * i, 0, 0});
       platform.AddComponent<BoxCollider>().isTrigger = true;
       platform.AddComponent<Conveyor>();
       GameObject& dish = GameObject::Create("dirty", &platform.transform());
-      dish.transform().localPosition = {0, 0.9f, 0};
+      dish.transform().SetLocalPosition({0, 0.9f, 0});
       auto& f = dish.AddComponent<MeshFilter>();
       f.SetMesh(plate);
       filters.push_back(&f);
@@ -98,10 +99,10 @@ void BuildScene(World& world, std::vector<MeshFilter*>& filters) {
       if (i % 7 == 0) dish.AddComponent<ParticleSystem>().emissionRate = 30;
     }
     GameObject& zone = GameObject::Create("zone");
-    zone.transform().localScale = {3, 3, 3};
+    zone.transform().SetLocalScale({3, 3, 3});
     zone.AddComponent<BoxCollider>().isTrigger = true;
     GameObject& head = GameObject::Create("head");
-    head.transform().localPosition = {0, 1, 0};
+    head.transform().SetLocalPosition({0, 1, 0});
     head.AddComponent<BoxCollider>().isTrigger = true;
     head.AddComponent<Painter>().target = filters[20];
     for (int i = 0; i < 4; ++i) {

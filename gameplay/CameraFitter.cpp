@@ -50,7 +50,7 @@ void CameraFitter::Fit() {
   }
   const float bandMid = (bandBottom + bandTop) * 0.5f, bandHeight = bandTop - bandBottom;
   auto place = [&](float distance, float pivotY) {
-    t.localPosition = engine::Vector3{target.x, pivotY, target.z} - forward * distance;
+    t.SetLocalPosition(engine::Vector3{target.x, pivotY, target.z} - forward * distance);
   };
   auto verticalSpan = [&](float& lo, float& hi) {
     lo = 1e9f;

@@ -13,7 +13,7 @@ namespace gameplay {
 
 namespace {
 void ScaleTo(engine::Transform* t, float s) {
-  if (t) t->localScale = engine::Vector3{s};
+  if (t) t->SetLocalScale(engine::Vector3{s});
 }
 engine::Transform* TransformOf(const engine::Ref<engine::Text>& text) {
   return text ? &text->transform() : nullptr;
@@ -56,7 +56,7 @@ void UIManager::Start() {
     });
   }
   auto pop = [](engine::Transform& t, float in, float hold, float out) {
-    t.localScale = engine::Vector3{0};
+    t.SetLocalScale(engine::Vector3{0});
     return engine::Tweens::Sequence()
         .Append(Scale(t, 1.0f, in))
         .AppendInterval(hold)

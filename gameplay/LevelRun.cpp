@@ -72,7 +72,7 @@ void Spawner::NewPlatform() {
   engine::Transform* t =
       pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
   auto* platform = t->gameObject().GetComponent<PlatformData>();
-  const float x = latestSpawnPlat ? latestSpawnPlat->localPosition.x : currentPosVal;
+  const float x = latestSpawnPlat ? latestSpawnPlat->localPosition().x : currentPosVal;
   try {
     if (!platform)
       throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
@@ -101,8 +101,8 @@ engine::Transform* Spawner::SpawnPlate() {
               pooler->ReturnObject("Star", engine::Vector3{0}, engine::kIdentityRotation, false);
           tempDisableStar = true;
           star->SetParent(plate, true);
-          star->localPosition = {0, 0.23f, 0};
-          star->localRotation = engine::Euler(20, 0, 0);
+          star->SetLocalPosition({0, 0.23f, 0});
+          star->SetLocalRotation(engine::Euler(20, 0, 0));
         },
         "Spawner::SpawnPlate (star)");
   }

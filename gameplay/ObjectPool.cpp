@@ -43,7 +43,7 @@ engine::GameObject& ObjectPooler::MakeCopy(PoolerObject& pool, engine::Transform
     throw engine::SetupError("ObjectPooler: the template of pool '" + pool.name +
                              "' has no RemoveFromScene component; add one to pool it");
   timer->SetMaxTime(pool.lifetime, pool.removeManual);
-  if (pool.objectsInPool.empty()) pool.templateRotation = copy.transform().localRotation;
+  if (pool.objectsInPool.empty()) pool.templateRotation = copy.transform().localRotation();
   copy.SetActive(false);
   return copy;
 }
@@ -121,7 +121,7 @@ engine::Transform* ObjectPooler::ReturnObject(int id, engine::Vector3 spawnPos,
   else if (localRotation)
     t.SetRotation(spawnRot);
   else
-    t.localRotation = spawnRot;
+    t.SetLocalRotation(spawnRot);
   go.SetActive(true);
   return &t;
 }

@@ -27,34 +27,36 @@ void PlatformData::Awake() {
 void PlatformData::Update() {
   Spawner* spawner = Spawner::Instance();
   if (!spawner) return;
-  const float x = self->localPosition.x + engine::Time::deltaTime() * spawner->platformSpeed;
-  self->localPosition = {x, 0, 0};
+  const float x = self->localPosition().x + engine::Time::deltaTime() * spawner->platformSpeed;
+  self->SetLocalPosition({x, 0, 0});
 }
 
 void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacle) {
   Spawner* spawner = Spawner::Instance();
   const float length = spawner ? spawner->platformLength : 1.0f;
+  engine::Vector3 scale = self->localScale();
   switch (axis) {
     case SnapAxis::Z:
-      self->localPosition = {0, 0, localPos};
-      self->localScale.z = length;
+      self->SetLocalPosition({0, 0, localPos});
+      scale.z = length;
       break;
     case SnapAxis::Y:
-      self->localPosition = {0, localPos, 0};
-      self->localScale.y = length;
+      self->SetLocalPosition({0, localPos, 0});
+      scale.y = length;
       break;
     case SnapAxis::X:
-      self->localPosition = {localPos, 0, 0};
-      self->localScale.x = length;
+      self->SetLocalPosition({localPos, 0, 0});
+      scale.x = length;
       break;
   }
+  self->SetLocalScale(scale);
   ObjectPooler* pooler = ObjectPooler::Instance();
   if (!pooler) throw engine::SetupError("PlatformData: the scene has no ObjectPooler");
   if (spawnObstacle) {
     engine::Transform* obstacle =
         pooler->ReturnObject("Obstacle", engine::Vector3{0}, engine::kIdentityRotation, false);
     obstacle->SetParent(self, true);
-    obstacle->localPosition = {0, wallOffset, 0};
+    obstacle->SetLocalPosition({0, wallOffset, 0});
     dirtyMFilter.reset();
     cleanMFilter.reset();
     meshDirty = meshClean = nullptr;
@@ -66,7 +68,7 @@ void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacl
   if (!spawner) throw engine::SetupError("PlatformData: the scene has no Spawner");
   engine::Transform* plate = spawner->SpawnPlate();
   plate->SetParent(self, true);
-  plate->localPosition = {0, yOffset, 0};
+  plate->SetLocalPosition({0, yOffset, 0});
   if (plate->childCount() < 2)
     throw engine::SetupError("PlatformData: plate '" + plate->gameObject().name +
                              "' needs two children (dirty and clean mesh)");

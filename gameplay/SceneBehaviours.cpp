@@ -44,14 +44,14 @@ void ScreenSizeFitter::ResizeSpriteToScreen() {
   auto* sprite = GetComponentInChildren<engine::SpriteRenderer>();
   if (!sprite || !sprite->sprite || transform().childCount() == 0) return;
   engine::Transform* child = transform().GetChild(0);
-  child->localScale = {1, 1, 1};
+  child->SetLocalScale({1, 1, 1});
   const float w = sprite->sprite->bounds().size().x;
   engine::Camera* cam = engine::Camera::main();
   if (!cam || w <= 0 || engine::Screen::height() <= 0) return;
   const float visible = 2.0f * cam->orthographicSize /
                         static_cast<float>(engine::Screen::height()) *
                         static_cast<float>(engine::Screen::width());
-  child->localScale = {visible / w * 2.5f, 1.25f, 1};
+  child->SetLocalScale({visible / w * 2.5f, 1.25f, 1});
 }
 
 }  // namespace gameplay

@@ -28,8 +28,8 @@ void PlayerController::Awake() {
   SceneInstance<PlayerController>::Set(this);
   rb = GetComponent<engine::Rigidbody>();
   self = &transform();
-  startRot = self->localRotation;
-  startPos = self->localPosition;
+  startRot = self->localRotation();
+  startPos = self->localPosition();
   bubbles = GetComponentInChildren<engine::ParticleSystem>();
   dishPainter = GetComponentInChildren<DishPainter>();
 }
@@ -66,9 +66,9 @@ void PlayerController::Update() {
       }
       if (t < 1) {
         t += dt * moveSpeed;
-        const engine::Vector3 p = self->localPosition;
+        const engine::Vector3 p = self->localPosition();
         const engine::Vector3 target{p.x, startPos.y - moveDistance, p.z};
-        self->localPosition = glm::mix(p, target, std::clamp(t, 0.0f, 1.0f));
+        self->SetLocalPosition(glm::mix(p, target, std::clamp(t, 0.0f, 1.0f)));
       }
     } else {
       MoveUp(false);
@@ -86,15 +86,14 @@ void PlayerController::Update() {
 void PlayerController::MoveUp(bool fast) {
   if (t >= 1) return;
   t += engine::Time::deltaTime() * (fast ? 10.0f : moveSpeed);
-  const engine::Vector3 p = self->localPosition;
-  self->localPosition =
-      glm::mix(p, engine::Vector3{p.x, startPos.y, p.z}, std::clamp(t, 0.0f, 1.0f));
+  const engine::Vector3 p = self->localPosition();
+  self->SetLocalPosition(glm::mix(p, engine::Vector3{p.x, startPos.y, p.z}, std::clamp(t, 0.0f, 1.0f)));
 }
 
 void PlayerController::OnDown() {
   Spawner* spawner = Spawner::Instance();
   if (spawner && spawner->CanStart()) spawner->StartGame();
-  self->localRotation = startRot;
+  self->SetLocalRotation(startRot);
   tapped = true;
   t = 0;
 }
@@ -141,8 +140,8 @@ void PlayerController::RevivePlayer() {
   playerFalling = false;
   gameObject().layer = kPlayLayer;
   if (rb) rb->isKinematic = true;
-  self->localPosition = startPos;
-  self->localRotation = startRot;
+  self->SetLocalPosition(startPos);
+  self->SetLocalRotation(startRot);
 }
 
 void PlayerController::ResetPlayer() {

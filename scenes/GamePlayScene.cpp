@@ -147,7 +147,7 @@ engine::Template PlateTemplate(const PlateShapeDef& def) {
             GameObject& dirty = GameObject::Create("Dirty", &root.transform());
             dirty.tag = "Dirty";
             dirty.layer = L::kPlateLayer;
-            dirty.transform().localPosition = {0, 0.004f, 0};  // the dirt lies on the porcelain
+            dirty.transform().SetLocalPosition({0, 0.004f, 0});  // the dirt lies on the porcelain
             AddMesh(dirty, *PlateMesh(*shape, engine::colors::white), SharedMaterials().dirt);
             float top = 0;
             for (const auto& v : shape->vertices) top = std::max(top, v.y);
@@ -234,7 +234,7 @@ void BuildConveyor(int startPlatforms) {
   pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), L::kStarCopies));
 
   GameObject& lines = GameObject::Create("SpeedLines");
-  lines.transform().localPosition = {0, 2.5f, 0.8f};
+  lines.transform().SetLocalPosition({0, 2.5f, 0.8f});
   auto& speedLines = lines.AddComponent<engine::ParticleSystem>();
   speedLines.kind = engine::ParticlePreset::SpeedLines;
   speedLines.playOnAwake = false;
@@ -250,7 +250,7 @@ void BuildConveyor(int startPlatforms) {
 
   GameObject& zone = GameObject::Create("WashingZone");
   zone.layer = L::kZoneLayer;
-  zone.transform().localPosition = L::kZoneCenter;
+  zone.transform().SetLocalPosition(L::kZoneCenter);
   AddTrigger(zone, {0, 0, 0}, L::kZoneSize);
   zone.AddComponent<gameplay::DishInBoundary>();
 }
@@ -258,7 +258,7 @@ void BuildConveyor(int startPlatforms) {
 gameplay::PlayerController& BuildWasher() {
   GameObject& washer = GameObject::Create("Washer");
   washer.layer = L::kWasherLayer;
-  washer.transform().localPosition = L::kWasherRest;
+  washer.transform().SetLocalPosition(L::kWasherRest);
   auto& body = washer.AddComponent<engine::Rigidbody>();
   body.isKinematic = true;
   auto& hitSound = washer.AddComponent<engine::AudioSource>();
@@ -270,7 +270,7 @@ gameplay::PlayerController& BuildWasher() {
 
   GameObject& head = GameObject::Create("CleaningHead", &washer.transform());
   head.layer = L::kHeadLayer;
-  head.transform().localPosition = L::kHeadOffset;
+  head.transform().SetLocalPosition(L::kHeadOffset);
   AddTrigger(head, {0, 0, 0}, L::kHeadSize);
   auto& scrub = head.AddComponent<engine::AudioSource>();
   scrub.playOnAwake = false;
@@ -281,7 +281,7 @@ gameplay::PlayerController& BuildWasher() {
   AddMesh(head, *brush, SharedMaterials().washer);
 
   GameObject& bubbles = GameObject::Create("Bubbles", &washer.transform());
-  bubbles.transform().localPosition = {0, -0.9f, 0};
+  bubbles.transform().SetLocalPosition({0, -0.9f, 0});
   auto& fx = bubbles.AddComponent<engine::ParticleSystem>();
   fx.kind = engine::ParticlePreset::Bubbles;
   fx.playOnAwake = false;
@@ -289,7 +289,7 @@ gameplay::PlayerController& BuildWasher() {
 
   GameObject& hitbox = GameObject::Create("Hitbox", &washer.transform());
   hitbox.layer = L::kWasherLayer;
-  hitbox.transform().localPosition = L::kHitboxOffset;
+  hitbox.transform().SetLocalPosition(L::kHitboxOffset);
   AddTrigger(hitbox, {0, 0, 0}, L::kHitboxSize);
   hitbox.AddComponent<gameplay::ObstacleCollision>();
 
@@ -412,7 +412,7 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
 KitPanelsSetup BuildGameplayContent() {
   GameObject& camera = GameObject::Create("Main Camera");
   camera.tag = "MainCamera";
-  camera.transform().localRotation = engine::Euler(L::kCameraPitch, 0, 0);
+  camera.transform().SetLocalRotation(engine::Euler(L::kCameraPitch, 0, 0));
   auto& cam = camera.AddComponent<engine::Camera>();
   cam.fieldOfView = L::kCameraFieldOfView;
   auto& fitter = camera.AddComponent<gameplay::CameraFitter>();

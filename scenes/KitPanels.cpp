@@ -166,7 +166,7 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   // The info menu opens by its vertical scale (closed at start).
   engine::Image& info = Card("InfoMenu", ui, {0, -630}, {660, 200});  // grows up from the bottom
   info.rectTransform()->pivot = {0.5f, 0.0f};
-  info.transform().localScale = {1, 0, 1};
+  info.transform().SetLocalScale({1, 0, 1});
   menu.animMenu = &info.transform();
   struct Item {
     const char* name;
@@ -306,7 +306,7 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   gc.GameLooseDialogue = &lose;
 
   engine::GameObject& confetti = engine::GameObject::Create("Confetti", &group.transform());
-  confetti.transform().localPosition = {0, 2, 0};
+  confetti.transform().SetLocalPosition({0, 2, 0});
   auto& particles = confetti.AddComponent<engine::ParticleSystem>();
   particles.kind = engine::ParticlePreset::Sparkle;
   particles.looping = false;

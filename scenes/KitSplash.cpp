@@ -11,7 +11,7 @@ namespace scenes {
 void BuildSplashScene() {
   engine::GameObject& camera = engine::GameObject::Create("Main Camera");
   camera.tag = "MainCamera";
-  camera.transform().localPosition = {0, 0, -10};
+  camera.transform().SetLocalPosition({0, 0, -10});
 
   BuildAudioController();
   EnsureNativeDialogView();

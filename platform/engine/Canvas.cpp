@@ -79,7 +79,7 @@ void RectTransform::Frame(Rect& ownRect, Mapping& toScreen) const {
   const Vector2 lo = pivotPoint - size * pivot;
   ownRect = {lo.x, lo.y, size.x, size.y};
   // Scaling about the pivot: x -> P + (x - P) * s, then the parent's mapping.
-  const Vector2 s{transform().localScale.x, transform().localScale.y};
+  const Vector2 s{transform().localScale().x, transform().localScale().y};
   toScreen.scale = parentMap.scale * s;
   toScreen.offset = parentMap.offset + parentMap.scale * pivotPoint * (Vector2{1} - s);
 }

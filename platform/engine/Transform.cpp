@@ -71,49 +71,79 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     newParent->children_.push_back(this);
   }
+  Invalidate();
   if (worldPositionStays) {
     SetPosition(wPos);
     SetRotation(wRot);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1};
-    localScale = Vector3{ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0,
-                         ps.z != 0 ? wScale.z / ps.z : 0};
+    SetLocalScale(Vector3{ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0,
+                          ps.z != 0 ? wScale.z / ps.z : 0});
   }
   owner_->world().RefreshActivation(*owner_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::Invalidate() {
+  if (worldStale_ && rotationStale_) return;
+  worldStale_ = rotationStale_ = true;
+  for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::SetLocalPosition(const Vector3& value) {
+  localPosition_ = value;
+  Invalidate();
+}
+
+void Transform::SetLocalRotation(const Quaternion& value) {
+  localRotation_ = value;
+  Invalidate();
+}
+
+void Transform::SetLocalScale(const Vector3& value) {
+  localScale_ = value;
+  Invalidate();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+  if (worldStale_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldStale_ = false;
+  }
+  return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::position() const {
-  return parent_ ? Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition, 1.0f))
-                 : localPosition;
+  return parent_ ? Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f))
+                 : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& world) {
-  localPosition = parent_ ? Vector3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+  SetLocalPosition(parent_ ? Vector3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  if (rotationStale_) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    rotationStale_ = false;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
-  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale : localScale;
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
   const Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (relativeTo == Space::Self)
-    localRotation = localRotation * q;
+    SetLocalRotation(localRotation_ * q);
   else
     SetRotation(q * rotation());
 }

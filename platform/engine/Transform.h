@@ -1,7 +1,8 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under an ordered parent.
-// World values are computed on demand from the parent chain (nothing is cached, so nothing can
-// go stale).
+// The world matrix and rotation are cached: every local change and every re-parenting marks the
+// object and its whole subtree stale, and the next read recomputes from the parent chain. The
+// local values are therefore only written through their setters.
 #include <string_view>
 #include <vector>
 
@@ -18,9 +19,12 @@ class Transform final : public Object {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
 
-  Vector3 localPosition{0};
-  Quaternion localRotation{1, 0, 0, 0};
-  Vector3 localScale{1};
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& value);
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& value);
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& value);
 
   GameObject& gameObject() const { return *owner_; }
 
@@ -40,7 +44,7 @@ class Transform final : public Object {
   // child in steady frames (a pooled object parented to them), so the first one does not allocate.
   void ReserveChildren(int count);
 
-  glm::mat4 localToWorldMatrix() const;
+  const glm::mat4& localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
 
   Vector3 position() const;
@@ -50,8 +54,8 @@ class Transform final : public Object {
   Vector3 lossyScale() const;
   Vector3 eulerAngles() const { return EulerAngles(rotation()); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
-  Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
-  void SetLocalEulerAngles(const Vector3& degrees) { localRotation = Euler(degrees); }
+  Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Euler(degrees)); }
 
   Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
   Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
@@ -69,8 +73,18 @@ class Transform final : public Object {
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Vector3 localPosition_{0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1};
+  // Stale caches: a stale object's whole subtree is stale too (a child's cache is only ever
+  // filled after its parent's), which lets Invalidate stop at the first stale object.
+  mutable glm::mat4 world_{1.0f};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable bool worldStale_ = true;
+  mutable bool rotationStale_ = true;
 
   void Detach();
+  void Invalidate();
 };
 
 }  // namespace engine

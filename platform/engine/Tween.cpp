@@ -584,10 +584,10 @@ void TweenSystem::ResetCycle(std::uint32_t index) {
 void TweenSystem::Capture(TweenRecord& r) {
   switch (r.kind) {
     case kScale:
-      r.fromV = r.transform->localScale;
+      r.fromV = r.transform->localScale();
       break;
     case kScaleAxis:
-      r.fromV = r.transform->localScale;
+      r.fromV = r.transform->localScale();
       r.toV = r.fromV;
       r.toV[r.axis] = r.toF;
       break;
@@ -614,7 +614,7 @@ void TweenSystem::Apply(TweenRecord& r, float e) {
   switch (r.kind) {
     case kScale:
     case kScaleAxis:
-      r.transform->localScale = r.fromV + (r.toV - r.fromV) * e;
+      r.transform->SetLocalScale(r.fromV + (r.toV - r.fromV) * e);
       break;
     case kRotate:
       r.transform->SetRotation(e == 0 ? r.fromQ : e == 1 ? r.toQ : glm::slerp(r.fromQ, r.toQ, e));

@@ -77,10 +77,10 @@ TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
   // a is a trigger that the wall will touch; a also draws a sprite that the camera sees.
   a->gameObject().AddComponent<BoxCollider>().isTrigger = true;
   a->gameObject().AddComponent<SpriteRenderer>();
-  a->transform().localPosition = {0, 0, 10};
+  a->transform().SetLocalPosition({0, 0, 10});
   GameObject& wall = GameObject::Create("wall");
   wall.AddComponent<BoxCollider>();
-  wall.transform().localPosition = {50, 0, 10};
+  wall.transform().SetLocalPosition({50, 0, 10});
   GameObject& eye = GameObject::Create("eye");
   eye.tag = "MainCamera";
   eye.AddComponent<Camera>();
@@ -94,8 +94,8 @@ TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
   calls.clear();
   b->destroyInUpdate = true;
   Input::Push({PointerEvent::Type::Down, {10, 10}});
-  wall.transform().localPosition = a->transform().localPosition;  // begins touching at step 2
-  eye.transform().localPosition = {0, 0, 1000};                      // a leaves the view at step 7
+  wall.transform().SetLocalPosition(a->transform().localPosition());  // begins touching at step 2
+  eye.transform().SetLocalPosition({0, 0, 1000});                      // a leaves the view at step 7
   world.Step(1.0 / 60);
   const std::vector<std::string> second{
       "press",   "a.OnTriggerEnter", "a.Update",     "b.Update",           "a.routine", "b.routine",

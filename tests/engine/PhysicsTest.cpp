@@ -36,7 +36,7 @@ struct TriggerFixture : ::testing::Test {
   BoxCollider& MakeBox(const std::string& name, Vector3 position, bool trigger, int layer = 0) {
     GameObject& go = GameObject::Create(name);
     go.layer = layer;
-    go.transform().localPosition = position;
+    go.transform().SetLocalPosition(position);
     auto& box = go.AddComponent<BoxCollider>();
     box.isTrigger = trigger;
     go.AddComponent<TriggerLog>().log = &log;
@@ -59,11 +59,11 @@ TEST_F(TriggerFixture, BeginsOnceWhenBoxesStartToOverlapAndEndsWhenTheyPart) {
   BoxCollider& zone = MakeBox("zone", {0, 0, 0}, true);
   BoxCollider& plate = MakeBox("plate", kFar, false);
   EXPECT_EQ(Step(), Log{});
-  plate.transform().localPosition = kInside;
+  plate.transform().SetLocalPosition(kInside);
   EXPECT_EQ(Step(), (Log{"zone enter:plate", "plate enter:zone"}));
   EXPECT_TRUE(world.physics().AreOverlapping(zone, plate));
   EXPECT_EQ(Step(), Log{}) << "a lasting overlap begins only once";
-  plate.transform().localPosition = kFar;
+  plate.transform().SetLocalPosition(kFar);
   EXPECT_EQ(Step(), (Log{"zone exit:plate", "plate exit:zone"}));
   EXPECT_EQ(world.physics().overlapCount(), 0);
 }
@@ -98,14 +98,14 @@ TEST_F(TriggerFixture, CollidersOnOneObjectOrOneBodyDoNotTriggerEachOther) {
 TEST_F(TriggerFixture, FollowsTheParentsPositionAndScale) {
   MakeBox("zone", {1, 0, 0}, true);  // x from 0.5 to 1.5
   GameObject& parent = GameObject::Create("platform");
-  parent.transform().localPosition = kFar;
+  parent.transform().SetLocalPosition(kFar);
   GameObject& child = GameObject::Create("dirty", &parent.transform());
   child.AddComponent<BoxCollider>().size = Vector3{0.2f};
   child.AddComponent<TriggerLog>().log = &log;
-  child.transform().localPosition = Vector3{0.3f, 0, 0};
+  child.transform().SetLocalPosition(Vector3{0.3f, 0, 0});
   EXPECT_EQ(Step(), Log{});
-  parent.transform().localPosition = Vector3{0, 0, 0};
-  parent.transform().localScale = Vector3{3};
+  parent.transform().SetLocalPosition(Vector3{0, 0, 0});
+  parent.transform().SetLocalScale(Vector3{3});
   // World box x from 0.6 to 1.2; unscaled it would be 0.2 to 0.4, outside the zone.
   EXPECT_EQ(Step(), (Log{"zone enter:dirty", "dirty enter:zone"}));
 }
@@ -171,7 +171,7 @@ TEST_F(TriggerFixture, ExitsAreSentBeforeBeginsWithinAFrame) {
   MakeBox("second", {3, 0, 0}, true);
   BoxCollider& head = MakeBox("head", kInside, false);
   Step();
-  head.transform().localPosition = Vector3{3, 0, 0};
+  head.transform().SetLocalPosition(Vector3{3, 0, 0});
   EXPECT_EQ(Step(), (Log{"first exit:head", "head exit:first", "second enter:head", "head enter:second"}));
 }
 
@@ -237,10 +237,10 @@ TEST(LayerMatrixCheck, RejectsLayersOutsideTheThirtyTwo) {
 TEST(Rigidbody, ANonKinematicBodyFallsUnderGravityInGameTime) {
   World world;
   GameObject& falling = GameObject::Create("falling");
-  falling.transform().localPosition = Vector3{1, 10, 0};
+  falling.transform().SetLocalPosition(Vector3{1, 10, 0});
   falling.AddComponent<Rigidbody>();
   GameObject& held = GameObject::Create("held");
-  held.transform().localPosition = Vector3{0, 10, 0};
+  held.transform().SetLocalPosition(Vector3{0, 10, 0});
   held.AddComponent<Rigidbody>().isKinematic = true;
 
   const int n = 60;
@@ -267,7 +267,7 @@ TEST(Rigidbody, StartsFromRestWhenMadeDynamicAgain) {
   body.isKinematic = true;
   world.Step(0.1);
   EXPECT_EQ(body.velocity, Vector3(0));
-  go.transform().localPosition = Vector3{0};
+  go.transform().SetLocalPosition(Vector3{0});
   body.isKinematic = false;
   world.Step(0.1);
   EXPECT_NEAR(go.transform().position().y, -9.81 * 0.01, 1e-5);
@@ -305,8 +305,8 @@ class MeshRaycast : public ::testing::TestWithParam<RayCase> {};
 TEST_P(MeshRaycast, ReportsTheTriangleThePointAndTheDistance) {
   World world;
   GameObject& plate = GameObject::Create("plate");
-  plate.transform().localPosition = Vector3{2, 0, 5};
-  plate.transform().localScale = Vector3{2, 2, 1};
+  plate.transform().SetLocalPosition(Vector3{2, 0, 5});
+  plate.transform().SetLocalScale(Vector3{2, 2, 1});
   plate.AddComponent<MeshCollider>().sharedMesh = Quad();
 
   const Vector3 target = Vector3{2, 0, 5} + Vector3(GetParam().at * 2.0f, 0);
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Points, MeshRaycast,
 TEST(Raycast, MissesBeyondMaxDistanceBesideTheMeshAndOnMaskedLayers) {
   World world;
   GameObject& plate = GameObject::Create("plate");
-  plate.transform().localPosition = Vector3{0, 0, 5};
+  plate.transform().SetLocalPosition(Vector3{0, 0, 5});
   plate.AddComponent<MeshCollider>().sharedMesh = Quad();
   RaycastHit hit;
   const Ray ray({0.5f, 0.5f, 0}, {0, 0, 1});
@@ -344,10 +344,10 @@ TEST(Raycast, MissesBeyondMaxDistanceBesideTheMeshAndOnMaskedLayers) {
 TEST(Raycast, TakesTheNearestColliderAndReportsBoxesWithoutATriangle) {
   World world;
   GameObject& plate = GameObject::Create("plate");
-  plate.transform().localPosition = Vector3{0, 0, 5};
+  plate.transform().SetLocalPosition(Vector3{0, 0, 5});
   plate.AddComponent<MeshCollider>().sharedMesh = Quad();
   GameObject& wall = GameObject::Create("wall");
-  wall.transform().localPosition = Vector3{0.5f, 0.5f, 3};
+  wall.transform().SetLocalPosition(Vector3{0.5f, 0.5f, 3});
   wall.transform().SetEulerAngles({0, 45, 0});
   auto& box = wall.AddComponent<BoxCollider>();
   box.isTrigger = true;
@@ -379,7 +379,7 @@ TEST(Raycast, FromTheCameraThroughAScreenPointHitsWhatIsDrawnThere) {
   cam.tag = "MainCamera";
   cam.AddComponent<Camera>();
   GameObject& plate = GameObject::Create("plate");
-  plate.transform().localPosition = Vector3{1, -2, 10};
+  plate.transform().SetLocalPosition(Vector3{1, -2, 10});
   plate.AddComponent<MeshCollider>().sharedMesh = Quad();
 
   const Vector3 aim{1.75f, -1.5f, 10};  // inside triangle 1

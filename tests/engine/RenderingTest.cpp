@@ -150,7 +150,7 @@ struct ScreenFixture : ::testing::Test {
 
 TEST_F(ScreenFixture, APerspectiveCameraMapsItsAxisToTheScreenCentreAndBack) {
   GameObject& go = GameObject::Create("camera");
-  go.transform().localPosition = Vector3{0, 5, -10};
+  go.transform().SetLocalPosition(Vector3{0, 5, -10});
   go.transform().SetEulerAngles({20, 0, 0});
   auto& cam = go.AddComponent<Camera>();
   const Vector3 ahead = go.transform().position() + go.transform().forward() * 7.0f;
@@ -219,7 +219,7 @@ struct ViewFixture : ScreenFixture {
   ViewFixture() {
     GameObject& go = GameObject::Create("camera");
     go.tag = "MainCamera";
-    go.transform().localPosition = Vector3{0, 0, -10};
+    go.transform().SetLocalPosition(Vector3{0, 0, -10});
     cam = &go.AddComponent<Camera>();
   }
   // A platform: a quad renderer with an invisibility log, under a parent.
@@ -243,7 +243,7 @@ TEST_F(ViewFixture, AVisibleRendererThatLeavesTheViewIsToldOnce) {
   auto& parentLog = parent->AddComponent<InvisibleLog>();
   world.Step(0.1);
   EXPECT_TRUE(r.isVisible());
-  r.transform().localPosition = Vector3{40, 0, 0};  // beyond the right edge
+  r.transform().SetLocalPosition(Vector3{40, 0, 0});  // beyond the right edge
   world.Step(0.1);
   EXPECT_FALSE(r.isVisible());
   EXPECT_EQ(log.calls, 1);
@@ -251,10 +251,10 @@ TEST_F(ViewFixture, AVisibleRendererThatLeavesTheViewIsToldOnce) {
   EXPECT_TRUE(log.activeAtLastCall);
   world.Step(0.1);
   EXPECT_EQ(log.calls, 1) << "told once, not every frame out of view";
-  r.transform().localPosition = Vector3{0.5f, 0, 0};
+  r.transform().SetLocalPosition(Vector3{0.5f, 0, 0});
   world.Step(0.1);
   EXPECT_TRUE(r.isVisible());
-  r.transform().localPosition = Vector3{0, 0, -20};  // behind the camera
+  r.transform().SetLocalPosition(Vector3{0, 0, -20});  // behind the camera
   world.Step(0.1);
   EXPECT_EQ(log.calls, 2);
 }
@@ -263,10 +263,10 @@ TEST_F(ViewFixture, ABoxReachingIntoTheViewCountsAsSeen) {
   GameObject* parent;
   MeshRenderer& r = MakePlatform(parent);
   // The view is 10 * tan(30 deg) * 720/1280 = 3.25 wide each side at the quad's depth.
-  r.transform().localPosition = Vector3{3.0f, 0, 0};
+  r.transform().SetLocalPosition(Vector3{3.0f, 0, 0});
   world.Step(0.1);
   EXPECT_TRUE(r.isVisible());
-  r.transform().localPosition = Vector3{3.5f, 0, 0};
+  r.transform().SetLocalPosition(Vector3{3.5f, 0, 0});
   world.Step(0.1);
   EXPECT_FALSE(r.isVisible());
 }
@@ -274,7 +274,7 @@ TEST_F(ViewFixture, ABoxReachingIntoTheViewCountsAsSeen) {
 TEST_F(ViewFixture, ARendererNeverSeenIsNotToldWhenItLeavesOrSwitchesOff) {
   GameObject* parent;
   MeshRenderer& r = MakePlatform(parent);
-  r.transform().localPosition = Vector3{40, 0, 0};
+  r.transform().SetLocalPosition(Vector3{40, 0, 0});
   world.Step(0.1);
   r.gameObject().SetActive(false);
   world.Step(0.1);
@@ -344,7 +344,7 @@ TEST_F(ViewFixture, SwitchingTheOnlyCameraOffOrCullingTheLayerHidesTheRenderer) 
 
 TEST_F(ViewFixture, SpriteBoundsFollowTheSizePivotAndScale) {
   GameObject& go = GameObject::Create("background");
-  go.transform().localScale = Vector3{2, 1, 1};
+  go.transform().SetLocalScale(Vector3{2, 1, 1});
   auto& sr = go.AddComponent<SpriteRenderer>();
   EXPECT_EQ(sr.bounds().size(), Vector3(0)) << "no sprite: a point";
   auto sprite = std::make_shared<SpriteAsset>();

@@ -1,6 +1,9 @@
 // Placement under parents: world values, re-parenting with and without keeping the world place.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/engine/World.h"
 
 using namespace engine;
@@ -23,31 +26,31 @@ class Counter : public Component {
 TEST(Transform, ComposesPositionRotationAndScaleDownTheParentChain) {
   World world;
   GameObject& root = GameObject::Create("root");
-  root.transform().localPosition = {10, 0, 0};
+  root.transform().SetLocalPosition({10, 0, 0});
   root.transform().SetLocalEulerAngles({0, 0, 90});
-  root.transform().localScale = Vector3{2};
+  root.transform().SetLocalScale(Vector3{2});
   GameObject& child = GameObject::Create("child", &root.transform());
-  child.transform().localPosition = {1, 0, 0};
+  child.transform().SetLocalPosition({1, 0, 0});
   ExpectNear(child.transform().position(), {10, 2, 0});  // (1,0,0) scaled 2, turned 90° about z
   ExpectNear(child.transform().lossyScale(), Vector3{2});
   ExpectNear(child.transform().InverseTransformPoint(child.transform().TransformPoint({3, 4, 5})), {3, 4, 5});
   child.transform().SetPosition({0, 0, 0});
-  ExpectNear(child.transform().localPosition, {0, 5, 0});
+  ExpectNear(child.transform().localPosition(), {0, 5, 0});
   ExpectNear(child.transform().position(), {0, 0, 0});
 }
 
 TEST(Transform, ReParentingKeepsTheWorldPlaceOrTheLocalValuesAsAsked) {
   World world;
   GameObject& a = GameObject::Create("a");
-  a.transform().localPosition = {5, 0, 0};
-  a.transform().localScale = Vector3{2};
+  a.transform().SetLocalPosition({5, 0, 0});
+  a.transform().SetLocalScale(Vector3{2});
   GameObject& b = GameObject::Create("b");
-  b.transform().localPosition = {1, 1, 1};
+  b.transform().SetLocalPosition({1, 1, 1});
 
   b.transform().SetParent(&a.transform(), true);
   ExpectNear(b.transform().position(), {1, 1, 1});
   ExpectNear(b.transform().lossyScale(), Vector3{1});
-  ExpectNear(b.transform().localPosition, {-2, 0.5f, 0.5f});
+  ExpectNear(b.transform().localPosition(), {-2, 0.5f, 0.5f});
 
   b.transform().SetParent(nullptr, false);
   // Local values kept: the world place moves.
@@ -101,4 +104,58 @@ TEST(Transform, ReservingRoomForChildrenAddsNoneAndKeepsTheirOrder) {
   c.transform().SetParent(&p.transform());
   EXPECT_EQ(p.transform().childCount(), 3);
   EXPECT_EQ(c.transform().GetSiblingIndex(), 2);
+}
+
+namespace {
+// The world matrix computed from scratch up the parent chain, cache-free.
+glm::mat4 Reference(const Transform& t) {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                          glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
+  return t.parent() ? Reference(*t.parent()) * local : local;
+}
+Quaternion ReferenceRotation(const Transform& t) {
+  return t.parent() ? ReferenceRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+}  // namespace
+
+// Every kind of change, on any object of a small tree, followed by reads of every object: a
+// cached world value that a change failed to mark stale shows up as a mismatch.
+TEST(Transform, CachedWorldValuesNeverGoStaleAfterLocalChangesOrReParenting) {
+  World world;
+  std::vector<Transform*> nodes;
+  nodes.push_back(&GameObject::Create("root").transform());
+  for (int i = 1; i < 7; ++i)
+    nodes.push_back(&GameObject::Create("n" + std::to_string(i), nodes[(i - 1) / 2]).transform());
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto value = [&] { return static_cast<float>(next(9)) - 4.0f; };
+  for (int step = 0; step < 400; ++step) {
+    Transform& t = *nodes[next(static_cast<std::uint32_t>(nodes.size()))];
+    const auto kind = next(8);
+    switch (kind) {
+      case 0: t.SetLocalPosition({value(), value(), value()}); break;
+      case 1: t.SetLocalRotation(Euler(value() * 20, value() * 20, value() * 20)); break;
+      case 2: t.SetLocalScale({1 + next(3) * 0.5f, 1, 0.5f + next(2)}); break;
+      case 3: t.SetPosition({value(), value(), value()}); break;
+      case 4: t.SetRotation(Euler(0, value() * 30, 0)); break;
+      case 5: t.Rotate({0, 1, 0}, 15, next(2) ? Space::Self : Space::World); break;
+      default: {
+        Transform* p = nodes[next(static_cast<std::uint32_t>(nodes.size()))];
+        if (p == &t || p->IsChildOf(t)) p = nullptr;
+        t.SetParent(p, next(2) == 0);
+      }
+    }
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+      SCOPED_TRACE("step " + std::to_string(step) + ", change " + std::to_string(kind) + ", node " +
+                   std::to_string(k));
+      const glm::mat4 got = nodes[k]->localToWorldMatrix(), want = Reference(*nodes[k]);
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-3f) << "column " << c << " row " << r;
+      const Quaternion q = nodes[k]->rotation(), wq = ReferenceRotation(*nodes[k]);
+      ASSERT_NEAR(std::abs(glm::dot(q, wq)), 1.0f, 1e-4f);
+    }
+  }
 }

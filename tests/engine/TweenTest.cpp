@@ -23,7 +23,7 @@ struct TweenFixture : ::testing::Test {
   }
   Transform& MakeTransform(const char* name = "t", float scale = 1) {
     Transform& t = GameObject::Create(name).transform();
-    t.localScale = Vector3{scale};
+    t.SetLocalScale(Vector3{scale});
     return t;
   }
   static float ZAngle(const Transform& t) {
@@ -60,13 +60,13 @@ TEST_F(TweenFixture, AHalfSecondScaleReachesItsTargetAtHalfASecondThroughTheOutQ
   Transform& t = MakeTransform("label", 0);
   Tween tween = Tweens::Scale(t, 1.0f, 0.5f);
   Frames(15);
-  EXPECT_NEAR(t.localScale.x, 0.75f, 1e-4) << "default easing is out-quad";
-  EXPECT_EQ(t.localScale.x, t.localScale.z) << "uniform scale moves all three axes";
+  EXPECT_NEAR(t.localScale().x, 0.75f, 1e-4) << "default easing is out-quad";
+  EXPECT_EQ(t.localScale().x, t.localScale().z) << "uniform scale moves all three axes";
   Frames(14);
-  EXPECT_LT(t.localScale.x, 1.0f);
+  EXPECT_LT(t.localScale().x, 1.0f);
   EXPECT_TRUE(tween.IsActive());
   Frames(1);
-  EXPECT_EQ(t.localScale, Vector3{1});
+  EXPECT_EQ(t.localScale(), Vector3{1});
   EXPECT_FALSE(tween.IsActive()) << "a finished auto-kill tween reads as gone";
 }
 
@@ -92,10 +92,10 @@ TEST_F(TweenFixture, ATweenMadeDuringAFrameEndsItsDurationAfterThatFramesTime) {
 
 TEST_F(TweenFixture, OneAxisScaleKeepsTheOtherAxes) {
   Transform& t = MakeTransform("menu");
-  t.localScale = {2, 1, 3};
+  t.SetLocalScale({2, 1, 3});
   Tweens::ScaleY(t, 0.0f, 0.5f);
   Frames(30);
-  EXPECT_EQ(t.localScale, (Vector3{2, 0, 3}));
+  EXPECT_EQ(t.localScale(), (Vector3{2, 0, 3}));
 }
 
 TEST_F(TweenFixture, FillAndRotationTweensReachTheirTargets) {
@@ -114,12 +114,12 @@ TEST_F(TweenFixture, FillAndRotationTweensReachTheirTargets) {
 
 TEST_F(TweenFixture, RotationFollowsTheWorldRotationUnderARotatedParent) {
   GameObject& parent = GameObject::Create("parent");
-  parent.transform().localRotation = Euler(0, 0, 30);
+  parent.transform().SetLocalRotation(Euler(0, 0, 30));
   GameObject& child = GameObject::Create("child", &parent.transform());
   Tweens::Rotate(child.transform(), {0, 0, 10}, 0.25f);
   Frames(15);
   EXPECT_NEAR(ZAngle(child.transform()), 10.0f, 1e-3) << "world angles, not local";
-  EXPECT_NEAR(EulerAngles(child.transform().localRotation).z, 340.0f, 1e-3);
+  EXPECT_NEAR(EulerAngles(child.transform().localRotation()).z, 340.0f, 1e-3);
 }
 
 TEST_F(TweenFixture, ASequenceRunsItsStepsAndIntervalsInOrder) {
@@ -132,16 +132,16 @@ TEST_F(TweenFixture, ASequenceRunsItsStepsAndIntervalsInOrder) {
   EXPECT_NEAR(seq.Duration(), 2.85f, 1e-5);
 
   Frames(30);
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
   Frames(15);
-  EXPECT_NEAR(t.localScale.x, 1.0f - 0.05f * 0.75f, 1e-4) << "second step from 1 toward 0.95";
+  EXPECT_NEAR(t.localScale().x, 1.0f - 0.05f * 0.75f, 1e-4) << "second step from 1 toward 0.95";
   Frames(15 + 90 + 12);  // 2.7 s: inside the interval
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
   Frames(8);  // 2.8333 s
-  EXPECT_GT(t.localScale.x, 0.0f);
+  EXPECT_GT(t.localScale().x, 0.0f);
   EXPECT_EQ(completed, 0);
   Frames(1);  // 2.85 s
-  EXPECT_FLOAT_EQ(t.localScale.x, 0.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 0.0f);
   EXPECT_EQ(completed, 1);
   EXPECT_FALSE(seq.IsActive());
 }
@@ -156,9 +156,9 @@ TEST_F(TweenFixture, JoinedTweensRunTogether) {
   seq.Insert(0.25f, Tweens::Scale(c, 1.0f, 1.0f).SetEase(Ease::Linear));
   EXPECT_FLOAT_EQ(seq.Duration(), 1.25f);
   Frames(30);
-  EXPECT_FLOAT_EQ(a.localScale.x, 1.0f);
-  EXPECT_NEAR(b.localScale.x, 1.0f, 1e-4);
-  EXPECT_NEAR(c.localScale.x, 0.25f, 1e-4) << "inserted a quarter second in";
+  EXPECT_FLOAT_EQ(a.localScale().x, 1.0f);
+  EXPECT_NEAR(b.localScale().x, 1.0f, 1e-4);
+  EXPECT_NEAR(c.localScale().x, 0.25f, 1e-4) << "inserted a quarter second in";
 }
 
 TEST_F(TweenFixture, ALargeStepPlaysEverySkippedStepToItsEndInOrder) {
@@ -170,7 +170,7 @@ TEST_F(TweenFixture, ALargeStepPlaysEverySkippedStepToItsEndInOrder) {
       .Append(Tweens::Scale(t, 1.0f, 0.2f).OnComplete([&] { calls.push_back("shrink"); }))
       .OnComplete([&] { calls.push_back("sequence"); });
   world.Step(5.0);
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
   const std::vector<std::string> expected{"grow", "middle", "shrink", "sequence"};
   EXPECT_EQ(calls, expected);
 }
@@ -254,15 +254,15 @@ TEST_F(TweenFixture, RestartIncludesTheDelay) {
   Transform& t = MakeTransform("t", 0);
   Tween tween = Tweens::Scale(t, 1.0f, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f).SetAutoKill(false);
   Frames(29);
-  EXPECT_FLOAT_EQ(t.localScale.x, 0.0f) << "still in its delay";
+  EXPECT_FLOAT_EQ(t.localScale().x, 0.0f) << "still in its delay";
   Frames(31);
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
   tween.Restart();
-  EXPECT_FLOAT_EQ(t.localScale.x, 0.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 0.0f);
   Frames(29);
-  EXPECT_FLOAT_EQ(t.localScale.x, 0.0f) << "the delay is waited out again";
+  EXPECT_FLOAT_EQ(t.localScale().x, 0.0f) << "the delay is waited out again";
   Frames(16);
-  EXPECT_NEAR(t.localScale.x, 0.5f, 1e-4);
+  EXPECT_NEAR(t.localScale().x, 0.5f, 1e-4);
 }
 
 TEST_F(TweenFixture, RestartKeepsTheFirstCapturedStartEvenIfTheTargetWasMovedSince) {
@@ -277,13 +277,13 @@ TEST_F(TweenFixture, RestartKeepsTheFirstCapturedStartEvenIfTheTargetWasMovedSin
                   .Pause();
   seq.Restart();
   Frames(30);
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
-  t.localScale = Vector3{0.5f};
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
+  t.SetLocalScale(Vector3{0.5f});
   seq.Restart();
-  EXPECT_FLOAT_EQ(t.localScale.x, 0.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 0.0f);
   Frames(3);
-  EXPECT_GT(t.localScale.x, 0.0f);
-  EXPECT_LT(t.localScale.x, 1.0f);
+  EXPECT_GT(t.localScale().x, 0.0f);
+  EXPECT_LT(t.localScale().x, 1.0f);
 }
 
 TEST_F(TweenFixture, PauseHoldsAndPlayResumes) {
@@ -292,11 +292,11 @@ TEST_F(TweenFixture, PauseHoldsAndPlayResumes) {
   Frames(30);
   tween.Pause();
   Frames(60);
-  EXPECT_NEAR(t.localScale.x, 0.5f, 1e-4);
+  EXPECT_NEAR(t.localScale().x, 0.5f, 1e-4);
   EXPECT_FALSE(tween.IsPlaying());
   tween.Play();
   Frames(15);
-  EXPECT_NEAR(t.localScale.x, 0.75f, 1e-4);
+  EXPECT_NEAR(t.localScale().x, 0.75f, 1e-4);
   Frames(15);
   EXPECT_FALSE(tween.IsActive());
 }
@@ -308,8 +308,8 @@ TEST_F(TweenFixture, UnscaledTweensIgnoreTheTimeScaleAndScaledOnesFollowIt) {
   Tweens::Scale(real, 1.0f, 2.0f).SetEase(Ease::Linear).SetUpdate(true);
   Tweens::Scale(game, 1.0f, 2.0f).SetEase(Ease::Linear);
   Frames(120);
-  EXPECT_FLOAT_EQ(real.localScale.x, 1.0f);
-  EXPECT_NEAR(game.localScale.x, 0.01f, 1e-4);
+  EXPECT_FLOAT_EQ(real.localScale().x, 1.0f);
+  EXPECT_NEAR(game.localScale().x, 0.01f, 1e-4);
 }
 
 TEST_F(TweenFixture, AFloatTweenCallsItsUpdateEveryFrameAndCompletesOnce) {
@@ -367,14 +367,14 @@ TEST_F(TweenFixture, KillWithCompleteJumpsToTheEnd) {
   Tween tween = Tweens::Scale(t, 1.0f, 1.0f).OnComplete([&] { ++completed; });
   Frames(10);
   tween.Kill(true);
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
   EXPECT_EQ(completed, 1);
   EXPECT_FALSE(tween.IsActive());
 }
 
 TEST_F(TweenFixture, ADestroyedTargetEndsTheTweenQuietly) {
   GameObject& go = GameObject::Create("pop-up");
-  go.transform().localScale = Vector3{0};
+  go.transform().SetLocalScale(Vector3{0});
   int completed = 0;
   Tween scale = Tweens::Scale(go.transform(), 1.0f, 1.0f).OnComplete([&] { ++completed; });
   Tween seq = Tweens::Sequence()
@@ -429,16 +429,16 @@ TEST_F(TweenFixture, OfTwoTweensOnOneTargetTheLaterOneWinsWhateverPoolSlotItTook
   Tween open = Tweens::ScaleY(menu, 1.0f, 0.5f).SetEase(Ease::Linear);
   Frames(15);
   EXPECT_FALSE(early.IsActive());
-  const float halfOpen = menu.localScale.y;
+  const float halfOpen = menu.localScale().y;
   EXPECT_NEAR(halfOpen, 0.5f, 1e-4);
   Tween close = Tweens::ScaleY(menu, 0.0f, 0.5f).SetEase(Ease::Linear);  // reuses the freed slot
   float last = halfOpen + 0.05f;  // the first frame still carries one step of the opening
   for (int i = 0; i < 30; ++i) {
     Frames(1);
-    EXPECT_LT(menu.localScale.y, last) << "closing from the first frame on, frame " << i;
-    last = menu.localScale.y;
+    EXPECT_LT(menu.localScale().y, last) << "closing from the first frame on, frame " << i;
+    last = menu.localScale().y;
   }
-  EXPECT_FLOAT_EQ(menu.localScale.y, 0.0f);
+  EXPECT_FLOAT_EQ(menu.localScale().y, 0.0f);
   EXPECT_FALSE(open.IsActive());
   EXPECT_FALSE(close.IsActive());
 }
@@ -454,7 +454,7 @@ TEST_F(TweenFixture, StaleHandlesReadAsGoneAndDoNothing) {
   EXPECT_TRUE(fresh.IsActive());
   EXPECT_TRUE(fresh.IsPlaying());
   Frames(30);
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
   EXPECT_FALSE(Tween().IsActive());
   EXPECT_LE(world.tweens().PoolSize(), 2) << "records are reused";
 }
@@ -507,7 +507,7 @@ TEST_F(TweenFixture, AZeroDurationTweenLandsOnItsTargetInItsFirstFrame) {
   int completed = 0;
   Tween tween = Tweens::Scale(t, 1.0f, 0.0f).OnComplete([&] { ++completed; });
   Frames(1);
-  EXPECT_FLOAT_EQ(t.localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(t.localScale().x, 1.0f);
   EXPECT_EQ(completed, 1);
   EXPECT_FALSE(tween.IsActive());
 }
@@ -521,9 +521,9 @@ TEST_F(TweenFixture, ASequenceInsideASequencePlaysItsOwnLoops) {
   Tween outer = Tweens::Sequence().Append(inner).AppendInterval(0.5f);
   EXPECT_FLOAT_EQ(outer.Duration(), 1.5f);
   Frames(45);  // 0.75 s: second loop of the inner sequence, growing again
-  EXPECT_NEAR(t.localScale.x, 1.0f, 1e-4);
+  EXPECT_NEAR(t.localScale().x, 1.0f, 1e-4);
   Frames(15);
-  EXPECT_NEAR(t.localScale.x, 0.0f, 1e-4);
+  EXPECT_NEAR(t.localScale().x, 0.0f, 1e-4);
   EXPECT_TRUE(outer.IsActive()) << "the interval is still to run";
   Frames(30);
   EXPECT_FALSE(outer.IsActive());

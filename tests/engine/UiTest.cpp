@@ -112,11 +112,11 @@ TEST_F(UiFixture, TheTransformScaleShrinksAWidgetAndItsChildrenAboutItsPivot) {
 
   ExpectRect(panel.screenRect(), 260, 540, 200, 200);
   ExpectRect(badge.screenRect(), 440, 720, 20, 20);
-  panel.transform().localScale = Vector3{0.5f};
+  panel.transform().SetLocalScale(Vector3{0.5f});
   ExpectRect(panel.screenRect(), 310, 590, 100, 100);
   ExpectRect(fill.screenRect(), 310, 590, 100, 100);
   ExpectRect(badge.screenRect(), 400, 680, 10, 10);
-  panel.transform().localScale = Vector3{0};
+  panel.transform().SetLocalScale(Vector3{0});
   EXPECT_FALSE(panel.screenRect().Contains({360, 640})) << "a widget scaled to 0 covers nothing";
 }
 
@@ -248,7 +248,7 @@ TEST_F(UiFixture, APopUpScaledToZeroDoesNotBlockTheTouchArea) {
   touch.onPress.AddListener([&] { ++presses; });
   RectTransform& popUp = Place("Emoji", 360, 640, 300, 300);
   popUp.gameObject().AddComponent<Image>();
-  popUp.transform().localScale = Vector3{0};
+  popUp.transform().SetLocalScale(Vector3{0});
   Tap(360, 640);
   EXPECT_EQ(presses, 1);
   Tweens::Scale(popUp.transform(), 1.0f, 0.1f);

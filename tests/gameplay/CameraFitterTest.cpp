@@ -38,7 +38,7 @@ struct FittedCamera {
   FittedCamera() {
     auto& go = engine::GameObject::Create("Main Camera");
     go.tag = "MainCamera";
-    go.transform().localRotation = engine::Euler(24, 0, 0);
+    go.transform().SetLocalRotation(engine::Euler(24, 0, 0));
     cam = &go.AddComponent<engine::Camera>();
     cam->fieldOfView = 40;
     fitter = &go.AddComponent<gameplay::CameraFitter>();
@@ -158,7 +158,7 @@ int RunTheLine(engine::World& world, double seconds) {
     std::vector<const engine::GameObject*> now;
     for (const auto& ref : pooler->FindPool("Platform")->objectsInPool)
       if (ref && ref->activeInHierarchy()) {
-        xs.push_back(ref->transform().localPosition.x);
+        xs.push_back(ref->transform().localPosition().x);
         now.push_back(ref.get());
       }
     for (const auto* p : before) recycled += std::find(now.begin(), now.end(), p) == now.end();

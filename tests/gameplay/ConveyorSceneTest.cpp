@@ -20,7 +20,7 @@ TEST_F(GameplayScene, LaysEightPlatformsWithPlatesAroundTheWasher) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_NEAR(X(platforms[i]), expected[i], 0.05f) << "platform " << i;
     EXPECT_TRUE(platforms[i]->HasPlate());
-    EXPECT_NEAR(platforms[i]->transform().GetChild(0)->localPosition.y, 0.9f, 1e-5);
+    EXPECT_NEAR(platforms[i]->transform().GetChild(0)->localPosition().y, 0.9f, 1e-5);
   }
   EXPECT_FLOAT_EQ(spawner->maxGameTime, 5.0f) << "level 1: five plates at speed 1";
 }
@@ -138,7 +138,7 @@ TEST_F(GameplayScene, APlateWithOneVertexLeftShowsYouMissedASpot) {
   EXPECT_EQ(Popups("spot"), 1);
   EXPECT_EQ(hud->spotTxt->text, "You missed a spot!");
   Seconds(0.2);
-  EXPECT_GT(hud->spotTxt->transform().localScale.x, 0.0f) << "the pop-up is showing";
+  EXPECT_GT(hud->spotTxt->transform().localScale().x, 0.0f) << "the pop-up is showing";
 }
 
 TEST_F(GameplayScene, PaintingMarksExactlyTheVerticesInsideTheHeadsWorldBox) {
@@ -242,7 +242,7 @@ TEST_F(GameplayScene, AStarRidesOnItsTurnIsCollectedAndReturnsToThePoolAfterOneP
   for (const auto& s : pooler->FindPool("Star")->objectsInPool)
     if (s->activeSelf()) star = s.get();
   ASSERT_NE(star, nullptr);
-  EXPECT_NEAR(star->transform().localPosition.y, 0.23f, 1e-4);
+  EXPECT_NEAR(star->transform().localPosition().y, 0.23f, 1e-4);
   auto* rend = star->GetComponent<engine::Renderer>();
   ASSERT_TRUE(RunUntil([&] { return !Lines("star").empty(); }, 8));
   const double collectedAt = world.time();

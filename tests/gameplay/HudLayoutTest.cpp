@@ -24,10 +24,10 @@ engine::Rect FullSizeRect(const char* name) {
   engine::GameObject* go = engine::GameObject::Find(name);
   if (!go) ADD_FAILURE() << "no widget " << name;
   if (!go) return {};
-  const engine::Vector3 scale = go->transform().localScale;
-  go->transform().localScale = engine::Vector3{1};
+  const engine::Vector3 scale = go->transform().localScale();
+  go->transform().SetLocalScale(engine::Vector3{1});
   const engine::Rect r = go->GetComponent<engine::RectTransform>()->screenRect();
-  go->transform().localScale = scale;
+  go->transform().SetLocalScale(scale);
   return r;
 }
 

@@ -45,13 +45,13 @@ TEST_F(GameplayScene, PopUpsRunTheirLengthsOnRealTimeAndARepeatRestartsFromZero)
     SCOPED_TRACE(c.name);
     engine::Transform* t = c.target(*hud);
     c.show(*hud);
-    EXPECT_EQ(t->localScale.x, 0.0f) << "starts from nothing";
+    EXPECT_EQ(t->localScale().x, 0.0f) << "starts from nothing";
     Seconds(0.4);
-    EXPECT_GT(t->localScale.x, 0.0f);
+    EXPECT_GT(t->localScale().x, 0.0f);
     c.show(*hud);  // a repeat while it shows
-    EXPECT_EQ(t->localScale.x, 0.0f) << "a repeat restarts from scale 0";
+    EXPECT_EQ(t->localScale().x, 0.0f) << "a repeat restarts from scale 0";
     const double start = world.unscaledTime();
-    ASSERT_TRUE(RunUntil([&] { return t->localScale.x == 0.0f; }, 4));
+    ASSERT_TRUE(RunUntil([&] { return t->localScale().x == 0.0f; }, 4));
     EXPECT_NEAR(world.unscaledTime() - start, c.seconds, 0.04);
   }
   EXPECT_EQ(hud->spotTxt->text, "You missed a spot!") << "the streak text is put back";

@@ -103,7 +103,7 @@ TEST_F(PoolFixture, ReturnToParentReattachesAndFreesTheCopy) {
   Make({Pool("Star", 1)});
   GameObject& star = Take("Star");
   GameObject& plate = GameObject::Create("plate");
-  plate.transform().localPosition = {5, 0, 0};
+  plate.transform().SetLocalPosition({5, 0, 0});
   star.transform().SetParent(&plate.transform(), true);
   pooler->ReturnToParent(star.transform());
   EXPECT_EQ(star.transform().parent(), &pooler->transform());

@@ -35,14 +35,14 @@ TEST(ScreenSizeFitter, StretchesTheFirstChildToTwoAndAHalfVisibleWidths) {
     camera.orthographicSize = c.orthographicSize;
     GameObject& bg = GameObject::Create("Background");
     GameObject& child = GameObject::Create("Sprite", &bg.transform());
-    child.transform().localScale = {3, 3, 3};
+    child.transform().SetLocalScale({3, 3, 3});
     if (c.spriteWidth > 0) {
       auto sprite = std::make_shared<engine::SpriteAsset>();
       sprite->size = {c.spriteWidth, 4};
       child.AddComponent<SpriteRenderer>().sprite = sprite;
     }
     bg.AddComponent<gameplay::ScreenSizeFitter>();
-    const Vector3 s = child.transform().localScale;
+    const Vector3 s = child.transform().localScale();
     EXPECT_NEAR(s.x, c.expected.x, 1e-4);
     EXPECT_NEAR(s.y, c.expected.y, 1e-4);
     EXPECT_NEAR(s.z, c.expected.z, 1e-4);
@@ -53,7 +53,7 @@ TEST(ScreenSizeFitter, StretchesTheFirstChildToTwoAndAHalfVisibleWidths) {
 TEST(RotateAround, SpinsAboutItsOwnUpAxisByScaledTime) {
   World world;
   GameObject& go = GameObject::Create("spinner");
-  go.transform().localRotation = Euler(20, 0, 0);
+  go.transform().SetLocalRotation(Euler(20, 0, 0));
   go.AddComponent<gameplay::RotateAround>().speed = 90;
   for (int i = 0; i < 10; ++i) world.Step(0.1);
   // Spinning about the local up axis keeps that axis where it was.

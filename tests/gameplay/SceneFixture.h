@@ -90,7 +90,7 @@ struct GameplayScene : ::testing::Test {
       if (ref && ref->activeInHierarchy())
         out.push_back(ref->GetComponent<gameplay::PlatformData>());
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) {
-      return a->transform().localPosition.x > b->transform().localPosition.x;
+      return a->transform().localPosition().x > b->transform().localPosition().x;
     });
     return out;
   }
@@ -98,13 +98,13 @@ struct GameplayScene : ::testing::Test {
   gameplay::PlatformData* NextPlateBefore(float x) const {
     gameplay::PlatformData* best = nullptr;
     for (auto* p : Platforms())
-      if (p->HasPlate() && p->transform().localPosition.x < x) {
+      if (p->HasPlate() && p->transform().localPosition().x < x) {
         best = p;
         break;
       }
     return best;
   }
-  float X(const gameplay::PlatformData* p) const { return p->transform().localPosition.x; }
+  float X(const gameplay::PlatformData* p) const { return p->transform().localPosition().x; }
 };
 
 }  // namespace gptest

@@ -14,13 +14,13 @@ bool RunIntoObstacle(GameplayScene& s, int hits) {
 }  // namespace
 
 TEST_F(GameplayScene, TheFirstPressStartsTheLevelAndTheWasherLowersFromTheNextFrame) {
-  const float rest = washer->transform().localPosition.y;
+  const float rest = washer->transform().localPosition().y;
   Press();
   EXPECT_TRUE(spawner->gameStarted);
   Step();
-  EXPECT_LT(washer->transform().localPosition.y, rest);
+  EXPECT_LT(washer->transform().localPosition().y, rest);
   Seconds(1.2);
-  EXPECT_NEAR(washer->transform().localPosition.y, rest - washer->moveDistance, 1e-4)
+  EXPECT_NEAR(washer->transform().localPosition().y, rest - washer->moveDistance, 1e-4)
       << "arrives exactly when t reaches 1";
 }
 
@@ -55,15 +55,15 @@ TEST_F(GameplayScene, AFirstHitWobblesRisesFastAndGivesControlBackAfterTwiceTheC
   EXPECT_EQ(Lines("obstacle_hit").size(), 1u);
   EXPECT_EQ(Popups("sad"), 1);
   EXPECT_TRUE(washer->seq.IsPlaying());
-  const float low = washer->transform().localPosition.y;
+  const float low = washer->transform().localPosition().y;
   Seconds(0.2);
-  EXPECT_GT(washer->transform().localPosition.y, low + 2.5f) << "rises at ten times the speed";
+  EXPECT_GT(washer->transform().localPosition().y, low + 2.5f) << "rises at ten times the speed";
   const double hitAt = world.unscaledTime();
   ASSERT_TRUE(RunUntil([&] { return !washer->disableControls; }, 3));
   EXPECT_NEAR(world.unscaledTime() - hitAt + 0.2, 2 * washer->collisionSpeed, 0.05);
-  const float up = washer->transform().localPosition.y;
+  const float up = washer->transform().localPosition().y;
   Seconds(0.3);
-  EXPECT_LT(washer->transform().localPosition.y, up) << "the finger is still down: it lowers again";
+  EXPECT_LT(washer->transform().localPosition().y, up) << "the finger is still down: it lowers again";
   EXPECT_FALSE(Lines("level_end").size());
 }
 
@@ -85,9 +85,9 @@ TEST_F(GameplayScene, ASecondHitMakesTheWasherFallAndLosesTheLevelWithZeroCleanl
   EXPECT_EQ(end[0]["cleanliness"], 0.0);
   EXPECT_EQ(end[0]["stars_collected"], 0);
   EXPECT_GE(end[0]["stars_total"].get<int>(), 2);
-  const float y = washer->transform().localPosition.y;
+  const float y = washer->transform().localPosition().y;
   Seconds(0.5);
-  EXPECT_LT(washer->transform().localPosition.y, y - 0.5f) << "left to gravity";
+  EXPECT_LT(washer->transform().localPosition().y, y - 0.5f) << "left to gravity";
 }
 
 TEST_F(GameplayScene, AHitDuringTheWobbleIsTheSecondHit) {
@@ -117,7 +117,7 @@ TEST_F(GameplayScene, AReviveContinuesTheLevelButKeepsTheHitCount) {
   EXPECT_FALSE(washer->disableControls);
   EXPECT_TRUE(washer->rb->isKinematic);
   EXPECT_EQ(washer->gameObject().layer, gameplay::PlayerController::kPlayLayer);
-  EXPECT_EQ(washer->transform().localPosition, washer->startPos);
+  EXPECT_EQ(washer->transform().localPosition(), washer->startPos);
   EXPECT_EQ(washer->hitCounter, 2);
   EXPECT_EQ(spawner->gameTime, gameTime) << "the clock goes on from where it stood";
   washer->CollisionBehavior();

@@ -83,11 +83,11 @@ TEST_F(MainMenuTest, TheInfoButtonOpensAndClosesTheInfoMenu) {
   menu->InfoButton();
   Run(0.6);
   EXPECT_TRUE(menu->opening);
-  EXPECT_FLOAT_EQ(info.localScale.y, 1.0f);
+  EXPECT_FLOAT_EQ(info.localScale().y, 1.0f);
   menu->InfoButton();
   Run(0.6);
   EXPECT_FALSE(menu->opening);
-  EXPECT_FLOAT_EQ(info.localScale.y, 0.0f);
+  EXPECT_FLOAT_EQ(info.localScale().y, 0.0f);
 }
 
 TEST_F(MainMenuTest, PlayClosesTheInfoMenuAndOpensTheGameplayPanel) {
@@ -97,7 +97,7 @@ TEST_F(MainMenuTest, PlayClosesTheInfoMenuAndOpensTheGameplayPanel) {
   ASSERT_TRUE(Click("PlayButton"));
   Run(0.6);
   EXPECT_FALSE(menu->opening);
-  EXPECT_FLOAT_EQ(menu->animMenu->localScale.y, 0.0f);
+  EXPECT_FLOAT_EQ(menu->animMenu->localScale().y, 0.0f);
   EXPECT_TRUE(ui->GamePlay->activeSelf());
   EXPECT_FALSE(ui->MainMenu->activeSelf());
 }

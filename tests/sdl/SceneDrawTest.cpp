@@ -53,7 +53,7 @@ struct SceneFixture : GlFixture {
     view = std::make_unique<sdl::FrameView>();
     GameObject& cam = GameObject::Create("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().localPosition = {0, 0, -10};
+    cam.transform().SetLocalPosition({0, 0, -10});
     camera = &cam.AddComponent<Camera>();
     camera->fieldOfView = 40;
   }
@@ -140,11 +140,11 @@ TEST_F(SceneFixture, OpaqueMeshesHideWhatIsBehindThemAndLeaveTheRest) {
   auto blue = std::make_shared<Material>("Blue", ShaderKind::Unlit);
   blue->SetColor({0, 0, 1, 1});
   GameObject& near = GameObject::Create("Near");
-  near.transform().localPosition = {-1, 0, 0};
+  near.transform().SetLocalPosition({-1, 0, 0});
   near.AddComponent<MeshFilter>().SetMesh(*Grid(2, 2));
   near.AddComponent<MeshRenderer>().sharedMaterial = red;
   GameObject& far = GameObject::Create("Far");  // drawn later, but farther: stays hidden where covered
-  far.transform().localPosition = {0, 0, 2};
+  far.transform().SetLocalPosition({0, 0, 2});
   far.AddComponent<MeshFilter>().SetMesh(*Grid(2, 3));
   far.AddComponent<MeshRenderer>().sharedMaterial = blue;
   const sdl::Image img = Frame();
@@ -225,7 +225,7 @@ TEST_F(SceneFixture, ShotNotesGiveTheScreenBoxWhereARendererIsDrawn) {
   auto red = std::make_shared<Material>("Red", ShaderKind::Unlit);
   red->SetColor({1, 0, 0, 1});
   GameObject& quad = GameObject::Create("Quad");
-  quad.transform().localPosition = {1, 0.5f, 0};
+  quad.transform().SetLocalPosition({1, 0.5f, 0});
   quad.AddComponent<MeshFilter>().SetMesh(*Grid(2, 1));
   quad.AddComponent<MeshRenderer>().sharedMaterial = red;
   const sdl::Image img = Frame();
