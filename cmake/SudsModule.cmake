@@ -34,8 +34,12 @@ function(suds_test_folders)
       target_link_libraries(${target} PRIVATE suds_sdl)
     endif()
     add_dependencies(${target} suds)
+    if(TARGET sample_creatives)
+      add_dependencies(${target} sample_creatives)
+    endif()
     target_compile_definitions(${target} PRIVATE
       SUDS_EXE="$<TARGET_FILE:suds>"
+      SUDS_SAMPLE_CREATIVES="${CMAKE_BINARY_DIR}/sample-creatives"
       SUDS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       SUDS_TEST_FOLDER="${folder}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${folder}." PROPERTIES TIMEOUT 300)

@@ -1,11 +1,13 @@
 #pragma once
 // Visible UI widgets. The model holds what to draw; the window backend draws it (in the UI
 // system's draw order), the headless backend only keeps it.
+#include <memory>
 #include <string>
 
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/MathUtil.h"
+#include "platform/engine/Texture2D.h"
 
 namespace engine {
 
@@ -68,10 +70,14 @@ class Image : public Graphic {
   float visibleFill() const { return fillAmount < 0 ? 0 : fillAmount > 1 ? 1 : fillAmount; }
 };
 
-// A texture file drawn over the widget's rectangle (house-ad creatives, videos' frames).
+// A texture drawn over the widget's rectangle: a picture in memory (house-ad creatives, videos'
+// frames) or else a file.
 class RawImage : public Graphic {
  public:
-  std::string texture;  // file path; empty draws nothing but the colour
+  std::shared_ptr<const Texture2D> picture;  // drawn once it has pixels; nothing until then
+  std::string texture;  // file path, when there is no picture; empty draws nothing but the colour
+  // Fits the picture inside the rectangle at its own proportions (centred) instead of stretching.
+  bool preserveAspect = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Audio.h"
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
@@ -288,6 +289,7 @@ void World::Step(double unscaledDelta) {
   physics_->Step(*this);                      // 2
   UpdateComponents(false);                    // 3
   routines_->Step(*this);                     // 4
+  BackgroundWork::DeliverFinished();
   tweens_->Step(*this);                       // 5
   UpdateComponents(true);                     // 6
   visibility_->Step(*this);                   // 7

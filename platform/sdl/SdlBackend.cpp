@@ -15,6 +15,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Backend.h"
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Script.h"
@@ -86,6 +87,9 @@ class WindowBackend final : public Backend {
     // Screenshots show the same moments on any machine: with them the game steps at the fixed
     // 1/fps, as headless does; otherwise it follows the wall clock.
     const bool fixedStep = !options.screenshots.empty();
+    // A fixed step waits for background decoding like headless does, so the shots match; a
+    // real-time window never waits for it.
+    BackgroundWork::SetLockstep(fixedStep);
     const double step = 1.0 / (options.fps > 0 ? options.fps : 60);
     view_->showFrameTime = options.showFps;
 
@@ -150,6 +154,7 @@ class WindowBackend final : public Backend {
         SDL_Delay(static_cast<Uint32>((1.0 / 240 - total) * 1000));
     }
     world.presentHook = nullptr;
+    BackgroundWork::SetLockstep(true);
     // [exit]
     ReapOpeners();  // one still running is left to finish on its own
     for (const auto& shot : shots_.TakeDue(1e300))

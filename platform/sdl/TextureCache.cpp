@@ -5,6 +5,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/sdl/Gl.h"
 
 namespace sdl {
@@ -12,6 +13,50 @@ namespace sdl {
 TextureCache::~TextureCache() {
   for (auto& [path, t] : textures_)
     if (t.id) glDeleteTextures(1, &t.id);
+  for (auto& [id, u] : uploads_)
+    if (u.texture.id) glDeleteTextures(1, &u.texture.id);
+}
+
+namespace {
+void SetSampling(bool mipmaps) {
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+}  // namespace
+
+const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>& picture) {
+  if (!picture || !picture->ready() || picture->width() <= 0) return none_;
+  Upload& u = uploads_[picture->id()];
+  if (u.revision == picture->revision()) return u.texture;
+  u.picture = picture;
+  const bool sameSize = u.texture.id && u.texture.width == picture->width() && u.texture.height == picture->height();
+  if (!u.texture.id) glGenTextures(1, &u.texture.id);
+  glBindTexture(GL_TEXTURE_2D, u.texture.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  // A new frame of the same size overwrites the old storage instead of making new storage.
+  if (sameSize)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture->width(), picture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    picture->pixels().data());
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width(), picture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture->pixels().data());
+  SetSampling(picture->mipmaps);
+  u.texture.width = picture->width();
+  u.texture.height = picture->height();
+  u.revision = picture->revision();
+  return u.texture;
+}
+
+void TextureCache::Sweep() {
+  std::erase_if(uploads_, [](auto& entry) {
+    if (!entry.second.picture.expired()) return false;
+    if (entry.second.texture.id) glDeleteTextures(1, &entry.second.texture.id);
+    return true;
+  });
 }
 
 std::filesystem::path TextureCache::Resolve(const std::string& path) const {
@@ -42,11 +87,7 @@ const Texture& TextureCache::Get(const std::string& path) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetSampling(true);
     t.width = w;
     t.height = h;
     stbi_image_free(pixels);

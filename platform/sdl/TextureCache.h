@@ -1,10 +1,18 @@
 #pragma once
 // Image files as GL textures, loaded once by path through stb_image. A file that cannot be read
 // is logged once and drawn as no texture. Rows are kept as the file has them, top row first:
-// drawing maps texture coordinate v = 1 to the image's top.
+// drawing maps texture coordinate v = 1 to the image's top. In-memory pictures (engine
+// Texture2D: decoded creatives, video frames) are uploaded on first draw and again when their
+// revision changes; their GL copies are freed once the picture itself is gone.
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
+
+namespace engine {
+class Texture2D;
+}
 
 namespace sdl {
 
@@ -24,9 +32,19 @@ class TextureCache {
   // path: an absolute file, or one under the resources folder or the persistent data folder,
   // with or without ".png". Empty path: no texture.
   const Texture& Get(const std::string& path);
+  // The GL copy of picture, brought up to date; no texture while it has no pixels.
+  const Texture& Get(const std::shared_ptr<const engine::Texture2D>& picture);
+  // Frees the GL copies of pictures nobody holds any more (once a frame).
+  void Sweep();
 
  private:
+  struct Upload {
+    std::weak_ptr<const engine::Texture2D> picture;
+    Texture texture;
+    std::uint64_t revision = 0;
+  };
   std::unordered_map<std::string, Texture> textures_;
+  std::unordered_map<std::uint64_t, Upload> uploads_;
   Texture none_;
   std::filesystem::path Resolve(const std::string& path) const;
 };

@@ -78,6 +78,7 @@ bool LooksSwitchedOff(const engine::Sprite& sprite) { return LastWordIs(sprite.n
 
 void UiRenderer::Draw(engine::World& world, int width, int height) {
   drawn_ = 0;
+  textures_.Sweep();
   world.ui().CollectDrawList(world, list_);
   if (list_.empty()) return;
   painter_.Begin(width, height);
@@ -220,8 +221,15 @@ void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::str
 }
 
 void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, engine::Color color) {
+  if (image.picture && !image.picture->ready()) return;  // still decoding, or failed: nothing yet
+  const Texture& t = image.picture ? textures_.Get(image.picture) : textures_.Get(image.texture);
+  if (image.preserveAspect && t.width > 0 && t.height > 0) {
+    const float k = std::min(rect.width / t.width, rect.height / t.height);
+    const engine::Vector2 c = rect.center();
+    rect = {c.x - t.width * k * 0.5f, c.y - t.height * k * 0.5f, t.width * k, t.height * k};
+  }
   Quad q = QuadOf(rect, color);
-  q.texture = textures_.Get(image.texture).id;
+  q.texture = t.id;
   painter_.Draw(q);
 }
 

@@ -1,0 +1,85 @@
+#include "platform/engine/ImageDecoder.h"
+
+#include <stb/stb_image.h>
+
+#include <fstream>
+#include <limits>
+
+#include "platform/engine/BackgroundWork.h"
+#include "platform/engine/Debug.h"
+
+namespace engine {
+
+DecodedImage DecodeImage(std::string_view bytes, int maxSide) {
+  DecodedImage out;
+  if (bytes.empty()) {
+    out.error = "empty file";
+    return out;
+  }
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    out.error = "file too large";
+    return out;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+    out.error = std::string("not an image (") + stbi_failure_reason() + ")";
+    return out;
+  }
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
+    out.error = "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than " +
+                std::to_string(maxSide) + "x" + std::to_string(maxSide);
+    return out;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+  if (!pixels) {
+    out.error = std::string("damaged image (") + stbi_failure_reason() + ")";
+    return out;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  return out;
+}
+
+DecodedImage DecodeImageFile(const std::filesystem::path& path) {
+  DecodedImage out;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    out.error = "cannot be read (" + ec.message() + ")";
+    return out;
+  }
+  if (size > kMaxImageFileBytes) {
+    out.error = "file of " + std::to_string(size) + " bytes is too large for a picture";
+    return out;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    out.error = "cannot be read";
+    return out;
+  }
+  return DecodeImage(bytes);
+}
+
+std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
+  auto texture = std::make_shared<Texture2D>();
+  std::weak_ptr<Texture2D> target = texture;
+  BackgroundWork::Run<DecodedImage>([path] { return DecodeImageFile(path); },
+                                    [target, path](DecodedImage image) {
+                                      auto t = target.lock();
+                                      if (!image.ok()) {
+                                        if (t) t->MarkFailed();
+                                        Debug::LogWarning("Image " + path.string() + " could not be decoded: " +
+                                                          image.error);
+                                        return;
+                                      }
+                                      if (t) t->SetPixels(image.width, image.height, std::move(image.rgba));
+                                    });
+  return texture;
+}
+
+}  // namespace engine

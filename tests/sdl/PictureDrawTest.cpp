@@ -1,0 +1,102 @@
+// Pictures in memory (decoded creatives, video frames) drawn by the window: their own pixels
+// reach the screen, at their proportions when asked, and a new video frame replaces the old one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "GlFixture.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/ImageDecoder.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/VideoPlayer.h"
+#include "platform/engine/World.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/FrameView.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PictureFixture : GlFixture {
+  std::unique_ptr<World> world;
+  std::unique_ptr<sdl::FrameView> view;
+  sdl::FrameStats stats{4};
+  Canvas* canvas = nullptr;
+
+  void SetUp() override {
+    OpenWindow(360, 640);
+    Screen::SetSize(360, 640);
+    world = std::make_unique<World>();
+    view = std::make_unique<sdl::FrameView>();
+    view->defaultBackground = {0, 0, 0, 1};
+    canvas = &GameObject::Create("Canvas").AddComponent<Canvas>();
+    canvas->referenceResolution = {360, 640};
+  }
+  void TearDown() override {
+    view.reset();
+    world.reset();
+    Screen::SetSize(720, 1280);
+  }
+  RawImage& Raw(Vector2 centre, Vector2 size) {
+    RectTransform& rt = RectTransform::Create("Raw", &canvas->transform());
+    rt.anchoredPosition = centre;
+    rt.sizeDelta = size;
+    return rt.gameObject().AddComponent<RawImage>();
+  }
+  sdl::Image Frame() {
+    world->Step(1.0 / 60);
+    view->Draw(*world, width, height, {0, 0}, stats);
+    return Read();
+  }
+};
+
+const fs::path kCreatives = SUDS_SAMPLE_CREATIVES;
+
+}  // namespace
+
+TEST_F(PictureFixture, ADecodedCreativeDrawsItsOwnPixelsAtItsProportions) {
+  const fs::path file = kCreatives / "12" / "interstitial.png";
+  const DecodedImage source = DecodeImageFile(file);
+  ASSERT_TRUE(source.ok()) << source.error;
+  RawImage& raw = Raw({0, 0}, {360, 640});
+  raw.preserveAspect = true;
+  raw.picture = LoadTextureAsync(file);
+  const sdl::Image img = Frame();
+  // 1920 x 1080 fitted into 360 x 640: a band 202.5 pixels high across the middle.
+  auto sourceAt = [&](float u, float v) {  // u, v: 0..1 across the picture, v from its top
+    const int x = static_cast<int>(u * (source.width - 1)), y = static_cast<int>(v * (source.height - 1));
+    return &source.rgba[(static_cast<std::size_t>(y) * source.width + x) * 4];
+  };
+  for (const auto [u, v] : {std::pair{0.05f, 0.05f}, {0.5f, 0.9f}, {0.22f, 0.37f}, {0.7f, 0.6f}}) {
+    const std::uint8_t* want = sourceAt(u, v);
+    const std::uint8_t* got = At(img, static_cast<int>(u * 359), static_cast<int>(320 + (0.5f - v) * 202));
+    EXPECT_TRUE(IsColor(got, want[0], want[1], want[2], 24))
+        << u << "," << v << ": " << int(got[0]) << " " << int(got[1]) << " " << int(got[2]) << " vs " << int(want[0])
+        << " " << int(want[1]) << " " << int(want[2]);
+  }
+  EXPECT_TRUE(IsColor(At(img, 180, 600), 0, 0, 0)) << "nothing above the band";
+}
+
+TEST_F(PictureFixture, AVideoFrameIsDrawnAndTheNextFrameReplacesIt) {
+  GameObject& holder = GameObject::Create("Video");
+  auto& player = holder.AddComponent<VideoPlayer>();
+  player.url = (kCreatives / "12" / "video.mp4").string();
+  player.Play();
+  RawImage& raw = Raw({0, 0}, {360, 202});
+  raw.picture = player.texture();
+  const sdl::Image first = Frame();
+  // The clip's top is its light sky blue gradient; its ball starts at the left.
+  EXPECT_TRUE(IsColor(At(first, 180, 418), 89, 191, 255, 30)) << int(At(first, 180, 418)[0]);
+  auto ballX = [&](const sdl::Image& img) {  // the pink ball's leftmost column in the band
+    for (int x = 0; x < 360; ++x)
+      for (int y = 220; y < 420; ++y)
+        if (IsColor(At(img, x, y), 255, 115, 178, 40)) return x;
+    return -1;
+  };
+  const int x0 = ballX(first);
+  EXPECT_GE(x0, 0) << "the ball is drawn";
+  for (int i = 0; i < 59; ++i) world->Step(1.0 / 60);
+  const sdl::Image later = Frame();  // one second on
+  EXPECT_GT(ballX(later), x0 + 60) << "a later frame shows the ball further right";
+}
