@@ -5,6 +5,7 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DebugLines.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Resources.h"
@@ -33,7 +34,8 @@ World::World()
       audio_(std::make_unique<AudioSystem>()),
       particles_(std::make_unique<ParticleWorld>()),
       scenes_(std::make_unique<SceneManager>()),
-      routines_(std::make_unique<RoutineScheduler>()) {
+      routines_(std::make_unique<RoutineScheduler>()),
+      debugLines_(std::make_unique<DebugLines>()) {
   g_current = this;
 }
 

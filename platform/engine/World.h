@@ -34,6 +34,7 @@
 
 namespace engine {
 
+class DebugLines;
 class PhysicsWorld;
 class VisibilitySystem;
 class TweenSystem;
@@ -119,6 +120,7 @@ class World {
   ParticleWorld& particles() { return *particles_; }
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return *routines_; }
+  DebugLines& debugLines() { return *debugLines_; }
 
   // Calls fn, logging instead of propagating an exception: a failed step is abandoned alone.
   template <class F> static void Guard(F&& fn, const char* where);
@@ -156,6 +158,7 @@ class World {
   std::unique_ptr<ParticleWorld> particles_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<DebugLines> debugLines_;
 
   void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
   void DeleteObjects(std::vector<GameObject*>& doomed);

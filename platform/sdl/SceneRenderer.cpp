@@ -1,6 +1,6 @@
 // Sections: Shaders (GLSL sources), Set-up (programs and fixed buffers), Meshes (upload on a
 // version change, materials, sprites), Particles (one quad each, shaped by preset), Frame (per
-// camera: clear, sort, draw).
+// camera: clear, sort, draw, debug lines on top).
 #include "platform/sdl/SceneRenderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/DebugLines.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/ParticleSystem.h"
@@ -465,6 +466,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
       DrawParticles(*p, viewProj, view);
     }
     glDepthMask(GL_TRUE);
+    debugLines_.Draw(world.debugLines().ForFrame(world.frameCount()), viewProj);
   }
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/MathUtil.h"
+#include "platform/sdl/DebugLineRenderer.h"
 #include "platform/sdl/Gl.h"
 
 namespace engine {
@@ -67,6 +68,7 @@ class SceneRenderer {
   } u_;
   GlProgram particleProgram_;
   GlProgram skyProgram_;
+  DebugLineRenderer debugLines_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0;
   GLuint emptyVao_ = 0;

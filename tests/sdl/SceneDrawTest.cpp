@@ -7,6 +7,7 @@
 #include "GlFixture.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/DebugLines.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/ParticleSystem.h"
@@ -152,6 +153,35 @@ TEST_F(SceneFixture, OpaqueMeshesHideWhatIsBehindThemAndLeaveTheRest) {
   EXPECT_TRUE(IsColor(At(img, 118, 100), 0, 0, 255)) << "the far one beside it";
   EXPECT_FALSE(IsColor(At(img, 5, 5), 255, 0, 0));
   EXPECT_FALSE(IsColor(At(img, 5, 5), 0, 0, 255));
+}
+
+namespace {
+struct DrawsALine : Component {
+  void Update() override { Debug::DrawLine({-3, 0, 1}, {3, 0, 1}, {1, 0, 0, 1}); }
+};
+bool RedInColumn(const sdl::Image& img, int x, int y0, int y1) {
+  for (int y = y0; y <= y1; ++y)
+    if (IsColor(At(img, x, y), 255, 0, 0)) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(SceneFixture, ADebugLineShowsOverSurfacesInTheFrameThatDrewIt) {
+  auto blue = std::make_shared<Material>("Blue", ShaderKind::Unlit);
+  blue->SetColor({0, 0, 1, 1});
+  GameObject& wall = GameObject::Create("Wall");  // in front of the line
+  wall.AddComponent<MeshFilter>().SetMesh(*Grid(2, 3));
+  wall.AddComponent<MeshRenderer>().sharedMaterial = blue;
+  auto& drawer = GameObject::Create("Drawer").AddComponent<DrawsALine>();
+  sdl::Image img = Frame();
+  EXPECT_TRUE(RedInColumn(img, 100, 98, 101)) << "across the wall";
+  EXPECT_TRUE(RedInColumn(img, 40, 98, 101)) << "beside it";
+  EXPECT_FALSE(RedInColumn(img, 100, 110, 120));
+
+  drawer.SetEnabled(false);
+  img = Frame();
+  EXPECT_FALSE(RedInColumn(img, 100, 98, 101)) << "a line lasts one frame";
+  EXPECT_TRUE(IsColor(At(img, 100, 100), 0, 0, 255));
 }
 
 TEST_F(SceneFixture, ParticlesAreDrawnAndTheShakeMovesTheScene) {
