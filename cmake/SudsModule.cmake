@@ -14,8 +14,8 @@ function(suds_module name dir)
   endif()
 endfunction()
 
-# tests/<folder>/*.cpp becomes the test program test_<folder>. Scenario tests find the real
-# program through SUDS_EXE.
+# tests/<folder>/*.cpp becomes the test program test_<folder>, linked with suds_<folder> when that
+# library exists. Scenario tests find the real program through SUDS_EXE.
 function(suds_test_folders)
   file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(dir ${dirs})
@@ -30,8 +30,9 @@ function(suds_test_folders)
     set(target test_${folder})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE suds_scenes suds_headless GTest::gtest GTest::gmock GTest::gtest_main)
-    if(folder STREQUAL "sdl")
-      target_link_libraries(${target} PRIVATE suds_sdl)
+    # A folder's own library when there is one (suds_sdl for tests/sdl, a tool's for its tests).
+    if(TARGET suds_${folder})
+      target_link_libraries(${target} PRIVATE suds_${folder})
     endif()
     add_dependencies(${target} suds)
     if(TARGET sample_creatives)

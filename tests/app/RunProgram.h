@@ -32,10 +32,10 @@ inline std::filesystem::path MakeTempDir(const std::string& stem) {
   return made ? std::filesystem::path(made) : std::filesystem::path();
 }
 
-// Starts suds in workDir with stdout and stderr going to files there, without the environment
-// variables named in unset; returns its process id.
-inline pid_t StartSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                       const std::vector<std::string>& unset = {}) {
+// Starts the program exe in workDir with stdout and stderr going to files there, without the
+// environment variables named in unset; returns its process id.
+inline pid_t StartProgram(const std::string& exe, const std::vector<std::string>& args,
+                          const std::filesystem::path& workDir, const std::vector<std::string>& unset = {}) {
   const auto outFile = workDir / "stdout.txt";
   const auto errFile = workDir / "stderr.txt";
   const pid_t pid = ::fork();
@@ -45,15 +45,21 @@ inline pid_t StartSuds(const std::vector<std::string>& args, const std::filesyst
     if (!o || !e || ::chdir(workDir.c_str()) != 0) ::_exit(127);
     for (const auto& name : unset) ::unsetenv(name.c_str());
     std::vector<char*> argv;
-    std::string exe = SUDS_EXE;
-    argv.push_back(exe.data());
+    std::string path = exe;
+    argv.push_back(path.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ::execv(exe.c_str(), argv.data());
+    ::execv(path.c_str(), argv.data());
     ::_exit(127);
   }
   return pid;
+}
+
+// Starts suds itself (see StartProgram).
+inline pid_t StartSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                       const std::vector<std::string>& unset = {}) {
+  return StartProgram(SUDS_EXE, args, workDir, unset);
 }
 
 // Waits for a started suds; exitCode is -1 when it did not exit normally (killed by a signal).
