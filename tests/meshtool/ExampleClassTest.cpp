@@ -214,3 +214,44 @@ TEST_F(ToolFixture, ABigMeshOfAnotherShapeKeepsItsColoursAndTheToolStillPicks) {
   EXPECT_EQ(bigFilter.mesh().colors(), std::vector<Color>(3, tool->startColor));
   EXPECT_EQ(Frame(Over(0)), 10);
 }
+
+TEST_F(ToolFixture, AHitOnAnotherMeshPicksTheSameTriangleNumberOfTheDeformedMeshIfItHasOne) {
+  SetUpTool();
+  // A wide grid of 2 × 8 × 8 triangles in front of the pyramid, with a mesh collider of its own.
+  Mesh grid;
+  std::vector<Vector3> v;
+  std::vector<int> t;
+  for (int j = 0; j <= 8; ++j)
+    for (int i = 0; i <= 8; ++i) v.push_back({i - 4.0f, j - 4.0f, 0});
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 8; ++i) {
+      const int a = j * 9 + i;
+      t.insert(t.end(), {a, a + 9, a + 1, a + 1, a + 9, a + 10});
+    }
+  grid.SetVertices(v);
+  grid.SetTriangles(t);
+  GameObject& front = GameObject::Create("Front");
+  front.transform().SetPosition({0, 0, -2});
+  front.AddComponent<MeshCollider>().sharedMesh = std::make_shared<Mesh>(grid);
+  auto over = [&](int k) {
+    const Vector3 c = (v[t[k * 3]] + v[t[k * 3 + 1]] + v[t[k * 3 + 2]]) / 3.0f;
+    return Vector2(camera->WorldToScreenPoint(front.transform().TransformPoint(c)));
+  };
+  const std::vector<Vector3> before = filter->mesh().vertices();
+  EXPECT_EQ(Frame(over(40)), 0) << "the deformed mesh has no triangle 40";
+  EXPECT_EQ(filter->mesh().vertices(), before);
+  EXPECT_EQ(Frame(over(4)), 10) << "triangle 4 of the deformed mesh";
+  EXPECT_TRUE(tool->changed[12] && tool->changed[13] && tool->changed[14]);
+}
+
+TEST_F(ToolFixture, AddPointWithoutAMeshTransformLeavesPointAndWarnsOnce) {
+  tool->addPoint = true;
+  tool->meshTransform.reset();
+  tool->point = {7, 8, 9};
+  SetUpTool();
+  LogCapture log;
+  EXPECT_GT(Frame(Over(0)), 0);
+  EXPECT_GT(Frame(Over(4)), 0);
+  EXPECT_EQ(tool->point, (Vector3{7, 8, 9}));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
