@@ -30,6 +30,7 @@ struct LaunchOptions {
   std::string consentUrl;      // consent-configuration endpoint; empty: the built-in one
   bool autoplay = false;       // a bot plays the game
   bool showFps = false;        // frame-time readout in the window
+  std::string windowTitle = "Suds";
   std::vector<ScreenshotRequest> screenshots;  // in the order given
 
   // The options of this run (defaults until the program sets them).

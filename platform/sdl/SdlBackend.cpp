@@ -68,7 +68,7 @@ class WindowBackend final : public Backend {
  public:
   // [opening]
   bool Open(const LaunchOptions& options, std::string* error) {
-    if (!window_.Open("Suds", options.screenWidth, options.screenHeight, error)) return false;
+    if (!window_.Open(options.windowTitle, options.screenWidth, options.screenHeight, error)) return false;
     view_ = std::make_unique<sdl::FrameView>();
     return true;
   }

@@ -36,6 +36,7 @@ ToolCommandLine ParseToolCommandLine(int argc, const char* const* argv) {
   engine::LaunchOptions& o = result.options;
   o.screenWidth = 1280;
   o.screenHeight = 800;
+  o.windowTitle = "Suds mesh tool";
   CLI::App cli{
       "suds-meshtool: push out the triangles under the pointer and outline the one it is on. Pointer "
       "positions are screen pixels from the bottom-left corner."};
