@@ -11,6 +11,7 @@ World& Component::world() const { return owner_->world(); }
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  owner_->world().StructureChanged();
   owner_->world().SyncComponent(*this);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Base class of every behaviour on a scene object. The engine calls the hooks below at fixed
 // points; the order is written down in World.h.
+#include <cstdint>
 #include <functional>
 
+#include "platform/engine/ComponentKind.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
@@ -21,8 +23,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions tell the world that this type has no such hook, so it stops calling them.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& other) {}
@@ -39,6 +42,8 @@ class Component : public Object {
   // Routines keep running; they end with the object's deactivation or destruction.
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const;
+  // The kind bits of the engine types this component is (ComponentKind.h).
+  std::uint32_t kinds() const { return kinds_; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -65,13 +70,24 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   GameObject* owner_ = nullptr;
+  std::uint32_t kinds_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable called and OnDisable not yet
   bool pendingDestroy_ = false;
   bool inBuild_ = false;  // made inside a build whose Awake/OnEnable are still due
+  bool noUpdate_ = false, noLateUpdate_ = false;  // the hook is the base's empty one
 };
+
+// c as a T, or null: a mask test for the engine's kinded types, else a dynamic_cast.
+template <class T> T* As(Component* c) {
+  if constexpr (kHasKind<T>)
+    return c && (c->kinds() & kKindBit<T>) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+template <class T> const T* As(const Component* c) { return As<const T>(const_cast<Component*>(c)); }
 
 }  // namespace engine
 

@@ -15,10 +15,11 @@ void GameObject::SetActive(bool value) {
   world_->RefreshActivation(*this);
 }
 
-Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+Component& GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint32_t kinds) {
   if (pendingDestroy_) throw SetupError("AddComponent on '" + name + "', which is being destroyed");
   Component& c = *component;
   c.owner_ = this;
+  c.kinds_ = kinds;
   components_.push_back(std::move(component));
   world_->RegisterComponent(c);
   return c;

@@ -60,7 +60,7 @@ class GameObject final : public Object {
   bool persistent_ = false;
   bool pendingDestroy_ = false;
 
-  Component& AttachComponent(std::unique_ptr<Component> component);
+  Component& AttachComponent(std::unique_ptr<Component> component, std::uint32_t kinds);
   void ExpireAll();
 };
 
@@ -72,19 +72,19 @@ namespace engine {
 
 template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from Component");
-  return static_cast<T&>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  return static_cast<T&>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), KindsOf<T>()));
 }
 
 template <class T> T* GameObject::GetComponent() const {
   for (const auto& c : components_)
     if (!c->pendingDestroy_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
   return nullptr;
 }
 
 template <class T> void GameObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = As<T>(c.get())) out.push_back(t);
 }
 
 template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {

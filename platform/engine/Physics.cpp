@@ -85,7 +85,14 @@ bool IsOn(const Component& c) { return c.isActiveAndEnabled(); }
 
 // --- Colliders ----------------------------------------------------------------------------
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  const std::uint64_t version = world().structureVersion();
+  if (bodyVersion_ != version) {
+    body_ = GetComponentInParent<Rigidbody>();
+    bodyVersion_ = version;
+  }
+  return body_;
+}
 
 void Collider::OnDisable() { world().physics().ForgetPairs(*this); }
 void Collider::EngineAttach() { world().physics().Register(*this); }

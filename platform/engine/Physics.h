@@ -51,7 +51,8 @@ class Collider : public Component {
 
   // World-space box around the collider as it stands now.
   virtual Bounds bounds() const = 0;
-  // The first rigid body on this object or its parents, or null.
+  // The first rigid body on this object or its parents, or null. Looked up again only after the
+  // world's structure changed (World::structureVersion).
   Rigidbody* attachedRigidbody() const;
   // Casts against this collider alone (whatever its activation).
   virtual bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const = 0;
@@ -65,6 +66,8 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   std::uint64_t physicsId_ = 0;  // creation order among colliders
+  mutable Rigidbody* body_ = nullptr;
+  mutable std::uint64_t bodyVersion_ = 0;
 };
 
 // A box of size `size` centred at `center`, in the object's local units; it follows the object's

@@ -9,7 +9,14 @@ void Renderer::OnDisable() { world().visibility().RendererSwitchedOff(*this); }
 void Renderer::EngineAttach() { world().visibility().Register(*this); }
 void Renderer::EngineDetach() { world().visibility().Unregister(*this); }
 
-const MeshFilter* MeshRenderer::filter() const { return GetComponent<MeshFilter>(); }
+const MeshFilter* MeshRenderer::filter() const {
+  const std::uint64_t version = world().structureVersion();
+  if (filterVersion_ != version) {
+    filter_ = GetComponent<MeshFilter>();
+    filterVersion_ = version;
+  }
+  return filter_;
+}
 
 Bounds MeshRenderer::bounds() const {
   const glm::mat4 m = transform().localToWorldMatrix();

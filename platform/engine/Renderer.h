@@ -54,8 +54,13 @@ class MeshRenderer : public Renderer {
   std::shared_ptr<Material> sharedMaterial;
 
   Material* material() const { return sharedMaterial.get(); }
+  // The MeshFilter on the same object, looked up again only after the world's structure changed.
   const MeshFilter* filter() const;
   Bounds bounds() const override;
+
+ private:
+  mutable const MeshFilter* filter_ = nullptr;
+  mutable std::uint64_t filterVersion_ = 0;
 };
 
 // A rectangle of texture: size in world units at scale 1, pivot as a fraction of the size.

@@ -30,6 +30,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetAsLastSibling() {
   if (!parent_) return;
+  owner_->world().StructureChanged();
   auto& s = parent_->children_;
   s.erase(std::find(s.begin(), s.end(), this));
   s.push_back(this);
@@ -66,6 +67,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     wRot = rotation();
     wScale = lossyScale();
   }
+  owner_->world().StructureChanged();
   Detach();
   if (newParent) {
     parent_ = newParent;

@@ -14,9 +14,7 @@ namespace engine {
 
 namespace {
 
-bool IsUiWidget(Component* c) {
-  return dynamic_cast<Graphic*>(c) != nullptr || dynamic_cast<PointerHandler*>(c) != nullptr;
-}
+bool IsUiWidget(Component* c) { return (c->kinds() & (kKindBit<Graphic> | kKindBit<PointerHandler>)) != 0; }
 
 // Depth-first, parent before children, siblings in order. A nested canvas is its own group.
 void CollectSubtree(GameObject& go, std::vector<Component*>& out, bool root) {
@@ -29,11 +27,11 @@ void CollectSubtree(GameObject& go, std::vector<Component*>& out, bool root) {
 }
 
 bool Hits(Component* c, Vector2 p) {
-  if (auto* h = dynamic_cast<PointerHandler*>(c)) {
+  if (auto* h = As<PointerHandler>(c)) {
     if (h->rectTransform() == nullptr) return false;
     if (h->rectTransform()->screenRect().Contains(p)) return true;
   }
-  if (auto* g = dynamic_cast<Graphic*>(c)) {
+  if (auto* g = As<Graphic>(c)) {
     if (!g->raycastTarget) return false;
     const RectTransform* rt = g->rectTransform();
     return rt && rt->screenRect().Contains(p);
@@ -43,46 +41,61 @@ bool Hits(Component* c, Vector2 p) {
 
 }  // namespace
 
-void UiSystem::CollectCanvases(World& world, std::vector<Canvas*>& out) {
-  out.clear();
-  world.FindObjectsOfType<Canvas>(out);
-  std::erase_if(out, [](Canvas* c) { return !c->isActiveAndEnabled(); });
+void UiSystem::Refresh(World& world) {
+  if (builtFor_ == &world && builtVersion_ == world.structureVersion()) {
+    bool same = true;
+    for (std::size_t i = 0; i < canvases_.size() && same; ++i) same = canvases_[i]->sortingOrder == canvasOrders_[i];
+    if (same) return;
+  }
+  builtFor_ = &world;
+  builtVersion_ = world.structureVersion();
+  canvases_.clear();
+  world.FindObjectsOfType<Canvas>(canvases_);
+  std::erase_if(canvases_, [](Canvas* c) { return !c->isActiveAndEnabled(); });
   // Insertion sort: stable, and without the buffer std::stable_sort would allocate each time.
-  for (std::size_t i = 1; i < out.size(); ++i)
-    for (std::size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
-      std::swap(out[j - 1], out[j]);
+  for (std::size_t i = 1; i < canvases_.size(); ++i)
+    for (std::size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
+  canvasOrders_.clear();
+  for (Canvas* c : canvases_) canvasOrders_.push_back(c->sortingOrder);
+  drawList_.clear();
+  for (Canvas* c : canvases_) CollectSubtree(c->gameObject(), drawList_, true);
+  looseArea_ = nullptr;
+  for (auto it = world.liveComponents().rbegin(); it != world.liveComponents().rend(); ++it) {
+    auto* area = As<PointerArea>(*it);
+    if (area && area->isActiveAndEnabled() && !area->GetComponentInParent<Canvas>()) {
+      looseArea_ = area;
+      break;
+    }
+  }
 }
 
-void UiSystem::CollectDrawList(World& world, std::vector<Component*>& out) {
-  out.clear();
-  CollectCanvases(world, canvases_);
-  for (Canvas* c : canvases_) CollectSubtree(c->gameObject(), out, true);
+const std::vector<Component*>& UiSystem::DrawList(World& world) {
+  Refresh(world);
+  return drawList_;
+}
+
+const std::vector<Canvas*>& UiSystem::Canvases(World& world) {
+  Refresh(world);
+  return canvases_;
 }
 
 Component* UiSystem::TopmostAt(World& world, Vector2 position, PointerHandler** handler) {
   *handler = nullptr;
-  CollectDrawList(world, drawList_);
+  Refresh(world);
   Component* hit = nullptr;
   for (auto it = drawList_.rbegin(); it != drawList_.rend() && !hit; ++it) {
-    auto* h = dynamic_cast<PointerHandler*>(*it);
+    auto* h = As<PointerHandler>(*it);
     if ((h && h->CoversScreen()) || Hits(*it, position)) hit = *it;
   }
-  if (!hit) {
-    // A touch area outside every canvas lies below them all.
-    for (auto it = world.liveComponents().rbegin(); it != world.liveComponents().rend(); ++it) {
-      auto* area = dynamic_cast<PointerArea*>(*it);
-      if (area && area->isActiveAndEnabled() && !area->GetComponentInParent<Canvas>()) {
-        hit = area;
-        break;
-      }
-    }
-  }
+  // A touch area outside every canvas lies below them all.
+  if (!hit) hit = looseArea_;
   if (!hit) return nullptr;
   // The press climbs to the nearest handler on the hit object or its parents.
   for (Transform* t = &hit->transform(); t; t = t->parent()) {
     PointerHandler* found = nullptr;
     for (const auto& c : t->gameObject().components()) {
-      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      auto* h = As<PointerHandler>(c.get());
       if (h && h->isActiveAndEnabled()) {
         found = h;
         break;
@@ -176,8 +189,8 @@ bool UiSystem::Click(World& world, std::string_view objectName) {
       else s = o->GetComponent<Toggle>();
       if (!s || !s->isActiveAndEnabled()) continue;
       found = true;
-      if (auto* b = dynamic_cast<Button*>(s); b && b->Click()) return true;
-      if (auto* t = dynamic_cast<Toggle*>(s); t && t->Click()) return true;
+      if (auto* b = As<Button>(s); b && b->Click()) return true;
+      if (auto* t = As<Toggle>(s); t && t->Click()) return true;
     }
   }
   const std::string name(objectName);

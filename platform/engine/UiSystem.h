@@ -10,6 +10,7 @@
 // there. A release goes to the handler that got the press: a button or toggle released while
 // the pointer is still over it is clicked. Widgets outside any canvas are neither drawn nor hit,
 // except a PointerArea, which then lies below every canvas.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -38,10 +39,11 @@ class UiSystem {
   bool Click(World& world, std::string_view objectName);
 
   // Every active, enabled UI component in draw order (first drawn first): canvases' content
-  // only. The output is cleared first; reuse it across frames to avoid allocations.
-  void CollectDrawList(World& world, std::vector<Component*>& out);
-  // Canvases in draw order.
-  void CollectCanvases(World& world, std::vector<Canvas*>& out);
+  // only. One list serves input, hit tests and drawing: it is rebuilt only when the world's
+  // structure or a canvas's sorting order changed since it was built.
+  const std::vector<Component*>& DrawList(World& world);
+  // Canvases in draw order (the same cache as DrawList).
+  const std::vector<Canvas*>& Canvases(World& world);
   // The handler a press at position would reach now, or null (swallowed or nothing there).
   PointerHandler* HandlerAt(World& world, Vector2 position);
 
@@ -51,7 +53,13 @@ class UiSystem {
  private:
   Ref<PointerHandler> pressed_;
   std::vector<Canvas*> canvases_;
+  std::vector<int> canvasOrders_;  // their sorting orders when the lists were built
   std::vector<Component*> drawList_;
+  Component* looseArea_ = nullptr;  // the topmost active pointer area outside every canvas
+  std::uint64_t builtVersion_ = 0;
+  const World* builtFor_ = nullptr;
+
+  void Refresh(World& world);
 
   // The topmost widget hit at position, and the handler its press would reach.
   Component* TopmostAt(World& world, Vector2 position, PointerHandler** handler);

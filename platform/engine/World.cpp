@@ -60,6 +60,7 @@ World* World::TryCurrent() { return g_current; }
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& go = *objects_.back();
+  StructureChanged();
   if (parent) {
     go.transform_.parent_ = parent;
     parent->children_.push_back(&go.transform_);
@@ -81,6 +82,7 @@ GameObject& World::Instantiate(const Template& source, Transform* parent) {
 
 void World::Destroy(GameObject& object) {
   if (object.pendingDestroy_) return;
+  StructureChanged();
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
   for (GameObject* go : subtree) {
@@ -93,6 +95,7 @@ void World::Destroy(GameObject& object) {
 void World::Destroy(Component& component) {
   if (component.pendingDestroy_) return;
   component.pendingDestroy_ = true;
+  StructureChanged();
   pendingComponents_.push_back(&component);
 }
 
@@ -124,7 +127,11 @@ GameObject* World::Find(std::string_view name) const {
 }
 
 void World::RegisterComponent(Component& c) {
+  StructureChanged();
   components_.push_back(&c);
+  unstarted_.push_back(&c);
+  updaters_.push_back(&c);
+  lateUpdaters_.push_back(&c);
   c.EngineAttach();
   if (buildDepth_ > 0) {
     c.inBuild_ = true;
@@ -163,6 +170,7 @@ void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 
 void World::RefreshActivation(GameObject& root) {
+  StructureChanged();
   const std::size_t start = activationScratch_.size();
   CollectSubtree(root, activationScratch_);
   const std::size_t end = activationScratch_.size();
@@ -181,6 +189,7 @@ void World::RefreshActivation(GameObject& root) {
 
 void World::DeleteObjects(std::vector<GameObject*>& doomed) {
   if (doomed.empty()) return;
+  StructureChanged();
   for (GameObject* go : doomed) {
     go->pendingDestroy_ = true;
     for (auto& c : go->components_) {
@@ -213,7 +222,11 @@ void World::DeleteObjects(std::vector<GameObject*>& doomed) {
   // Nothing may keep pointing at what is deleted now (a scene load can run with destroys pending).
   std::erase_if(pendingComponents_, [](Component* c) { return c->LifeToken() == nullptr; });
   std::erase_if(pendingObjects_, [](GameObject* o) { return o->LifeToken() == nullptr; });
-  std::erase_if(components_, [](Component* c) { return c->LifeToken() == nullptr; });
+  const auto gone = [](Component* c) { return c->LifeToken() == nullptr; };
+  std::erase_if(components_, gone);
+  std::erase_if(unstarted_, gone);
+  std::erase_if(updaters_, gone);
+  std::erase_if(lateUpdaters_, gone);
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->LifeToken() == nullptr; });
   doomed.clear();
 }
@@ -233,7 +246,11 @@ void World::CarryOutDestroys() {
       routines_->CancelInvokes(*c);
       routines_->Sweep();
       c->EngineDetach();
+      StructureChanged();
       std::erase(components_, c);
+      std::erase(unstarted_, c);
+      std::erase(updaters_, c);
+      std::erase(lateUpdaters_, c);
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
     }
@@ -260,24 +277,34 @@ void World::DestroyNonPersistentNow() {
 // --- Frame --------------------------------------------------------------------------------
 
 void World::UpdateComponents(bool late) {
-  const std::size_t n = components_.size();
+  // Components made during this pass (also by a Start) wait for the next frame.
   if (!late) {
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+    const std::size_t n = unstarted_.size();
+    for (std::size_t i = 0; i < n && i < unstarted_.size(); ++i) {
+      Component* c = unstarted_[i];
       if (!c->started_ && c->enabledState_ && !c->pendingDestroy_) {
         c->started_ = true;
         Guard([&] { c->Start(); }, "Start");
       }
     }
+    std::erase_if(unstarted_, [](Component* c) { return c->started_; });
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+  bool dropped = false;
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+    Component* c = list[i];
     if (!c->started_ || !c->enabledState_ || c->pendingDestroy_) continue;
-    if (late)
+    if (late) {
       Guard([&] { c->LateUpdate(); }, "LateUpdate");
-    else
+      dropped |= c->noLateUpdate_;
+    } else {
       Guard([&] { c->Update(); }, "Update");
+      dropped |= c->noUpdate_;
+    }
   }
+  if (dropped)
+    std::erase_if(list, [late](Component* c) { return late ? c->noLateUpdate_ : c->noUpdate_; });
 }
 
 void World::Step(double unscaledDelta) {

@@ -132,16 +132,24 @@ class World {
   // Deletes every object not kept across loads, at once (single-mode scene load).
   void DestroyNonPersistentNow();
   const std::vector<Component*>& liveComponents() const { return components_; }
+  // Changes whenever the hierarchy, a component list, an activation or an enabled flag changes,
+  // or something is marked for destruction: links and lists derived from those (a collider's
+  // body, the UI draw list) are kept until it moves.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void StructureChanged() { ++structureVersion_; }
 
  private:
   World* previous_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
   std::vector<Component*> components_;                 // every live component, creation order
+  // The same order, narrowed: not yet started; not known to lack Update / LateUpdate.
+  std::vector<Component*> unstarted_, updaters_, lateUpdaters_;
   std::vector<GameObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
   std::vector<GameObject*> activationScratch_;
   std::vector<Component*> buildScratch_;
   int buildDepth_ = 0;
+  std::uint64_t structureVersion_ = 1;
   std::size_t buildStart_ = 0;
 
   double time_ = 0, unscaledTime_ = 0;
@@ -181,14 +189,14 @@ template <class F> void World::Guard(F&& fn, const char* where) {
 template <class T> T* World::FindObjectOfType() const {
   for (Component* c : components_)
     if (!c->pendingDestroy_ && c->gameObject().activeInHierarchy())
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = As<T>(c)) return t;
   return nullptr;
 }
 
 template <class T> void World::FindObjectsOfType(std::vector<T*>& out) const {
   for (Component* c : components_)
     if (!c->pendingDestroy_ && c->gameObject().activeInHierarchy())
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = As<T>(c)) out.push_back(t);
 }
 
 // The current world's FindObjectOfType.

@@ -8,9 +8,7 @@ namespace sdl {
 
 nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int height) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  std::vector<engine::Component*> list;
-  world.ui().CollectDrawList(world, list);
-  for (engine::Component* c : list) {
+  for (engine::Component* c : world.ui().DrawList(world)) {
     const char* kind = dynamic_cast<engine::Text*>(c)       ? "text"
                        : dynamic_cast<engine::Image*>(c)    ? "image"
                        : dynamic_cast<engine::RawImage*>(c) ? "raw_image"

@@ -79,13 +79,13 @@ bool LooksSwitchedOff(const engine::Sprite& sprite) { return LastWordIs(sprite.n
 void UiRenderer::Draw(engine::World& world, int width, int height) {
   drawn_ = 0;
   textures_.Sweep();
-  world.ui().CollectDrawList(world, list_);
-  if (list_.empty()) return;
+  const std::vector<engine::Component*>& list = world.ui().DrawList(world);
+  if (list.empty()) return;
   painter_.Begin(width, height);
-  for (engine::Component* c : list_) {
-    auto* graphic = dynamic_cast<engine::Graphic*>(c);
-    auto* toggle = dynamic_cast<engine::Toggle*>(c);
-    auto* slider = dynamic_cast<engine::Slider*>(c);
+  for (engine::Component* c : list) {
+    auto* graphic = engine::As<engine::Graphic>(c);
+    auto* toggle = engine::As<engine::Toggle>(c);
+    auto* slider = engine::As<engine::Slider>(c);
     if (!graphic && !toggle && !slider) continue;
     const engine::RectTransform* rt = c->GetComponent<engine::RectTransform>();
     if (!rt) continue;
@@ -107,11 +107,11 @@ void UiRenderer::Draw(engine::World& world, int width, int height) {
       break;
     }
 
-    if (auto* text = dynamic_cast<engine::Text*>(c))
+    if (auto* text = engine::As<engine::Text>(c))
       DrawText(*text, rect, color);
-    else if (auto* image = dynamic_cast<engine::Image*>(c))
+    else if (auto* image = engine::As<engine::Image>(c))
       DrawImage(*image, rect, color);
-    else if (auto* raw = dynamic_cast<engine::RawImage*>(c))
+    else if (auto* raw = engine::As<engine::RawImage>(c))
       DrawRawImage(*raw, rect, color);
     else if (toggle)
       DrawToggle(*toggle, rect);

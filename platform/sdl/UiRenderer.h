@@ -48,7 +48,6 @@ class UiRenderer {
   Painter2D& painter_;
   TextCache& text_;
   TextureCache& textures_;
-  std::vector<engine::Component*> list_;
   int drawn_ = 0;
 
   void DrawImage(const engine::Image& image, engine::Rect rect, engine::Color color);

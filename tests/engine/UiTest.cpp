@@ -380,11 +380,27 @@ TEST_F(UiFixture, TheDrawListFollowsCanvasOrderThenTheHierarchy) {
   Canvas& overlay = GameObject::Create("Overlay").AddComponent<Canvas>();
   overlay.sortingOrder = -1;
   Image& under = RectTransform::Create("under", &overlay.transform()).gameObject().AddComponent<Image>();
-  std::vector<Component*> order;
-  world.ui().CollectDrawList(world, order);
-  const std::vector<Component*> expected{&under, &imageA, &child, &b};
-  EXPECT_EQ(order, expected);
+  using List = std::vector<Component*>;
+  EXPECT_EQ(world.ui().DrawList(world), (List{&under, &imageA, &child, &b}));
+  // The list is kept between frames: each change below must show in the next read.
   child.gameObject().SetActive(false);
-  world.ui().CollectDrawList(world, order);
-  EXPECT_EQ(order, (std::vector<Component*>{&under, &imageA, &b}));
+  EXPECT_EQ(world.ui().DrawList(world), (List{&under, &imageA, &b}));
+  child.gameObject().SetActive(true);
+  overlay.sortingOrder = 1;  // a plain field, no structural change
+  EXPECT_EQ(world.ui().DrawList(world), (List{&imageA, &child, &b, &under}));
+  imageA.SetEnabled(false);
+  EXPECT_EQ(world.ui().DrawList(world), (List{&child, &b, &under}));
+  imageA.SetEnabled(true);
+  b.transform().SetParent(&overlay.transform());
+  EXPECT_EQ(world.ui().DrawList(world), (List{&imageA, &child, &under, &b}));
+  under.transform().SetAsLastSibling();
+  EXPECT_EQ(world.ui().DrawList(world), (List{&imageA, &child, &b, &under}));
+  Image& added = child.gameObject().AddComponent<Image>();
+  EXPECT_EQ(world.ui().DrawList(world), (List{&imageA, &child, &added, &b, &under}));
+  world.Destroy(added);
+  EXPECT_EQ(world.ui().DrawList(world), (List{&imageA, &child, &b, &under})) << "marked: no longer drawn";
+  world.Step(0.016);
+  EXPECT_EQ(world.ui().DrawList(world), (List{&imageA, &child, &b, &under}));
+  world.Destroy(overlay.gameObject());
+  EXPECT_EQ(world.ui().DrawList(world), (List{&imageA, &child}));
 }
