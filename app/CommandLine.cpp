@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -18,9 +20,17 @@ std::string CheckWebAddress(const std::string& url) {
 
 std::string CheckScreenSize(const std::string& text) {
   int w = 0, h = 0;
-  return engine::ParseScreenSize(text, w, h) ? std::string()
-                                             : "'" + text + "' is not WIDTHxHEIGHT in pixels (such as 1280x720)";
+  return engine::ParseScreenSize(text, w, h) ? std::string() : "'" + text + "' is not " + engine::ScreenSizeRule();
 }
+
+// "nan" and "inf" pass CLI11's number checks, and a run that lasts "nan" seconds never ends.
+std::string CheckFinite(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return std::isfinite(v) ? std::string() : "'" + text + "' is not a finite number";
+}
+
+std::string CheckNotEmpty(const std::string& text) { return text.empty() ? "an empty folder name" : std::string(); }
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -39,11 +49,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_flag("--headless", o.headless, "Run without a window, at a fixed time step, as fast as possible");
   cli.add_option("--fps", o.fps, "Frames per second of the fixed step (default 60)")->check(CLI::Range(1, 1000));
   auto* secondsOpt = cli.add_option("--seconds", seconds, "End after S seconds of game time")
+                         ->check(CheckFinite)
                          ->check(CLI::PositiveNumber);
   auto* framesOpt = cli.add_option("--frames", frames, "End after N frames")->check(CLI::PositiveNumber);
   secondsOpt->excludes(framesOpt);
   auto* seedOpt = cli.add_option("--seed", seed, "Random seed: the same seed replays the same run");
-  cli.add_option("--data-dir", o.dataDir, "Folder for saved files (default $XDG_DATA_HOME/suds)");
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved files (default $XDG_DATA_HOME/suds)")->check(CheckNotEmpty);
   cli.add_option("--script", o.scriptPath, "Timed inputs, one a line: '<seconds> press|release|click NAME|resize WxH|answer \"TEXT\"'")
       ->check(CLI::ExistingFile);
   cli.add_option("--trace", o.tracePath, "Write one JSON line per output a player or server would see");
@@ -52,7 +63,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--consent-url", o.consentUrl, "Consent-configuration endpoint address")->check(CheckWebAddress);
   cli.add_flag("--autoplay", o.autoplay, "A bot plays: holds over plates, lifts before obstacles");
   cli.add_option("--screenshot", shots, "Write a PNG of the window at the paired --at time (repeatable)");
-  cli.add_option("--at", shotTimes, "Game seconds of the matching --screenshot")->check(CLI::NonNegativeNumber);
+  cli.add_option("--at", shotTimes, "Game seconds of the matching --screenshot")
+      ->check(CheckFinite)
+      ->check(CLI::NonNegativeNumber);
   cli.add_flag("--show-fps", o.showFps, "Show the frame time in the window");
 
   try {

@@ -1,5 +1,6 @@
 // The suds program: reads the command line, picks a backend, builds the scenes, runs the frames.
 // Every mistake in the options or the script ends the program with code 2 before anything starts.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,22 @@ void OnStopSignal(int signalNumber) { engine::RequestStop(signalNumber); }
 int Fail(const std::string& message) {
   std::fprintf(stderr, "suds: %s\n", message.c_str());
   return 2;
+}
+
+// The trace must not overwrite the game's own files: the data folder (save file, preferences,
+// downloads) and the script. Links are followed, so another name for the same file is refused too.
+std::string TraceClash(const std::filesystem::path& trace, const engine::LaunchOptions& options) {
+  std::error_code ec;
+  const auto resolved = [&](const std::filesystem::path& p) {
+    return std::filesystem::weakly_canonical(engine::Files::FollowLinks(std::filesystem::absolute(p, ec)), ec);
+  };
+  const std::filesystem::path file = resolved(trace);
+  const std::filesystem::path data = resolved(engine::Application::persistentDataPath());
+  const auto [end, rest] = std::mismatch(data.begin(), data.end(), file.begin(), file.end());
+  if (end == data.end()) return "'" + trace.string() + "' is inside the game's data folder " + data.string();
+  if (!options.scriptPath.empty() && resolved(options.scriptPath) == file)
+    return "'" + trace.string() + "' is the script file";
+  return {};
 }
 
 bool HasDisplay() {
@@ -64,6 +81,8 @@ int main(int argc, char** argv) {
       return Fail("--data-dir: cannot create the folder '" + options.dataDir + "'");
     engine::Application::SetPersistentDataPath(dir);
   }
+  // Temporaries of rewrites that a killed run left behind.
+  engine::Files::RemoveStaleTemporaries(engine::Application::persistentDataPath());
   engine::Screen::SetSize(options.screenWidth, options.screenHeight);
   engine::Random::InitState(options.seed ? *options.seed : std::random_device{}());
 
@@ -81,6 +100,8 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   if (!options.tracePath.empty()) {
+    if (const std::string clash = TraceClash(options.tracePath, options); !clash.empty())
+      return Fail("--trace: " + clash + "; write the trace elsewhere");
     std::string error;
     if (!engine::Trace::Open(options.tracePath, &error)) return Fail("--trace: " + error);
   }

@@ -109,12 +109,13 @@ int CameraFitter::PlatformsToFill(float halfSpan, float platformLength) {
   // A front platform is leaving once it is wholly past r; by then the rear one, a seen line's
   // length behind it, must still cover the left edge. A frame's travel is the margin.
   constexpr float kMargin = 0.2f;
-  for (int k = 1;; ++k) {
+  for (int k = 1; 2 * k < kMaxLinePlatforms; ++k) {
     int seen = k;  // the rear half, 0 down to -(k - 1) - 1, lies at or left of the middle
     for (int j = 0; j < k; ++j) seen += j - 0.5f < r;  // front half: 0 .. k - 1
     const bool coversRightAtStart = k - 0.5f >= r;
     if (seen >= 2 * r + 1 + kMargin && coversRightAtStart) return 2 * k;
   }
+  return kMaxLinePlatforms;
 }
 
 }  // namespace gameplay

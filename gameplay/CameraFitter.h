@@ -34,9 +34,13 @@ class CameraFitter : public engine::Component {
   // Half-width of the view, from target.x, at the widest part of the box spanning heights
   // y0..y1 and depths z0..z1 (a box wholly beyond it on either side is out of view).
   float VisibleHalfSpan(float y0, float y1, float z0, float z1) const;
+  // The longest line laid: enough for a 4:1 screen. A window dragged to a more extreme shape
+  // shows the belt's ends rather than laying (and pooling) platforms without bound.
+  static constexpr int kMaxLinePlatforms = 48;
   // Start platforms for a line laid symmetrically about target.x (front at n/2 - 1, rear at
   // -n/2) that stays full while it recycles. Only platforms that have been seen are recycled,
-  // so a front one that starts beyond the view does not count towards the line.
+  // so a front one that starts beyond the view does not count towards the line. At most
+  // kMaxLinePlatforms.
   static int PlatformsToFill(float halfSpan, float platformLength);
   // Platforms the line needs for the current fit.
   int PlatformsNeeded(float platformLength) const;

@@ -4,6 +4,7 @@
 
 #include "kit/FadeSystem.h"
 #include "kit/SaveData.h"
+#include "kit/SaveNotice.h"
 #include "kit/SharedUtils.h"
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_SFXController.h"
@@ -29,6 +30,7 @@ GameManager& GameManager::Instance() {
     // Last step of construction: the kit's scene objects.
     engine::GameObject& fade = engine::GameObject::Create("FadeSystem");
     fade.AddComponent<FadeSystem>();
+    engine::GameObject::Create("SaveNotice").AddComponent<SaveNotice>();
     if (!engine::FindObjectOfType<Vantle::Vantle>()) {
       engine::GameObject& mediation = engine::GameObject::Create("Vantle");
       mediation.AddComponent<Vantle::Vantle>();

@@ -48,7 +48,12 @@ void Read(const Json& object, std::string_view key, float& out) {
   const auto it = object.find(key);
   if (it == object.end()) return;
   if (!it->is_number()) Fail(key, "a number", *it);
-  out = it->get<float>();
+  // Beyond float range is infinity (a plain conversion would be undefined); callers range-check.
+  const double v = it->get<double>();
+  constexpr double kMax = std::numeric_limits<float>::max();
+  out = v > kMax ? std::numeric_limits<float>::infinity()
+        : v < -kMax ? -std::numeric_limits<float>::infinity()
+                    : static_cast<float>(v);
 }
 
 void Read(const Json& object, std::string_view key, std::string& out) {

@@ -1,5 +1,9 @@
 #include "kit/SaveData.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/engine/Check.h"
 
 namespace PelkoInteractive::Tessaly {
@@ -23,6 +27,16 @@ SaveData SaveData::SaveObjectCreator() const {
   const SaveData& live = *Instance;
   return SaveData(live.Level, live.SubLevel, live.Coins, live.PlayersData, live.PelkoAdsCounter,
                   live.PelkoAdsConditionalCounter, live.RateCounter, live.Vibrate);
+}
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b) {
+  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+  // b is clamped first so that the sum itself cannot overflow 64 bits.
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + std::clamp(b, 2 * lo, 2 * hi), lo, hi));
+}
+
+void SaveData::ClampVolumes() {
+  for (float* v : {&MusicVolume, &SFXVolume}) *v = std::isnan(*v) ? 1.0f : std::clamp(*v, kMinVolume, kMaxVolume);
 }
 
 void to_json(Json& j, const PlayerData& v) {

@@ -46,8 +46,17 @@ class SaveData {
   // 1.0 and an empty digest. Requires a live record.
   SaveData SaveObjectCreator() const;
 
+  // Volumes are mixer gains in decibels: kept within [kMinVolume, kMaxVolume] (a value beyond
+  // float range would be written as null and the next load would fail); not a number gives 1.0.
+  static constexpr float kMinVolume = -80.0f;
+  static constexpr float kMaxVolume = 20.0f;
+  void ClampVolumes();
+
   bool operator==(const SaveData&) const = default;
 };
+
+// a + b held to the 32-bit range: a counter at its limit stays there instead of wrapping.
+std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b);
 
 // The file form: every field under its name, in declaration order. Reading overwrites only the
 // members present and throws JsonReadError on a member of the wrong JSON type (the record is then

@@ -1,9 +1,11 @@
 #include "kit/TSKSettings.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Resources.h"
 
 namespace PelkoInteractive::Tessaly {
@@ -263,6 +265,33 @@ bool TSKSettings::VerifyVideoAds(const std::vector<AssetRef>& Video, std::string
 
 // --- JSON form --------------------------------------------------------------------------------
 
+namespace {
+constexpr float kMaxTimeScale = 100.0f;
+constexpr std::int32_t kMaxCount = 100000;
+
+// Out of [lo, hi] (lo itself excluded unless loIncluded, NaN always out): the default, with a
+// warning that names the member.
+template <class T>
+void KeepInRange(std::string_view member, T& value, T fallback, T lo, bool loIncluded, T hi) {
+  const bool in = (loIncluded ? value >= lo : value > lo) && value <= hi;
+  if (in) return;
+  std::ostringstream text;
+  text << "Kit settings: " << member << " " << value << " is out of range (" << (loIncluded ? "from " : "above ")
+       << lo << " to " << hi << "); using " << fallback;
+  engine::Debug::LogWarning(text.str());
+  value = fallback;
+}
+}  // namespace
+
+TSKSettings TSKSettings::FromText(std::string_view text, std::string_view origin) {
+  try {
+    return FromJson(engine::ParseJson(text));
+  } catch (const std::exception& e) {
+    engine::Debug::LogWarning("Kit settings not loaded, using the defaults: " + std::string(origin) + ": " + e.what());
+    return TSKSettings{};
+  }
+}
+
 TSKSettings TSKSettings::FromJson(const Json& j) {
   JsonFields::RequireObject(j, "the kit settings");
   TSKSettings s;
@@ -304,6 +333,12 @@ TSKSettings TSKSettings::FromJson(const Json& j) {
   Read(j, "PlayableLevels", s.PlayableLevels);
   Read(j, "LockPlayers", s.LockPlayers);
   Read(j, "TotalPlayers", s.TotalPlayers);
+  // A time scale of 0 stops play for good, a huge one makes every frame's simulation endless.
+  const TSKSettings defaults;
+  KeepInRange("DefaultTimeScale", s.DefaultTimeScale, defaults.DefaultTimeScale, 0.0f, false, kMaxTimeScale);
+  KeepInRange("PauseTimeScale", s.PauseTimeScale, defaults.PauseTimeScale, 0.0f, true, 1.0f);
+  KeepInRange("PlayableLevels", s.PlayableLevels, defaults.PlayableLevels, 1, true, kMaxCount);
+  KeepInRange("TotalPlayers", s.TotalPlayers, defaults.TotalPlayers, 0, true, kMaxCount);
   if (const auto it = j.find("AdPlacement"); it != j.end()) {
     if (!it->is_array()) JsonFields::Fail("AdPlacement", "an array of placements", *it);
     std::vector<AdPlacements> placements;

@@ -17,6 +17,7 @@
 #include "kit/SharedTypes.h"
 #include "kit/SharedUtils.h"
 #include "kit/TessalyTypes.h"
+#include "platform/engine/Resources.h"
 
 namespace PelkoInteractive::Tessaly {
 
@@ -29,6 +30,8 @@ class TSKSettings {
   static constexpr std::string_view AssetFolder = "Resources/PelkoInteractive/Tessaly";
   static constexpr std::string_view AssetExtension = ".asset";
   static constexpr std::string_view ResourcePath = "PelkoInteractive/Tessaly/TSKSettings";
+  // A settings file is a few kilobytes; a larger one is refused unread (the defaults are used).
+  static constexpr std::size_t kMaxFileBytes = engine::Resources::kMaxRecordBytes;
 
   // --- Fields, in declaration order; "meta" fields are data for the release tooling only ----
   std::string UserSignature;  // valid when 35 to 55 characters long
@@ -140,8 +143,12 @@ class TSKSettings {
 
   // --- JSON form ----------------------------------------------------------------------------
   // Fields by name; missing members keep their defaults. Throws JsonReadError on a member of the
-  // wrong type, an undeclared enumeration value or a store host that is not a host name.
+  // wrong type, an undeclared enumeration value or a store host that is not a host name. Time
+  // scales and counts out of their range take their default, with a warning naming the member.
   static TSKSettings FromJson(const Json& json);
+  // The record in a settings file's text; origin names it in the warning when the text is not a
+  // settings record (the defaults are returned then).
+  static TSKSettings FromText(std::string_view text, std::string_view origin);
   Json ToJson() const;
 
  private:

@@ -230,7 +230,7 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
   } else {
     save.SubLevel = 0;
     if (win) {
-      save.Level += 1;
+      save.Level = SaturatingAdd(save.Level, 1);
       SetShown(GameWinTitleObject, true);
     }
     if (gm.resumeCounter == 1) {
@@ -240,9 +240,11 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
       SetShown(watchVideoButton, false);
     }
   }
-  if (EnableRewardSystem && win) CalculateRewards(true);
+  // The reward and the stars go into one save.
+  if (EnableRewardSystem && win) CalculateRewards(true, false);
   if (win) {
-    if (gameplay::Spawner* spawner = gameplay::Spawner::Instance()) save.Coins += spawner->starsCollected;
+    if (gameplay::Spawner* spawner = gameplay::Spawner::Instance())
+      save.Coins = SaturatingAdd(save.Coins, spawner->starsCollected);
   }
   TSK_SaveSystem::SaveProgress();
   if (DivisorOk(LevelWinCounter, "LevelWinCounter") && currentWinCounter % LevelWinCounter == 0)
@@ -256,15 +258,16 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
   engine::Time::SetTimeScale(TSKSettings::Instance().PauseTimeScale);
 }
 
-void TSK_GamePlay::CalculateRewards(bool win) {
+void TSK_GamePlay::CalculateRewards(bool win, bool save) {
   if (win)
-    rewardAmount = GameReward.BaseAmount * (GameReward.MultiplierCondition == RewardMultipliers::Level
-                                                ? currentLevel
-                                                : GameManager::Instance().Score);
+    rewardAmount = SaturatingAdd(0, std::int64_t{GameReward.BaseAmount} *
+                                        (GameReward.MultiplierCondition == RewardMultipliers::Level
+                                             ? currentLevel
+                                             : GameManager::Instance().Score));
   else
     rewardAmount = GameReward.BaseAmount;
-  SaveData::Instance->Coins += rewardAmount;
-  TSK_SaveSystem::SaveProgress();
+  SaveData::Instance->Coins = SaturatingAdd(SaveData::Instance->Coins, rewardAmount);
+  if (save) TSK_SaveSystem::SaveProgress();
   SetText(RewardText, std::to_string(rewardAmount));
   SetShown(RewardPanel, true);
 }
@@ -320,7 +323,7 @@ void TSK_GamePlay::OverrideRewardsValue(int rewardVal) { SetText(RewardText, std
 void TSK_GamePlay::UpdateSubLevelUI() {
   const SaveData& save = *SaveData::Instance;
   SetText(SubCurrentLevel, std::to_string(save.Level));
-  SetText(SubNextLevel, std::to_string(save.Level + 1));
+  SetText(SubNextLevel, std::to_string(std::int64_t{save.Level} + 1));
   SetFill(SubLevelProgress, TotalSubLevels != 0 ? float(currentSublevel) / float(TotalSubLevels) : 0.0f);
 }
 

@@ -136,7 +136,8 @@ class TSK_GamePlay : public engine::Component {
  private:
   void OnGameInitialized();
   void UserRatedApp();
-  void CalculateRewards(bool win);
+  // Adds the level's reward to the coins; saves unless the caller saves right after.
+  void CalculateRewards(bool win, bool save = true);
   void RateUsStep();
   void ShowPlacement(const std::optional<AdPlacements>& placement, Shared::PlacementNames name);
   engine::Routine StartCounterRoutine();

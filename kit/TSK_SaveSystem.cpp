@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <ctime>
 #include <memory>
 
 #include "kit/SaveData.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Trace.h"
 
 namespace PelkoInteractive::Tessaly {
@@ -19,6 +21,17 @@ using Shared::SharedUtils;
 namespace {
 
 constexpr int kIndent = 4;
+
+// The run's saving state.
+struct RunState {
+  std::string protectedPath;  // a file that could not be read: never written over this run
+  bool failing = false;       // the last save failed (a streak is reported once)
+  std::optional<std::string> notice;
+};
+RunState& State() {
+  static RunState state;
+  return state;
+}
 
 void RequireRecord() {
   engine::Require(SaveData::Instance != nullptr,
@@ -34,27 +47,52 @@ std::string Pretty(const SaveData& record) {
 // The file's text: the record, then a final line break (outside the digest input).
 std::string FileText(const SaveData& record) { return Pretty(record) + "\n"; }
 
-// Reads the file over a copy of the live record; false when it is unreadable, not JSON, or holds
-// a member of the wrong type (the live record is untouched then).
-bool ReadInto(const std::string& path, SaveData& record, std::string& fault) {
-  const std::optional<std::string> text = engine::Files::ReadText(path);
-  if (!text) {
-    fault = "cannot be read";
-    return false;
+// "SavedGame.reset-20261224-195908.json" beside the file, with "-2", "-3"... when taken.
+std::filesystem::path CopyPath(const std::filesystem::path& file) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = file.stem().string() + ".reset-" + stamp;
+  std::filesystem::path candidate = file.parent_path() / (base + file.extension().string());
+  for (int n = 2; engine::Files::Exists(candidate); ++n)
+    candidate = file.parent_path() / (base + "-" + std::to_string(n) + file.extension().string());
+  return candidate;
+}
+
+// Leaves the file alone for the rest of the run and tells the player why.
+void Protect(const std::string& path, const std::string& why) {
+  State().protectedPath = path;
+  State().notice = "Your saved progress could not be read, so this game will not be saved";
+  engine::Debug::LogWarning("Save file " + path + " could not be read (" + why +
+                            "): playing on the default progress; the file is left as it is and is not saved over");
+}
+
+void ReportSave(bool ok, const std::string& message) {
+  RunState& s = State();
+  if (ok) {
+    s.failing = false;
+    return;
   }
-  try {
-    from_json(Json::parse(*text), record);
-    return true;
-  } catch (const std::exception& e) {
-    fault = e.what();
-    return false;
+  if (s.failing) {
+    SharedUtils::ShowError_TSK(message);
+    return;
   }
+  s.failing = true;
+  engine::Debug::LogError(message);
+  if (!s.notice) s.notice = "Your progress could not be saved";
 }
 
 }  // namespace
 
 std::string TSK_SaveSystem::GetSavePath() {
   return (engine::Application::persistentDataPath() / "SavedGame.json").string();
+}
+
+std::string TSK_SaveSystem::CanonicalJSON(const SaveData& r) {
+  return Pretty(SaveData(r.Level, r.SubLevel, r.Coins, r.PlayersData, r.PelkoAdsCounter,
+                         r.PelkoAdsConditionalCounter, r.RateCounter, r.Vibrate));
 }
 
 std::string TSK_SaveSystem::SaveObjectJSON() {
@@ -77,20 +115,42 @@ std::string TSK_SaveSystem::HashGenerator(std::string_view saveContent) {
   return hex;
 }
 
+bool TSK_SaveSystem::ReadSave(std::string_view bytes, SaveData& record, std::string* fault) {
+  SaveData read = record;
+  try {
+    from_json(engine::ParseJson(bytes), read);
+  } catch (const std::exception& e) {
+    if (fault) *fault = e.what();
+    return false;
+  }
+  if (HashGenerator(CanonicalJSON(read)) != read.hashOfSaveData) {
+    if (fault) *fault = "the digest does not match the record";
+    return false;
+  }
+  read.ClampVolumes();
+  record = std::move(read);
+  return true;
+}
+
 bool TSK_SaveSystem::SaveProgress() {
   RequireRecord();
   SaveData& live = *SaveData::Instance;
+  live.ClampVolumes();
+  const std::string path = GetSavePath();
+  if (State().protectedPath == path) {
+    engine::Trace::Emit("save", {{"path", path}, {"ok", false}});
+    ReportSave(false, "Game progress not saved: the save file at " + path +
+                          " could not be read at start and is not written over");
+    return false;
+  }
   // The digest goes into a copy first, so that a failed write leaves the live record as it was.
   SaveData stored = live;
   stored.hashOfSaveData = HashGenerator(SaveObjectJSON());
-  const std::string path = GetSavePath();
   std::string error;
   const bool ok = engine::Files::WriteAtomic(path, FileText(stored), &error);
   engine::Trace::Emit("save", {{"path", path}, {"ok", ok}});
-  if (!ok) {
-    SharedUtils::ShowError_TSK("Game progress could not be saved at: " + path + " (" + error + ")");
-    return false;
-  }
+  ReportSave(ok, "Game progress could not be saved at: " + path + " (" + error + ")");
+  if (!ok) return false;
   live.hashOfSaveData = std::move(stored.hashOfSaveData);
   return true;
 }
@@ -98,27 +158,43 @@ bool TSK_SaveSystem::SaveProgress() {
 void TSK_SaveSystem::LoadProgress() {
   RequireRecord();
   const std::string path = GetSavePath();
-  if (!engine::Files::Exists(path)) {
+  State().protectedPath.clear();
+  const auto traceLoad = [&](bool created, bool reset, const std::string& kept) {
+    engine::Trace::Emit("load", {{"path", path}, {"created", created}, {"reset", reset}, {"kept", kept}});
+  };
+  engine::Files::ReadResult file = engine::Files::Read(path, kMaxFileBytes);
+  if (file.status == engine::Files::ReadResult::Status::Missing) {
     SaveProgress();
-    engine::Trace::Emit("load", {{"path", path}, {"created", true}, {"reset", false}});
+    traceLoad(true, false, "");
     SharedUtils::ShowMessage_TSK("Game save file successfully created at: " + path);
     return;
   }
-  SaveData loaded = *SaveData::Instance;
+  if (!file.ok()) {
+    Protect(path, file.error);
+    traceLoad(false, false, "");
+    return;
+  }
   std::string fault;
-  bool intact = ReadInto(path, loaded, fault);
-  if (intact) {
-    *SaveData::Instance = std::move(loaded);
-    intact = HashGenerator(SaveObjectJSON()) == SaveData::Instance->hashOfSaveData;
+  if (ReadSave(file.text, *SaveData::Instance, &fault)) {
+    traceLoad(false, false, "");
+    SharedUtils::ShowMessage_TSK("Game save file successfully loaded from: " + path);
+    return;
   }
-  if (!intact) {
-    if (!fault.empty()) SharedUtils::ShowWarning_TSK("Save file " + path + " is not a valid record: " + fault);
-    SaveData::Instance = std::make_unique<SaveData>();
-    DeleteProgress();
-    SaveProgress();
-    engine::Debug::LogWarning("Save file modification detected, Resetting your progress !");
+  // Reset, but never before the old file is safe beside it. The new file replaces the old one in
+  // one rename, so there is no moment without a file.
+  const std::filesystem::path copy = CopyPath(path);
+  std::string error;
+  if (!engine::Files::WriteAtomic(copy, file.text, &error)) {
+    Protect(path, "it is damaged (" + fault + ") and no copy of it could be kept: " + error);
+    traceLoad(false, false, "");
+    return;
   }
-  engine::Trace::Emit("load", {{"path", path}, {"created", false}, {"reset", !intact}});
+  SharedUtils::ShowWarning_TSK("Save file " + path + " is not a valid record: " + fault);
+  SaveData::Instance = std::make_unique<SaveData>();
+  SaveProgress();
+  engine::Debug::LogWarning("Save file modification detected, Resetting your progress !");
+  engine::Debug::Log("The previous save file is kept at " + copy.string());
+  traceLoad(false, true, copy.string());
   SharedUtils::ShowMessage_TSK("Game save file successfully loaded from: " + path);
 }
 
@@ -126,5 +202,13 @@ void TSK_SaveSystem::DeleteProgress() {
   const std::string path = GetSavePath();
   if (engine::Files::Exists(path)) engine::Files::Delete(path);
 }
+
+std::optional<std::string> TSK_SaveSystem::TakeNotice() {
+  std::optional<std::string> n = std::move(State().notice);
+  State().notice.reset();
+  return n;
+}
+
+void TSK_SaveSystem::ResetRunState() { State() = RunState{}; }
 
 }  // namespace PelkoInteractive::Tessaly

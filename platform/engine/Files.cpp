@@ -1,13 +1,18 @@
 #include "platform/engine/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "platform/engine/Trace.h"
@@ -19,15 +24,57 @@ bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + std::strerror(errno);
   return false;
 }
+
+// ".<name>.tmp<pid>-<hex>" as written now; ".<name>.tmp<digits>" as written before the pid.
+const std::regex& TemporaryName() {
+  static const std::regex re(R"(\..+\.tmp([0-9]+)(-[0-9a-f]+)?)");
+  return re;
+}
+
+std::string Hex(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06x", value & 0xffffff);
+  return text;
+}
 }  // namespace
 
-bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+  std::filesystem::path p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return p;
+    const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::smatch m;
+    const std::string name = entry.path().filename().string();
+    if (!std::regex_match(name, m, TemporaryName()) || !entry.is_regular_file(ec)) continue;
+    if (m[2].matched) {
+      const long pid = std::strtol(m[1].str().c_str(), nullptr, 10);
+      const bool writerAlive = pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+      if (writerAlive) continue;
+    }
+    removed += std::filesystem::remove(entry.path(), ec) ? 1 : 0;
+  }
+  return removed;
+}
+
+namespace {
+bool WriteAtomicTo(const std::filesystem::path& path, std::string_view data, std::string* error) {
   std::error_code ec;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::filesystem::create_directories(folder, ec);
   std::random_device rd;
   const std::filesystem::path temp =
-      folder / ("." + path.filename().string() + ".tmp" + std::to_string(rd() & 0xffffff));
+      folder / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" + Hex(rd()));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot create " + temp.string());
   const char* p = data.data();
@@ -65,8 +112,51 @@ bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::
     ::fsync(dfd);
     ::close(dfd);
   }
+  return true;
+}
+}  // namespace
+
+bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+  if (!WriteAtomicTo(FollowLinks(path), data, error)) return false;
   Trace::Emit("file", {{"path", path.string()}, {"bytes", data.size()}});
   return true;
+}
+
+ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes) {
+  ReadResult r;
+  const auto fail = [&](ReadResult::Status status, const std::string& why) {
+    r.status = status;
+    r.error = why;
+    r.text.clear();
+    return r;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return fail(errno == ENOENT || errno == ENOTDIR ? ReadResult::Status::Missing : ReadResult::Status::Unreadable, std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(ReadResult::Status::Unreadable, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail(ReadResult::Status::Unreadable, "it is a folder");
+  const auto tooLarge = [&] {
+    return fail(ReadResult::Status::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
+  };
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(ReadResult::Status::Unreadable, std::strerror(errno));
+    }
+    if (n == 0) break;
+    if (r.text.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
+    r.text.append(buffer, static_cast<std::size_t>(n));
+  }
+  r.status = ReadResult::Status::Ok;
+  return r;
 }
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {

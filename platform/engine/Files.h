@@ -2,7 +2,10 @@
 // Files and folders. Every rewrite is atomic and durable: the data goes to a temporary file in
 // the same folder, is fsynced, renamed over the old file, and the folder is fsynced. A crash or
 // power cut leaves the old file or the new one, never half a file; a failed step keeps the old
-// file and reports why.
+// file and reports why. A path that is a symbolic link is written through to the link's target
+// (the link stays a link). Temporaries are named ".<name>.tmp<pid>-<hex>", so the ones a killed
+// process left are known by name and by their writer being gone.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +18,25 @@ namespace engine::Files {
 bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 // Whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadText(const std::filesystem::path& path);
+
+// A bounded read: tells a missing file from one that exists but cannot be read (no permission,
+// an I/O error, a folder) and from one larger than the bound (any kind of file, /dev/zero too).
+struct ReadResult {
+  enum class Status { Ok, Missing, Unreadable, TooLarge };
+  Status status = Status::Missing;
+  std::string text;   // the whole file when Ok
+  std::string error;  // why, when not Ok
+  bool ok() const { return status == Status::Ok; }
+};
+ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes);
+
+// The file a path names once symbolic links are followed (the path itself when it is no link;
+// the last link of a chain longer than 40).
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+// Removes the temporaries that WriteAtomic left in folder (not recursive) when their writer
+// died before renaming them: only names of that form, and only when the process that made
+// them is gone (or is this one: call before this process writes there). Returns the count.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 bool Exists(const std::filesystem::path& path);
 bool Delete(const std::filesystem::path& path);
 bool CreateDirectories(const std::filesystem::path& path);

@@ -1,5 +1,6 @@
 #include "platform/engine/LaunchOptions.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/engine/Backend.h"
@@ -20,6 +21,12 @@ void LaunchOptions::SetCurrent(LaunchOptions options) { Stored() = std::move(opt
 
 namespace engine {
 
+std::string ScreenSizeRule() {
+  return "WIDTHxHEIGHT in pixels, each side " + std::to_string(kMinScreenSide) + " to " +
+         std::to_string(kMaxScreenSide) + " and the long side at most " + std::to_string(kMaxScreenAspect) +
+         " times the short one (such as 1280x720)";
+}
+
 bool ParseScreenSize(std::string_view text, int& width, int& height) {
   const auto x = text.find('x');
   if (x == std::string_view::npos) return false;
@@ -30,12 +37,13 @@ bool ParseScreenSize(std::string_view text, int& width, int& height) {
       if (c < '0' || c > '9') return false;
       v = v * 10 + (c - '0');
     }
-    if (v < 1 || v > 16384) return false;
+    if (v < kMinScreenSide || v > kMaxScreenSide) return false;
     out = v;
     return true;
   };
   int w = 0, h = 0;
   if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+  if (std::max(w, h) > kMaxScreenAspect * std::min(w, h)) return false;
   width = w;
   height = h;
   return true;

@@ -41,6 +41,14 @@ struct LaunchOptions {
 }  // namespace engine
 
 namespace engine {
-// Reads "WIDTHxHEIGHT" (each 1 to 16384 pixels). False, leaving width and height alone, otherwise.
+// Screen sizes the program accepts from its command line and scripts: each side kMinScreenSide
+// to kMaxScreenSide pixels, the long side at most kMaxScreenAspect times the short one. The
+// window cannot be made smaller than kMinScreenSide either way.
+inline constexpr int kMinScreenSide = 240;
+inline constexpr int kMaxScreenSide = 16384;
+inline constexpr int kMaxScreenAspect = 4;
+// Reads "WIDTHxHEIGHT" within those bounds. False, leaving width and height alone, otherwise.
 bool ParseScreenSize(std::string_view text, int& width, int& height);
+// Those bounds in words, for messages: "WIDTHxHEIGHT in pixels, ...".
+std::string ScreenSizeRule();
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonText.h"
 
 namespace engine::PlayerPrefs {
 
@@ -18,9 +19,9 @@ std::filesystem::path FilePath() { return Application::persistentDataPath() / "p
 std::map<std::string, int, std::less<>>& Values() {
   if (g_values) return *g_values;
   g_values.emplace();
-  if (auto text = Files::ReadText(FilePath())) {
+  if (Files::ReadResult read = Files::Read(FilePath(), 1 << 20); read.ok()) {
     try {
-      const auto j = nlohmann::json::parse(*text);
+      const auto j = ParseJson<nlohmann::json>(read.text);
       for (auto it = j.begin(); it != j.end(); ++it)
         if (it.value().is_number_integer()) (*g_values)[it.key()] = it.value().get<int>();
     } catch (const std::exception& e) {

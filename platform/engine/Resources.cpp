@@ -1,11 +1,11 @@
 #include "platform/engine/Resources.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/engine/Check.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/JsonText.h"
 
 namespace engine::Resources {
 
@@ -28,12 +28,14 @@ void SetRoot(std::filesystem::path root) { RootRef() = std::move(root); }
 
 std::optional<nlohmann::ordered_json> LoadJson(std::string_view path, std::string* error) {
   const std::filesystem::path file = Root() / (std::string(path) + ".json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  Files::ReadResult read = Files::Read(file, kMaxRecordBytes);
+  if (read.status == Files::ReadResult::Status::Missing) return std::nullopt;
+  if (!read.ok()) {
+    if (error) *error = file.string() + ": " + read.error;
+    return std::nullopt;
+  }
   try {
-    return nlohmann::ordered_json::parse(buffer.str());
+    return ParseJson(read.text);
   } catch (const std::exception& e) {
     if (error) *error = file.string() + ": " + e.what();
     return std::nullopt;

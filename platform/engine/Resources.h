@@ -25,8 +25,12 @@ namespace Resources {
 std::filesystem::path Root();
 void SetRoot(std::filesystem::path root);
 
+// Records are a few kilobytes; a larger file is refused unread.
+inline constexpr std::size_t kMaxRecordBytes = 1 << 20;
+
 // The record at "<root>/<path>.json" (path without extension, '/' separated). Absent: nullopt.
-// Present but not valid JSON: nullopt, and *error says why.
+// Present but unreadable, over kMaxRecordBytes, nested too deep or not valid JSON: nullopt, and
+// *error says why.
 std::optional<nlohmann::ordered_json> LoadJson(std::string_view path, std::string* error = nullptr);
 
 // Templates are process-wide: scenes/ registers them once at start-up.

@@ -27,6 +27,12 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
+// Script text quoted in a message, cut short: an error never echoes a huge line back.
+std::string Shown(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  return "'" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "...'" : "'");
+}
+
 std::string_view NextWord(std::string_view& rest) {
   rest = Trim(rest);
   const auto end = rest.find_first_of(" \t");
@@ -37,7 +43,7 @@ std::string_view NextWord(std::string_view& rest) {
 
 void RequireNoArgument(std::string_view verb, std::string_view argument) {
   if (!argument.empty())
-    throw std::invalid_argument(std::string(verb) + " takes no argument, got '" + std::string(argument) + "'");
+    throw std::invalid_argument(std::string(verb) + " takes no argument, got " + Shown(argument));
 }
 
 // A name is one word, or a quoted text when it holds spaces ("Main Camera").
@@ -48,8 +54,8 @@ std::string ParseName(std::string_view verb, std::string_view argument) {
   } else if (!argument.empty() && argument.find_first_of(" \t") == std::string_view::npos) {
     return std::string(argument);
   }
-  throw std::invalid_argument(std::string(verb) + " takes an object name (quoted when it holds spaces), got '" +
-                              std::string(argument) + "'");
+  throw std::invalid_argument(std::string(verb) + " takes an object name (quoted when it holds spaces), got " +
+                              Shown(argument));
 }
 
 Vector2 ScreenCentre() { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
@@ -85,8 +91,7 @@ void RegisterBuiltInVerbs() {
   RegisterVerb("resize", [](std::string_view argument) -> std::function<void()> {
     int w = 0, h = 0;
     if (!ParseScreenSize(argument, w, h))
-      throw std::invalid_argument("resize takes WIDTHxHEIGHT in pixels (such as 1280x720), got '" +
-                                  std::string(argument) + "'");
+      throw std::invalid_argument("resize takes " + ScreenSizeRule() + ", got " + Shown(argument));
     return [w, h] { Screen::SetSize(w, h); };
   });
 }
@@ -94,7 +99,7 @@ void RegisterBuiltInVerbs() {
 std::string ParseQuoted(std::string_view argument) {
   argument = Trim(argument);
   if (argument.size() < 2 || argument.front() != '"' || argument.back() != '"')
-    throw std::invalid_argument("expected a double-quoted text, got '" + std::string(argument) + "'");
+    throw std::invalid_argument("expected a double-quoted text, got " + Shown(argument));
   std::string out;
   for (std::size_t i = 1; i + 1 < argument.size(); ++i) {
     char c = argument[i];
@@ -121,23 +126,25 @@ ScriptPlayer ScriptPlayer::Parse(std::string_view text, const std::string& fileN
     const std::string_view line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNumber;
-    if (line.empty() || line.front() == '#') continue;
     const auto fail = [&](const std::string& why) {
       throw ScriptError(fileName + ":" + std::to_string(lineNumber) + ": " + why);
     };
+    if (line.size() > kMaxLineBytes)
+      fail("the line is " + std::to_string(line.size()) + " bytes long, more than " + std::to_string(kMaxLineBytes));
+    if (line.empty() || line.front() == '#') continue;
     std::string_view rest = line;
     const std::string_view time = NextWord(rest);
     double at = 0;
     const auto [ptr, ec] = std::from_chars(time.data(), time.data() + time.size(), at);
     if (ec != std::errc() || ptr != time.data() + time.size() || !std::isfinite(at) || at < 0)
-      fail("'" + std::string(time) + "' is not a time in seconds (a number, 0 or more)");
+      fail(Shown(time) + " is not a time in seconds (a number, 0 or more)");
     const std::string_view verb = NextWord(rest);
     if (verb.empty()) fail("a verb must follow the time");
     auto it = Verbs().find(verb);
     if (it == Verbs().end()) {
       std::string known;
       for (const auto& [name, v] : Verbs()) known += (known.empty() ? "" : ", ") + name;
-      fail("unknown verb '" + std::string(verb) + "' (known: " + known + ")");
+      fail("unknown verb " + Shown(verb) + " (known: " + known + ")");
     }
     ScriptCommand command;
     command.at = at;
@@ -157,9 +164,9 @@ ScriptPlayer ScriptPlayer::Parse(std::string_view text, const std::string& fileN
 }
 
 ScriptPlayer ScriptPlayer::Load(const std::filesystem::path& path) {
-  auto text = Files::ReadText(path);
-  if (!text) throw ScriptError(path.string() + ": cannot read the script file");
-  return Parse(*text, path.string());
+  Files::ReadResult read = Files::Read(path, kMaxBytes);
+  if (!read.ok()) throw ScriptError(path.string() + ": cannot read the script file (" + read.error + ")");
+  return Parse(read.text, path.string());
 }
 
 void ScriptPlayer::DeliverDue(const World& world) {

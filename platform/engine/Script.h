@@ -51,10 +51,15 @@ struct ScriptCommand {
 
 class ScriptPlayer {
  public:
+  // A script is a few hundred lines; bounds that stop a wrong file (/dev/zero, a video) early.
+  static constexpr std::size_t kMaxBytes = 1 << 20;
+  static constexpr std::size_t kMaxLineBytes = 4096;
+
   ScriptPlayer() = default;
-  // Parses a whole script; every line is checked before anything runs. Throws ScriptError.
+  // Parses a whole script; every line is checked before anything runs. Throws ScriptError, whose
+  // message quotes at most a short piece of the script. Lines over kMaxLineBytes are errors.
   static ScriptPlayer Parse(std::string_view text, const std::string& fileName);
-  // Reads and parses a file; an unreadable file is a ScriptError too.
+  // Reads and parses a file; an unreadable file or one over kMaxBytes is a ScriptError too.
   static ScriptPlayer Load(const std::filesystem::path& path);
 
   // Runs, in time order (file order among equal times), every command due by world's unscaled

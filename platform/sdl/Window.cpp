@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/engine/LaunchOptions.h"
 #include "platform/sdl/Gl.h"
 
 namespace sdl {
@@ -24,6 +25,8 @@ bool Window::Open(const std::string& title, int width, int height, std::string* 
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   if (!window_) return fail("SDL window could not be created");
+  // Dragged to a sliver, the game would have no room to draw its belt or its menus.
+  SDL_SetWindowMinimumSize(window_, engine::kMinScreenSide, engine::kMinScreenSide);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return fail("OpenGL 3.3 core context could not be created");
   // Vsync where the driver has it; the frame loop does not depend on it.

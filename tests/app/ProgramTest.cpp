@@ -41,6 +41,7 @@ struct BadCommandLine {
 
 TEST_F(Program, RefusesEveryMistakeOnTheCommandLineWithCodeTwoAndNamesIt) {
   Write("plain.txt", "a file where a folder should be");
+  Write("moves.txt", "0.5 press\n");
   const std::vector<BadCommandLine> cases = {
       {{"--headless", "--frames", "1", "--data-dir", "plain.txt/data"}, "--data-dir"},
       {{"--bogus"}, "--bogus"},
@@ -50,12 +51,23 @@ TEST_F(Program, RefusesEveryMistakeOnTheCommandLineWithCodeTwoAndNamesIt) {
       {{"--headless", "--seconds", "1", "--frames", "3"}, "--frames"},
       {{"--headless", "--screen", "720by1280"}, "--screen"},
       {{"--headless", "--screen", "0x100"}, "--screen"},
+      {{"--headless", "--screen", "3840x30"}, "--screen"},
+      {{"--headless", "--screen", "720x1"}, "--screen"},
+      {{"--headless", "--screen", "16384x1"}, "--screen"},
+      {{"--headless", "--screen", "16384x2048"}, "--screen"},
+      {{"--headless", "--seconds", "nan"}, "--seconds"},
+      {{"--headless", "--seconds", "inf"}, "--seconds"},
+      {{"--headless", "--data-dir", ""}, "--data-dir"},
       {{"--headless", "--seed", "minus"}, "--seed"},
       {{"--headless", "--server", "file:///etc/passwd"}, "--server"},
       {{"--headless", "--consent-url", "ftp://x"}, "--consent-url"},
       {{"--headless", "--script", "no-such-script.txt"}, "--script"},
       {{"--headless", "--screenshot", "a.png"}, "--at"},
       {{"--headless", "--trace", "no-such-folder/t.jsonl"}, "--trace"},
+      {{"--headless", "--frames", "1", "--data-dir", "data", "--trace", "data/SavedGame.json"}, "--trace"},
+      {{"--headless", "--frames", "1", "--data-dir", "data", "--trace", "./data/../data/prefs.json"}, "--trace"},
+      {{"--headless", "--frames", "1", "--script", "moves.txt", "--trace", "moves.txt"}, "--trace"},
+      {{"--headless", "--frames", "1", "--script", "/dev/zero"}, "--script"},
   };
   for (const auto& c : cases) {
     const auto r = RunSuds(c.args, dir);
@@ -78,6 +90,19 @@ TEST_F(Program, NamesTheFileAndLineOfAMalformedScriptLineBeforeRunning) {
   EXPECT_NE(r.err.find("moves.txt:4:"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("release"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "t.jsonl")) << "nothing may start before the script is read";
+}
+
+TEST_F(Program, QuotesOnlyAShortPieceOfAHugeScriptLine) {
+  const std::vector<std::string> lines = {"1 click " + std::string(3000, 'x') + " y\n",
+                                          "1 " + std::string(3000, 'v') + "\n",
+                                          std::string(20 << 20, '9') + " press\n"};
+  for (const std::string& line : lines) {
+    const std::string script = Write("huge.txt", line);
+    const auto r = RunSuds({"--headless", "--frames", "1", "--script", script}, dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--script"), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 600u) << r.err.substr(0, 300);
+  }
 }
 
 TEST_F(Program, RunsHeadlessForTheFramesAskedAndTracesTheFirstScene) {

@@ -111,3 +111,49 @@ TEST_F(AtomicFiles, AProcessKilledHalfWayThroughARewriteLeavesTheOldFileWhole) {
   ASSERT_TRUE(Files::WriteAtomic(file, "after")) << "a leftover temporary does not block the next save";
   EXPECT_EQ(Files::ReadText(file), "after");
 }
+
+TEST_F(AtomicFiles, RemovesOnlyTheTemporariesWhoseWriterIsGone) {
+  // A child that has exited gives a process id that is surely not running.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {".SavedGame.json.tmp" + dead + "-0a1b2c", true},    // killed before its rename
+      {".prefs.json.tmp" + dead + "-ffffff", true},
+      {".SavedGame.json.tmp" + std::to_string(::getpid()) + "-000001", true},  // an earlier run with our pid
+      {".SavedGame.json.tmp12345678", true},               // the form written before the pid was in it
+      {".SavedGame.json.tmp" + alive + "-0a1b2c", false},  // another running copy is writing it
+      {"SavedGame.json", false},
+      {"SavedGame.json.tmp123", false},                    // not hidden: not ours
+      {".SavedGame.json.tmp", false},
+      {".notes.tmpfile", false},
+  };
+  for (const Case& c : cases) {
+    std::FILE* f = std::fopen((dir / c.name).c_str(), "w");
+    ASSERT_TRUE(f) << c.name;
+    std::fclose(f);
+  }
+  int expected = 0;
+  for (const Case& c : cases) expected += c.removed;
+  EXPECT_EQ(Files::RemoveStaleTemporaries(dir), expected);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+}
+
+TEST_F(AtomicFiles, ABoundedReadTellsMissingUnreadableAndTooLargeApart) {
+  using Status = Files::ReadResult::Status;
+  std::FILE* f = std::fopen((dir / "small").c_str(), "w");
+  std::fputs("12345", f);
+  std::fclose(f);
+  fs::create_directories(dir / "folder");
+  EXPECT_EQ(Files::Read(dir / "small", 5).text, "12345");
+  EXPECT_EQ(Files::Read(dir / "small", 4).status, Status::TooLarge);
+  EXPECT_EQ(Files::Read(dir / "none", 4).status, Status::Missing);
+  EXPECT_EQ(Files::Read(dir / "small" / "below", 4).status, Status::Missing);
+  EXPECT_EQ(Files::Read(dir / "folder", 4).status, Status::Unreadable);
+  EXPECT_EQ(Files::Read("/dev/zero", 1 << 16).status, Status::TooLarge) << "an endless file stops at the bound";
+}

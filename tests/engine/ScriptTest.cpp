@@ -46,13 +46,13 @@ TEST(Script, NamesTheFileAndLineOfEveryKindOfMalformedLine) {
 
 TEST(Script, SkipsBlankAndCommentLinesAndSortsByTimeKeepingFileOrderForTies) {
   Script::RegisterBuiltInVerbs();
-  const auto player = ScriptPlayer::Parse("# start\n\n  2 release\r\n1 press\n  # indented note\n1 resize 10x20\n",
+  const auto player = ScriptPlayer::Parse("# start\n\n  2 release\r\n1 press\n  # indented note\n1 resize 320x480\n",
                                           "s.txt");
   ASSERT_EQ(player.commands().size(), 3u);
   EXPECT_EQ(player.commands()[0].verb, "press");
   EXPECT_EQ(player.commands()[0].line, 4);
   EXPECT_EQ(player.commands()[1].verb, "resize");
-  EXPECT_EQ(player.commands()[1].argument, "10x20");
+  EXPECT_EQ(player.commands()[1].argument, "320x480");
   EXPECT_EQ(player.commands()[2].verb, "release");
   EXPECT_DOUBLE_EQ(player.commands()[2].at, 2.0);
 }

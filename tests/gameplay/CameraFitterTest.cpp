@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -134,7 +135,10 @@ TEST(CameraFitter, LaysEnoughPlatformsThatARecyclingLineNeverLeavesTheViewUncove
   struct Case {
     float halfSpan, length;
     int platforms;
-  } cases[] = {{2.68f, 1, 8}, {5.36f, 2, 8}, {3.6f, 1, 10}, {8.46f, 1, 20}, {0, 1, 2}, {3, 0, 2}};
+  } cases[] = {{2.68f, 1, 8}, {5.36f, 2, 8}, {3.6f, 1, 10}, {8.46f, 1, 20}, {0, 1, 2}, {3, 0, 2},
+               // an extreme window shape: the line stops at its cap
+               {1e9f, 1, gameplay::CameraFitter::kMaxLinePlatforms},
+               {std::numeric_limits<float>::infinity(), 1, gameplay::CameraFitter::kMaxLinePlatforms}};
   for (const Case& c : cases)
     EXPECT_EQ(gameplay::CameraFitter::PlatformsToFill(c.halfSpan, c.length), c.platforms)
         << c.halfSpan << " / " << c.length;

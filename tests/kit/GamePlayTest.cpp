@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,29 @@ TEST_F(GamePlayTest, PaysTheLevelRewardOnAWinAndTheBaseAmountOnALoss) {
   Run(0.1);
   EXPECT_EQ(SaveData::Instance->Coins, 50);
   EXPECT_EQ(nlohmann::json::parse(kittest::ReadFile(persistent / "SavedGame.json"))["Coins"], 50);
+}
+
+TEST_F(GamePlayTest, ALevelEndSavesOnceAndHoldsLevelAndCoinsAtTheirLimits) {
+  Build([](TSK_GamePlay& g) {
+    g.EnableRewardSystem = true;
+    g.GameReward.BaseAmount = 1000;
+    g.GameReward.MultiplierCondition = RewardMultipliers::Level;
+  });
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  SaveData::Instance->Level = kMax;
+  SaveData::Instance->Coins = kMax - 5;
+  panel->SetActive(false);
+  panel->SetActive(true);  // currentLevel is read at initialisation
+  const std::size_t savesBefore = trace.Of("save").size();
+  gc->GameWin(0.9f);
+  Run(0.6);
+  EXPECT_EQ(trace.Of("save").size(), savesBefore + 1) << "one write per level end";
+  EXPECT_EQ(SaveData::Instance->Level, kMax);
+  EXPECT_EQ(SaveData::Instance->Coins, kMax);
+  EXPECT_EQ(rewardText->text, std::to_string(kMax));
+  const auto file = nlohmann::json::parse(kittest::ReadFile(persistent / "SavedGame.json"));
+  EXPECT_EQ(file["Level"], kMax);
+  EXPECT_EQ(file["Coins"], kMax);
 }
 
 TEST_F(GamePlayTest, PauseSlowsTheWorldAndResumeRestoresIt) {

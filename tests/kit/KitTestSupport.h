@@ -11,6 +11,7 @@
 #include "kit/SaveData.h"
 #include "kit/SharedUtils.h"
 #include "kit/TSKSettings.h"
+#include "kit/TSK_SaveSystem.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -64,12 +65,14 @@ class KitTest : public ::testing::Test {
     PelkoInteractive::Shared::SharedUtils::ResetToDefaults();
     PelkoInteractive::Tessaly::TSKSettings::ResetInstance();
     PelkoInteractive::Tessaly::SaveData::Instance.reset();
+    PelkoInteractive::Tessaly::TSK_SaveSystem::ResetRunState();
   }
   ~KitTest() override {
     engine::Resources::SetRoot(resourcesRoot);
     PelkoInteractive::Shared::SharedUtils::ResetToDefaults();
     PelkoInteractive::Tessaly::TSKSettings::ResetInstance();
     PelkoInteractive::Tessaly::SaveData::Instance.reset();
+    PelkoInteractive::Tessaly::TSK_SaveSystem::ResetRunState();
     engine::Application::SetPersistentDataPath({});
     engine::Application::SetDataPath({});
     engine::PlayerPrefs::Reload();

@@ -81,4 +81,25 @@ TEST_F(ProgressRun, ResetsAHandEditedFileOnTheNextRun) {
   EXPECT_EQ(nlohmann::json::parse(kittest::ReadFile(save))["Coins"], 0);
 }
 
+TEST_F(ProgressRun, TellsThePlayerWhenTheSaveFileCannotBeReadAndLeavesItAlone) {
+  std::filesystem::create_directories(save);  // a folder where the file should be
+  kittest::WriteFile(save / "keep", "38");
+  const auto run = Run("run");
+  EXPECT_TRUE(HasWarning(run, "could not be read"));
+  bool noticed = false;
+  for (const auto& d : TraceLines(run, "dialog"))
+    noticed |= d["name"] == "SaveNoticeBox" && d["shown"] == true;
+  EXPECT_TRUE(noticed) << "the on-screen notice is shown";
+  EXPECT_EQ(kittest::ReadFile(save / "keep"), "38");
+}
+
+TEST_F(ProgressRun, ClearsTheTemporariesAKilledRunLeftBehind) {
+  Run("first");
+  const std::filesystem::path stale = data / ".SavedGame.json.tmp4194304-abcdef";  // beyond any pid
+  kittest::WriteFile(stale, kittest::ReadFile(save));
+  Run("second");
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(save));
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // The progress file: round trip, the digest check and its reset, damaged files and failed writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -206,6 +209,9 @@ TEST_F(SaveSystem, ResetsDamagedFilesInsteadOfFailing) {
       {"player flag as text", with("PlayersData", Json::array({{{"isUnlocked", "yes"}}}))},
       {"volume as null", with("MusicVolume", nullptr)},
       {"digest as number", with("hashOfSaveData", 5)},
+      {"nested 100k deep", std::string(100000, '[') + std::string(100000, ']')},
+      {"a member nested 100k deep",
+       "{\"PlayersData\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
   };
   for (const auto& [what, text] : cases) {
     kittest::WriteFile(file, text);
@@ -227,7 +233,6 @@ TEST_F(SaveSystem, KeepsTheOldFileAndTheRecordWhenAWriteFails) {
   const std::filesystem::path blocker = scratch.path() / "blocker";
   kittest::WriteFile(blocker, "a file, not a folder");
   engine::Application::SetPersistentDataPath(blocker / "data");
-  SharedUtils::EnableLogs = true;
   saves.clear();
   engine::LogCapture log;
   Live().Coins = 500;
@@ -236,13 +241,40 @@ TEST_F(SaveSystem, KeepsTheOldFileAndTheRecordWhenAWriteFails) {
   EXPECT_EQ(Live().hashOfSaveData, record.hashOfSaveData) << "the digest of the failed save is not kept";
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0]["ok"], false);
-  EXPECT_TRUE(log.Contains("Tessaly: Game progress could not be saved at: " + (blocker / "data" / "SavedGame.json").string()));
 
   // Back in the real folder, the last good file still loads with its record.
   engine::Application::SetPersistentDataPath(persistent);
   EXPECT_EQ(kittest::ReadFile(file), before);
   StartRun();
   EXPECT_EQ(Live(), record);
+}
+
+TEST_F(SaveSystem, ReportsTheFirstFailureOfEachStreakWhateverTheLogSwitch) {
+  StartRun();
+  ASSERT_FALSE(TSK_SaveSystem::TakeNotice());
+  const std::filesystem::path blocker = scratch.path() / "blocker";
+  kittest::WriteFile(blocker, "a file, not a folder");
+  engine::LogCapture log;
+  const std::string message = "Game progress could not be saved at: " + (blocker / "SavedGame.json").string();
+  auto errorsNamingThePath = [&] {
+    int n = 0;
+    for (const auto& l : log.lines) n += l.level == engine::LogLevel::Error && l.text.find(message) != std::string::npos;
+    return n;
+  };
+
+  engine::Application::SetPersistentDataPath(blocker);
+  EXPECT_FALSE(TSK_SaveSystem::SaveProgress());
+  EXPECT_FALSE(TSK_SaveSystem::SaveProgress());
+  EXPECT_EQ(errorsNamingThePath(), 1) << "once per streak, with the kit's logs off";
+  EXPECT_EQ(TSK_SaveSystem::TakeNotice(), "Your progress could not be saved");
+  EXPECT_FALSE(TSK_SaveSystem::TakeNotice()) << "the player is told once";
+
+  engine::Application::SetPersistentDataPath(persistent);
+  EXPECT_TRUE(TSK_SaveSystem::SaveProgress());
+  engine::Application::SetPersistentDataPath(blocker);
+  EXPECT_FALSE(TSK_SaveSystem::SaveProgress());
+  EXPECT_EQ(errorsNamingThePath(), 2) << "a success ends the streak";
+  EXPECT_TRUE(TSK_SaveSystem::TakeNotice());
 }
 
 TEST_F(SaveSystem, GoesOnWithDefaultsWhenTheFirstFileCannotBeWritten) {
@@ -254,6 +286,112 @@ TEST_F(SaveSystem, GoesOnWithDefaultsWhenTheFirstFileCannotBeWritten) {
   EXPECT_EQ(Live().hashOfSaveData, "");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0]["ok"], false);
+}
+
+// The copies a reset keeps beside the file, by name.
+std::vector<std::filesystem::path> KeptCopies(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().rfind("SavedGame.reset-", 0) == 0) kept.push_back(e.path());
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+TEST_F(SaveSystem, KeepsTheOldFileBesideItBeforeEveryReset) {
+  Json edited = SaveProgressed();
+  edited["Coins"] = 99999;
+  const std::vector<std::string> texts = {edited.dump(4), "{ \"Level\": 38, "};
+  for (const std::string& text : texts) {
+    kittest::WriteFile(file, text);
+    StartRun();
+    EXPECT_EQ(Live().Level, 1);
+  }
+  const std::vector<std::filesystem::path> kept = KeptCopies(persistent);
+  ASSERT_EQ(kept.size(), 2u) << "two resets in the same second keep two copies";
+  std::vector<std::string> keptTexts = {kittest::ReadFile(kept[0]), kittest::ReadFile(kept[1])};
+  std::sort(keptTexts.begin(), keptTexts.end());
+  std::vector<std::string> expected = texts;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(keptTexts, expected) << "each copy holds the old bytes exactly";
+  EXPECT_TRUE(std::regex_match(kept[0].filename().string(),
+                               std::regex(R"(SavedGame\.reset-\d{8}-\d{6}(-\d+)?\.json)")))
+      << kept[0];
+}
+
+TEST_F(SaveSystem, LeavesAFileThatCannotBeReadAloneAndPlaysOnTheDefaults) {
+  // Each of these exists but cannot be read as a file of ours; none may be reset or overwritten.
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<std::string()> state;  // what must not change
+  };
+  const std::vector<Case> cases = {
+      {"a folder",
+       [&] {
+         std::filesystem::create_directories(file);
+         kittest::WriteFile(file / "inside", "Level 38");
+       },
+       [&] { return kittest::ReadFile(file / "inside"); }},
+      {"larger than a save file can be",
+       [&] { kittest::WriteFile(file, std::string(TSK_SaveSystem::kMaxFileBytes + 1, ' ')); },
+       [&] { return std::to_string(std::filesystem::file_size(file)); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(file);
+    TSK_SaveSystem::ResetRunState();
+    c.make();
+    const std::string before = c.state();
+    saves.clear();
+    engine::LogCapture log;
+    ASSERT_NO_THROW(StartRun()) << c.what;
+    ExpectDefaults();
+    EXPECT_FALSE(log.Contains(kResetWarning)) << c.what;
+    EXPECT_TRUE(log.Contains("Save file " + file.string() + " could not be read")) << c.what;
+    EXPECT_TRUE(TSK_SaveSystem::TakeNotice()) << c.what << ": the player is told";
+    Live().Coins = 7;
+    EXPECT_FALSE(TSK_SaveSystem::SaveProgress()) << c.what << ": nothing is written over it";
+    EXPECT_EQ(c.state(), before) << c.what;
+    EXPECT_TRUE(KeptCopies(persistent).empty()) << c.what;
+  }
+}
+
+TEST_F(SaveSystem, ClampsVolumesSoEveryFileItWritesLoadsAgain) {
+  const Json good = SaveProgressed();
+  struct Case {
+    double music, sfx;
+    float musicLoaded, sfxLoaded;
+  };
+  for (const Case& c : std::vector<Case>{{1e39, -1e39, 20.0f, -80.0f}, {-500, 35, -80.0f, 20.0f}, {-12.5, 0, -12.5f, 0}}) {
+    Json j = good;
+    j["MusicVolume"] = c.music;
+    j["SFXVolume"] = c.sfx;
+    WriteJson(j);
+    engine::LogCapture log;
+    StartRun();
+    EXPECT_EQ(Live().MusicVolume, c.musicLoaded) << c.music;
+    EXPECT_EQ(Live().SFXVolume, c.sfxLoaded) << c.sfx;
+    ASSERT_TRUE(TSK_SaveSystem::SaveProgress());
+    StartRun();
+    EXPECT_FALSE(log.Contains(kResetWarning)) << c.music;
+    EXPECT_EQ(Live().Coins, 130) << c.music;
+  }
+  // Set in play to a value out of range, a volume is clamped before it is written.
+  Live().SFXVolume = std::numeric_limits<float>::infinity();
+  ASSERT_TRUE(TSK_SaveSystem::SaveProgress());
+  EXPECT_EQ(Json::parse(kittest::ReadFile(file))["SFXVolume"], 20.0);
+}
+
+TEST_F(SaveSystem, WritesThroughASymbolicLinkToItsTarget) {
+  const std::filesystem::path target = scratch.path() / "synced" / "progress.json";
+  std::filesystem::create_directories(target.parent_path());
+  std::filesystem::create_symlink(target, file);  // a dangling link: the first start creates the target
+  StartRun();
+  Live().Coins = 55;
+  ASSERT_TRUE(TSK_SaveSystem::SaveProgress());
+  EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays a link";
+  EXPECT_EQ(Json::parse(kittest::ReadFile(target))["Coins"], 55);
+  StartRun();
+  EXPECT_EQ(Live().Coins, 55);
 }
 
 TEST_F(SaveSystem, LeavesNoTemporaryFilesBehind) {

@@ -71,6 +71,9 @@ TEST_F(TSKSettingsTest, WarnsAndUsesTheDefaultsWhenTheResourceIsMalformed) {
       {R"({"PauseTimeScale": "0.01"})", "PauseTimeScale"},
       {R"({"StoreHosts": {"GooglePlay": "evil.test/phish?"}})", "GooglePlay"},
       {R"({"VideoAds": [1]})", "VideoAds"},
+      {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
+      {R"({"AdPlacement": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "nested deeper than"},
+      {"{}" + std::string(TSKSettings::kMaxFileBytes, ' '), "larger than"},
   };
   for (const auto& [text, fault] : cases) {
     UseResources(&text);
@@ -79,6 +82,34 @@ TEST_F(TSKSettingsTest, WarnsAndUsesTheDefaultsWhenTheResourceIsMalformed) {
     ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1) << text;
     EXPECT_NE(log.lines[0].text.find(SettingsFile().string()), std::string::npos) << log.lines[0].text;
     EXPECT_NE(log.lines[0].text.find(fault), std::string::npos) << log.lines[0].text;
+  }
+}
+
+TEST_F(TSKSettingsTest, TakesTheDefaultOfAnOutOfRangeTimeScaleOrCountAndNamesIt) {
+  struct Case {
+    const char* member;
+    const char* value;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"DefaultTimeScale", "0", false},    {"DefaultTimeScale", "-1", false}, {"DefaultTimeScale", "1e30", false},
+      {"DefaultTimeScale", "1e39", false}, {"DefaultTimeScale", "2.5", true}, {"PauseTimeScale", "1e39", false},
+      {"PauseTimeScale", "-0.5", false},   {"PauseTimeScale", "0", true},     {"PauseTimeScale", "0.25", true},
+      {"PlayableLevels", "0", false},      {"PlayableLevels", "25", true},    {"TotalPlayers", "-3", false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "{\"" + std::string(c.member) + "\": " + c.value + "}";
+    engine::LogCapture log;
+    const Json read = TSKSettings::FromText(text, "test").ToJson();
+    const Json defaults = TSKSettings{}.ToJson();
+    if (c.kept) {
+      EXPECT_EQ(read[c.member].get<double>(), std::stod(c.value)) << text;
+      EXPECT_TRUE(log.lines.empty()) << text;
+    } else {
+      EXPECT_EQ(read[c.member], defaults[c.member]) << text;
+      ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1) << text;
+      EXPECT_NE(log.lines[0].text.find(c.member), std::string::npos) << log.lines[0].text;
+    }
   }
 }
 
