@@ -15,20 +15,23 @@ namespace {
 
 using PelkoInteractive::Tessaly::TSK_SFXController;
 
-std::shared_ptr<const engine::AudioClip> Make(SynthClip clip) {
-  return std::make_shared<engine::AudioClip>(std::move(clip.name), clip.sampleRate, 1, std::move(clip.samples));
+// A clip synthesised only when its samples are first needed (the window mixing it); until then
+// it only reports its length.
+std::shared_ptr<const engine::AudioClip> Make(const char* name, float seconds, SynthClip (*synth)()) {
+  return std::make_shared<engine::AudioClip>(name, kSynthSampleRate, 1, static_cast<int>(SynthSampleCount(seconds)),
+                                             [synth] { return synth().samples; });
 }
 
-// Synthesised once per process: every scene's controller shares the same clips.
+// Made once per process: every scene's controller shares the same clips.
 struct KitClips {
-  std::shared_ptr<const engine::AudioClip> splash = Make(SplashCue());
-  std::shared_ptr<const engine::AudioClip> menu = Make(MenuMusic());
-  std::shared_ptr<const engine::AudioClip> gameplay = Make(GamePlayMusic());
-  std::shared_ptr<const engine::AudioClip> complete = Make(LevelCompleteCue());
-  std::shared_ptr<const engine::AudioClip> failed = Make(LevelFailedCue());
-  std::shared_ptr<const engine::AudioClip> button = Make(ButtonClick());
-  std::shared_ptr<const engine::AudioClip> countDown = Make(CountDownBeep());
-  std::shared_ptr<const engine::AudioClip> purchase = Make(PurchaseChime());
+  std::shared_ptr<const engine::AudioClip> splash = Make("SplashScreen", kSplashCueSeconds, SplashCue);
+  std::shared_ptr<const engine::AudioClip> menu = Make("MenusMusic", kMenuMusicSeconds, MenuMusic);
+  std::shared_ptr<const engine::AudioClip> gameplay = Make("GamePlayMusic", kGamePlayMusicSeconds, GamePlayMusic);
+  std::shared_ptr<const engine::AudioClip> complete = Make("LevelComplete", kLevelCompleteSeconds, LevelCompleteCue);
+  std::shared_ptr<const engine::AudioClip> failed = Make("LevelFailed", kLevelFailedSeconds, LevelFailedCue);
+  std::shared_ptr<const engine::AudioClip> button = Make("ButtonPress", kButtonClickSeconds, ButtonClick);
+  std::shared_ptr<const engine::AudioClip> countDown = Make("CountDown", kCountDownSeconds, CountDownBeep);
+  std::shared_ptr<const engine::AudioClip> purchase = Make("VirtualItemPurchase", kPurchaseChimeSeconds, PurchaseChime);
 };
 const KitClips& Clips() {
   static const KitClips clips;

@@ -39,8 +39,7 @@ float Oscillator(Wave w, float phase) {
 
 class Track {
  public:
-  Track(float seconds, int rate = kSynthSampleRate)
-      : rate_(rate), buffer_(static_cast<std::size_t>(seconds * rate), 0.0f) {}
+  explicit Track(float seconds) : rate_(kSynthSampleRate), buffer_(SynthSampleCount(seconds), 0.0f) {}
 
   // Adds a note: attack, then an exponential decay (decay = time to fall to about a third),
   // ending with a short release so that nothing clicks.
@@ -57,7 +56,7 @@ class Track {
       float env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
       const float left = duration - t;
       if (left < release) env *= left / release;
-      const float f = freq * (1.0f + vibrato * std::sin(kTwoPi * 5.5f * t));
+      const float f = vibrato == 0 ? freq : freq * (1.0f + vibrato * std::sin(kTwoPi * 5.5f * t));
       phase += kTwoPi * f / rate_;
       if (phase > kTwoPi) phase -= kTwoPi;
       buffer_[at] += amp * env * Oscillator(wave, phase);
@@ -116,7 +115,7 @@ struct Chord {
 }  // namespace
 
 SynthClip SplashCue() {
-  Track t(1.8f);
+  Track t(kSplashCueSeconds);
   const int arp[] = {C5, E5, G5, C6};
   for (int i = 0; i < 4; ++i) t.Add(0.12f * i, 1.8f - 0.12f * i, Note(arp[i]), 0.5f, Wave::Bell, 0.005f, 0.45f);
   t.Add(0.0f, 1.6f, Note(C4), 0.35f, Wave::Sine, 0.05f, 0.6f);
@@ -125,10 +124,10 @@ SynthClip SplashCue() {
 
 SynthClip MenuMusic() {
   // Four bars at 90 beats a minute, twice (the second time with a melody): I vi IV V in C.
-  const float beat = 60.0f / 90.0f, bar = 4 * beat;
+  const float beat = kMenuBeat, bar = 4 * beat;
   const Chord chords[] = {{C3, {C4, E4, G4}}, {A3, {A3, C4, E4}},
                           {F3, {F4, A4, C5}}, {G3, {G4, B4, D5}}};
-  Track t(8 * bar);
+  Track t(kMenuMusicSeconds);
   for (int b = 0; b < 8; ++b) {
     const Chord& c = chords[b % 4];
     const float s = b * bar;
@@ -145,9 +144,9 @@ SynthClip MenuMusic() {
 
 SynthClip GamePlayMusic() {
   // Four bars at 120 beats a minute, twice: a bouncy bass, off-beat chords, hi-hats and a riff.
-  const float beat = 0.5f, bar = 4 * beat;
+  const float beat = kGamePlayBeat, bar = 4 * beat;
   const Chord chords[] = {{C3, {C4, E4, G4}}, {F3, {F4, A4, C5}}, {A3, {A4, C5, E5}}, {G3, {G4, B4, D5}}};
-  Track t(8 * bar);
+  Track t(kGamePlayMusicSeconds);
   for (int b = 0; b < 8; ++b) {
     const Chord& c = chords[b % 4];
     const float s = b * bar;
@@ -168,7 +167,7 @@ SynthClip GamePlayMusic() {
 }
 
 SynthClip LevelCompleteCue() {
-  Track t(1.7f);
+  Track t(kLevelCompleteSeconds);
   const int notes[] = {G4, C5, E5, G5};
   for (int i = 0; i < 4; ++i) t.Add(0.1f * i, 0.18f, Note(notes[i]), 0.4f, Wave::Soft, 0.005f, 0.2f);
   for (int n : {C5, E5, G5, C6}) t.Add(0.45f, 1.25f, Note(n), 0.25f, Wave::Triangle, 0.02f, 0.6f, 0.003f);
@@ -176,7 +175,7 @@ SynthClip LevelCompleteCue() {
 }
 
 SynthClip LevelFailedCue() {
-  Track t(1.9f);
+  Track t(kLevelFailedSeconds);
   const int notes[] = {G4, F4 + 1, F4, E4};
   for (int i = 0; i < 3; ++i) t.Add(0.3f * i, 0.3f, Note(notes[i]), 0.4f, Wave::Soft, 0.01f, 0.4f, 0.006f);
   t.Add(0.9f, 1.0f, Note(notes[3]), 0.45f, Wave::Soft, 0.01f, 0.6f, 0.012f);
@@ -184,20 +183,20 @@ SynthClip LevelFailedCue() {
 }
 
 SynthClip ButtonClick() {
-  Track t(0.08f);
+  Track t(kButtonClickSeconds);
   t.Add(0.0f, 0.08f, 1320.0f, 0.6f, Wave::Sine, 0.001f, 0.02f);
   t.Add(0.0f, 0.05f, 660.0f, 0.3f, Wave::Triangle, 0.001f, 0.015f);
   return t.Finish("ButtonPress", false, 0.6f);
 }
 
 SynthClip CountDownBeep() {
-  Track t(0.2f);
+  Track t(kCountDownSeconds);
   t.Add(0.0f, 0.2f, Note(A5), 0.6f, Wave::Soft, 0.003f, 0.1f);
   return t.Finish("CountDown", false, 0.6f);
 }
 
 SynthClip PurchaseChime() {
-  Track t(0.6f);
+  Track t(kPurchaseChimeSeconds);
   t.Add(0.0f, 0.2f, Note(B5), 0.5f, Wave::Bell, 0.002f, 0.12f);
   t.Add(0.08f, 0.52f, Note(E6), 0.5f, Wave::Bell, 0.002f, 0.25f);
   return t.Finish("VirtualItemPurchase", false, 0.7f);

@@ -1,7 +1,9 @@
 #pragma once
-// The kit's sounds, synthesised at start-up (no sound files ship with the game): the splash cue,
-// the menu and gameplay music loops, the level-complete and level-failed cues, the button click,
-// the count-down beep and the purchase chime. Mono float samples in -1..1.
+// The kit's sounds, synthesised by the game (no sound files ship with it): the splash cue, the
+// menu and gameplay music loops, the level-complete and level-failed cues, the button click, the
+// count-down beep and the purchase chime. Mono float samples in -1..1. Each sound's length is a
+// constant, so a clip can report it before (and without) being synthesised.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,19 @@ struct SynthClip {
 };
 
 inline constexpr int kSynthSampleRate = 22050;
+// Samples in a sound of this many seconds.
+constexpr std::size_t SynthSampleCount(float seconds) { return static_cast<std::size_t>(seconds * kSynthSampleRate); }
+
+inline constexpr float kMenuBeat = 60.0f / 90.0f;  // 90 beats a minute
+inline constexpr float kGamePlayBeat = 0.5f;       // 120 beats a minute
+inline constexpr float kSplashCueSeconds = 1.8f;
+inline constexpr float kMenuMusicSeconds = 8 * (4 * kMenuBeat);        // eight bars
+inline constexpr float kGamePlayMusicSeconds = 8 * (4 * kGamePlayBeat);
+inline constexpr float kLevelCompleteSeconds = 1.7f;
+inline constexpr float kLevelFailedSeconds = 1.9f;
+inline constexpr float kButtonClickSeconds = 0.08f;
+inline constexpr float kCountDownSeconds = 0.2f;
+inline constexpr float kPurchaseChimeSeconds = 0.6f;
 
 SynthClip SplashCue();
 SynthClip MenuMusic();

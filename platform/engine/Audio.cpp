@@ -11,11 +11,58 @@ namespace engine {
 
 // --- Clips --------------------------------------------------------------------------------
 
+namespace {
+void RequireFormat(const std::string& name, int frequency, int channels) {
+  if (frequency <= 0 || channels <= 0)
+    throw SetupError("AudioClip '" + name + "': sample rate " + std::to_string(frequency) + " and channels " +
+                     std::to_string(channels) + " must be positive");
+}
+}  // namespace
+
 AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<float> samples)
     : name_(std::move(name)), frequency_(frequency), channels_(channels), samples_(std::move(samples)) {
-  if (frequency_ <= 0 || channels_ <= 0)
-    throw SetupError("AudioClip '" + name_ + "': sample rate " + std::to_string(frequency_) + " and channels " +
-                     std::to_string(channels_) + " must be positive");
+  RequireFormat(name_, frequency_, channels_);
+  samplesPerChannel_ = static_cast<int>(samples_.size() / static_cast<std::size_t>(channels_));
+}
+
+AudioClip::AudioClip(std::string name, int frequency, int channels, int samplesPerChannel,
+                     std::function<std::vector<float>()> make)
+    : name_(std::move(name)),
+      frequency_(frequency),
+      channels_(channels),
+      samplesPerChannel_(std::max(samplesPerChannel, 0)),
+      make_(std::move(make)) {
+  RequireFormat(name_, frequency_, channels_);
+}
+
+AudioClip::~AudioClip() {
+  std::lock_guard lock(prefetchLock_);
+  if (prefetch_.valid()) prefetch_.wait();
+}
+
+void AudioClip::Make() const {
+  std::call_once(made_, [this] {
+    if (!make_) return;
+    std::vector<float> made = make_();
+    const std::size_t want = static_cast<std::size_t>(samplesPerChannel_) * static_cast<std::size_t>(channels_);
+    // Keep the declared length, which the model has been timing the clip by.
+    made.resize(want, 0.0f);
+    samples_ = std::move(made);
+    ready_ = true;
+  });
+}
+
+const std::vector<float>& AudioClip::samples() const {
+  Make();
+  return samples_;
+}
+
+bool AudioClip::ready() const { return !make_ || ready_; }
+
+void AudioClip::Prefetch() const {
+  if (!make_) return;
+  std::lock_guard lock(prefetchLock_);
+  if (!prefetch_.valid()) prefetch_ = std::async(std::launch::async, [this] { Make(); });
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, int frequency, int channels) {

@@ -3,8 +3,12 @@
 // them, and mixers with named decibel gains. AudioSystem::Step (step 8 of World.h) advances every
 // playing voice in unscaled time, so a clip keeps time while the game is paused; a window backend
 // mixes voices() into its output.
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,20 +24,38 @@ class AudioClip {
  public:
   // samples are interleaved, channels per frame; a rate or channel count below 1 is a set-up error.
   AudioClip(std::string name, int frequency, int channels, std::vector<float> samples);
+  // A clip whose samples are made by make() only when first needed (or by Prefetch on a worker
+  // thread): its length is known at once, so playing it in the model costs nothing. make must
+  // give exactly samplesPerChannel * channels samples.
+  AudioClip(std::string name, int frequency, int channels, int samplesPerChannel,
+            std::function<std::vector<float>()> make);
+  ~AudioClip();
   // A silent clip of the given length, for content that has no sound file.
   static std::shared_ptr<AudioClip> Silent(std::string name, float seconds, int frequency = 44100, int channels = 1);
 
   const std::string& name() const { return name_; }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
-  const std::vector<float>& samples() const { return samples_; }
-  int samplesPerChannel() const { return static_cast<int>(samples_.size() / channels_); }
+  // Makes a deferred clip's samples now if they are not made yet (waiting for a running Prefetch).
+  const std::vector<float>& samples() const;
+  // Whether samples() would return at once.
+  bool ready() const;
+  // Starts making a deferred clip's samples on a worker thread; nothing when made or started.
+  void Prefetch() const;
+  int samplesPerChannel() const { return samplesPerChannel_; }
   float length() const { return static_cast<float>(samplesPerChannel()) / static_cast<float>(frequency_); }
 
  private:
   std::string name_;
-  int frequency_, channels_;
-  std::vector<float> samples_;
+  int frequency_, channels_, samplesPerChannel_;
+  mutable std::vector<float> samples_;
+  std::function<std::vector<float>()> make_;
+  mutable std::once_flag made_;
+  mutable std::atomic<bool> ready_ = false;
+  mutable std::mutex prefetchLock_;
+  mutable std::future<void> prefetch_;  // last member: joined before the rest goes
+
+  void Make() const;
 };
 
 // Named gains in decibels (0 full, -80 silent). Groups route sources: a group's gain is the value

@@ -62,7 +62,14 @@ void FrameView::DrawFrameTime(int width, int height, const FrameStats& stats) {
 void FrameView::FeedAudio(engine::World& world, AudioOut& audio) {
   voices_.clear();
   for (const engine::AudioSystem::Voice& v : world.audio().voices()) {
-    if (!v.clip || v.clip->samples().empty()) continue;
+    if (!v.clip) continue;
+    // A clip made on first use is made on a worker: the voice joins the mix once it is ready
+    // (its place in the clip kept time meanwhile), so no frame waits for synthesis.
+    if (!v.clip->ready()) {
+      v.clip->Prefetch();
+      continue;
+    }
+    if (v.clip->samples().empty()) continue;
     MixVoice m;
     m.key = v.source;
     m.clip = v.clip.get();

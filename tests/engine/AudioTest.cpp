@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -149,4 +150,35 @@ TEST_F(AudioFixture, MixerGainsAreNamedDecibelsThatScaleTheirGroupsVoices) {
 TEST(AudioClip, RejectsARateOrChannelCountBelowOne) {
   EXPECT_THROW(AudioClip("bad", 0, 1, {}), SetupError);
   EXPECT_THROW(AudioClip("bad", 44100, 0, {}), SetupError);
+}
+
+TEST_F(AudioFixture, ADeferredClipPlaysByItsLengthAndIsMadeOnceWhenItsSamplesAreFirstNeeded) {
+  std::atomic<int> made{0};
+  auto clip = std::make_shared<AudioClip>("later", 1000, 2, 500, [&made] {
+    ++made;
+    return std::vector<float>(1000, 0.25f);
+  });
+  EXPECT_NEAR(clip->length(), 0.5f, 1e-6);
+  source.clip = clip;
+  source.Play();
+  Run(0.6);
+  EXPECT_FALSE(source.isPlaying()) << "timed by its declared length";
+  EXPECT_EQ(made, 0) << "the model never needs the samples";
+  EXPECT_FALSE(clip->ready());
+  clip->Prefetch();
+  clip->Prefetch();
+  EXPECT_EQ(clip->samples().size(), 1000u) << "waits for the worker's samples";
+  EXPECT_TRUE(clip->ready());
+  EXPECT_EQ(clip->samples()[999], 0.25f);
+  EXPECT_EQ(made, 1);
+}
+
+TEST(AudioClip, ADeferredClipKeepsItsDeclaredLengthWhateverItsMakerGives) {
+  for (std::size_t given : {0u, 3u, 4u, 9u}) {
+    SCOPED_TRACE(given);
+    AudioClip clip("odd", 100, 1, 4, [given] { return std::vector<float>(given, 1.0f); });
+    EXPECT_EQ(clip.samples().size(), 4u);
+    EXPECT_EQ(clip.samplesPerChannel(), 4);
+  }
+  EXPECT_THROW(AudioClip("bad", 0, 1, 4, [] { return std::vector<float>{}; }), SetupError);
 }

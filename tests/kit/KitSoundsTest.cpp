@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/TSK_SFXController.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/World.h"
+#include "scenes/KitScenes.h"
 #include "scenes/KitSounds.h"
 
 namespace {
@@ -63,5 +67,29 @@ TEST(KitSounds, MusicLoopsJoinSmoothly) {
     for (int i = 1; i < clip.sampleRate; ++i)
       largest = std::max(largest, std::abs(clip.samples[i] - clip.samples[i - 1]));
     EXPECT_LE(std::abs(clip.samples.front() - clip.samples.back()), largest);
+  }
+}
+
+// The controller's clips are made only when first played in a window: each must still report the
+// length, and finally hold the samples, of the sound it stands for.
+TEST(KitSounds, TheControllersDeferredClipsMatchTheSoundsTheyStandFor) {
+  engine::World world;
+  world.Build([] { scenes::BuildAudioController(); });
+  auto* sfx = PelkoInteractive::Tessaly::TSK_SFXController::Instance();
+  ASSERT_NE(sfx, nullptr);
+  const std::pair<const engine::AudioClip*, scenes::SynthClip (*)()> cases[] = {
+      {sfx->SplashScreen.get(), scenes::SplashCue},          {sfx->MenusMusic.get(), scenes::MenuMusic},
+      {sfx->GamePlayMusic.get(), scenes::GamePlayMusic},     {sfx->LevelComplete.get(), scenes::LevelCompleteCue},
+      {sfx->LevelFailed.get(), scenes::LevelFailedCue},      {sfx->ButtonPress.get(), scenes::ButtonClick},
+      {sfx->CountDown.get(), scenes::CountDownBeep},         {sfx->VirtualItemPurchase.get(), scenes::PurchaseChime},
+  };
+  for (const auto& [clip, make] : cases) {
+    ASSERT_NE(clip, nullptr);
+    const scenes::SynthClip synth = make();
+    SCOPED_TRACE(synth.name);
+    EXPECT_EQ(clip->name(), synth.name);
+    EXPECT_EQ(clip->samplesPerChannel(), static_cast<int>(synth.samples.size())) << "length known up front";
+    EXPECT_EQ(clip->frequency(), synth.sampleRate);
+    EXPECT_TRUE(clip->samples() == synth.samples);
   }
 }
