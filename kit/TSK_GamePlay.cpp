@@ -129,6 +129,9 @@ void TSK_GamePlay::OnGameInitialized() {
         if (p.PlayerObject) p.PlayerObject->SetActive(false);
     currentPlayerObj = Players[currentPlayer].PlayerObject;
     if (currentPlayerObj) currentPlayerObj->SetActive(true);
+    engine::Trace::Emit("player", {{"event", "active"},
+                                   {"index", currentPlayer},
+                                   {"name", Players[currentPlayer].GetPlayerName()}});
   }
 
   if (RandomSpawn && currentPlayerObj && !SpawnPoints.empty()) {

@@ -32,6 +32,7 @@
 #include "scenes/GameplayMeshes.h"
 #include "scenes/KitScenes.h"
 #include "scenes/Scenes.h"
+#include "scenes/WasherModels.h"
 
 namespace scenes {
 
@@ -74,7 +75,7 @@ std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderK
 }
 
 struct Materials {
-  std::shared_ptr<engine::Material> belt, dirt, porcelain, obstacle, star, washer;
+  std::shared_ptr<engine::Material> belt, dirt, porcelain, obstacle, star;
 };
 const Materials& SharedMaterials() {
   using engine::ShaderKind;
@@ -84,7 +85,6 @@ const Materials& SharedMaterials() {
       MakeMaterial("Porcelain", ShaderKind::VertexAlphaLit, {0.97f, 0.97f, 1.0f, 1}),
       MakeMaterial("Obstacle", ShaderKind::Lit, {0.85f, 0.22f, 0.2f, 1}),
       MakeMaterial("Star", ShaderKind::Lit, {1.0f, 0.82f, 0.2f, 1}),
-      MakeMaterial("Washer", ShaderKind::Lit, {0.2f, 0.6f, 0.9f, 1}),
   };
   return m;
 }
@@ -264,9 +264,9 @@ gameplay::PlayerController& BuildWasher() {
   auto& hitSound = washer.AddComponent<engine::AudioSource>();
   hitSound.playOnAwake = false;
   hitSound.clip = Synth("Hit", 0.35f, Thud);
-  static const auto casing =
-      BoxMesh("Washer", {0.5f, 0.6f, 0.9f}, {0, L::kWasherTop - 0.3f, 0});
-  AddMesh(washer, *casing, SharedMaterials().washer);
+  // Every washer model rides on the one washer; the kit activates the chosen one.
+  for (int i = 0; i < static_cast<int>(WasherModelNames().size()); ++i)
+    BuildWasherModel(i, &washer.transform()).SetActive(i == 0);
 
   GameObject& head = GameObject::Create("CleaningHead", &washer.transform());
   head.layer = L::kHeadLayer;
@@ -277,8 +277,6 @@ gameplay::PlayerController& BuildWasher() {
   scrub.loop = true;
   scrub.clip = Synth("Scrub", 0.5f, Scrub);
   head.AddComponent<gameplay::DishPainter>();
-  static const auto brush = BoxMesh("Brush", {0.1f, 0.15f, 0.8f}, {0, -0.42f, 0});
-  AddMesh(head, *brush, SharedMaterials().washer);
 
   GameObject& bubbles = GameObject::Create("Bubbles", &washer.transform());
   bubbles.transform().SetLocalPosition({0, -0.9f, 0});
@@ -445,7 +443,11 @@ KitPanelsSetup BuildGameplayContent() {
     auto& bot = GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
     bot.touchArea = touchArea;
   }
-  return {&washer.gameObject(), sky, &hud, touchArea};
+  KitPanelsSetup setup{&washer.gameObject(), sky, &hud, touchArea};
+  if (engine::Transform* bubbles = washer.transform().Find("Bubbles"))
+    setup.bubbles = bubbles->gameObject().GetComponent<engine::ParticleSystem>();
+  setup.belt = SharedMaterials().belt;
+  return setup;
 }
 
 void BuildGamePlayScene() {

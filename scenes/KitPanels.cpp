@@ -12,6 +12,7 @@
 #include "kit/TSK_GameSettings.h"
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_MainMenu.h"
+#include "kit/TSK_StoreManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Material.h"
@@ -156,8 +157,11 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   progress.text = &Label("ProgressText", ui, "", {0, 300}, {600, 50}, 30, engine::colors::white);
 
   MakeButton("PlayButton", ui, "Play", {0, 40}, {420, 140}, kGreen, menu, [&menu] { menu.PlayGame(); });
-  MakeButton("PlayerSelectionButton", ui, "Washers", {0, -120}, {420, 100}, kBlue, menu,
+  MakeButton("PlayerSelectionButton", ui, "Washers", {-110, -120}, {200, 100}, kBlue, menu,
              [&menu] { menu.PlayerSelection(); });
+  MakeButton("StoreButton", ui, "Shop", {110, -120}, {200, 100}, kBlue, menu, [] {
+    if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
+  });
   MakeButton("SettingsButton", ui, "Settings", {-110, -250}, {200, 90}, kBlue, menu,
              [&menu] { menu.OpenSettingsScreen(); });
   MakeButton("InfoButton", ui, "More", {110, -250}, {200, 90}, kBlue, menu, [&menu] { menu.InfoButton(); });
@@ -203,13 +207,10 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   return group;
 }
 
-// --- Player selection (its screen comes with the store) ----------------------------------------
+// --- Player selection ---------------------------------------------------------------------------
 
-void BuildPlayerSelection(engine::GameObject& group, TSK_InterfaceController& controller) {
-  engine::Transform* ui = &PanelCanvas(group, "PlayerSelectionCanvas", 10).transform();
-  Label("PlayerSelectionTitle", ui, "Washers", {0, 420}, {600, 120}, 64, engine::colors::white);
-  MakeButton("PlayerSelectionBackButton", ui, "Back", {0, -480}, {300, 100}, kBlue, controller,
-             [&controller] { controller.StartMainMenu(Scenes::PlayerSelection); });
+void BuildPlayerSelection(engine::GameObject& group) {
+  BuildPlayerSelectionPanel(group, &PanelCanvas(group, "PlayerSelectionCanvas", 10).transform());
 }
 
 // --- Gameplay panel ------------------------------------------------------------------------------
@@ -217,7 +218,9 @@ void BuildPlayerSelection(engine::GameObject& group, TSK_InterfaceController& co
 void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) {
   auto& gc = group.AddComponent<TSK_GamePlay>();
   ApplyGameValues(gc);
-  if (setup.washer) gc.Players.push_back({setup.washer});
+  // The washer's models, in the Washers panel's order: the chosen one is shown, the others not.
+  gc.DeactivateOnStart = true;
+  for (engine::GameObject* model : WasherModelsOf(setup.washer)) gc.Players.push_back({model});
   engine::Transform* ui = &PanelCanvas(group, "GamePlayCanvas", 20).transform();
 
   engine::Button& pauseButton = MakeButton("PauseButton", ui, "II", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
@@ -351,8 +354,9 @@ void BuildKitPanels(const KitPanelsSetup& setup) {
   controller.GamePlay = &gameplay;
   controller.skybox = setup.sky;
 
+  BuildStore(setup);
   BuildMainMenu(menu);
-  BuildPlayerSelection(selection, controller);
+  BuildPlayerSelection(selection);
   BuildGamePlayPanel(gameplay, setup);
 }
 

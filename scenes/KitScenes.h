@@ -3,10 +3,12 @@
 // templates, the audio controller with its synthesised clips, the on-screen native dialogues and
 // the autoplay driver of the kit's screens.
 #include <memory>
+#include <vector>
 
 namespace engine {
 class GameObject;
 class Material;
+class ParticleSystem;
 class Transform;
 }  // namespace engine
 
@@ -20,13 +22,26 @@ struct KitPanelsSetup {
   std::shared_ptr<engine::Material> sky;            // the sky material whose "_Color1" drifts
   engine::GameObject* hud = nullptr;        // shown only with the gameplay panel (moved into it)
   engine::GameObject* touchArea = nullptr;  // likewise: no touch reaches the washer in the menus
+  engine::ParticleSystem* bubbles = nullptr;  // the washer's soap bubbles (the shop's soaps tint them)
+  std::shared_ptr<engine::Material> belt;     // the belt's material (the shop's finishes colour it)
 };
 
 // Builds the kit's part of the "GamePlay" scene: the interface controller, the three panel
-// groups (main menu with the settings panel, an empty player selection, the gameplay panel with
+// groups (main menu with the settings panel, the Washers panel, the gameplay panel with
 // its dialogues), the audio controller when none lives yet, and the native-dialogue view.
 // Call from the scene's build function.
 void BuildKitPanels(const KitPanelsSetup& setup);
+
+// The "Washers" panel (scenes/KitWashers.cpp): the player-selection component on group, its
+// widgets under the canvas ui, and the washers' turning preview.
+void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui);
+// The washer's model objects (children named after the models, in selection order), with the
+// switch that shows the chosen one; empty for no washer.
+std::vector<engine::GameObject*> WasherModelsOf(engine::GameObject* washer);
+
+// The coin shop (scenes/KitStore.cpp): the persistent store with its panel, made once per run,
+// and the effects of the bought items on this scene's washer and belt.
+void BuildStore(const KitPanelsSetup& setup);
 
 // "SplashScreen"
 void BuildSplashScene();

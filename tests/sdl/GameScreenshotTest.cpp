@@ -139,7 +139,7 @@ TEST(GameScreenshots, APlatePassingTheWasherTurnsFromDirtToPorcelain) {
   for (const Shot& shot : shots)
     for (const auto& [path, r] : Renderers(shot)) {
       const auto c = r["color"];
-      if (path == "Washer" && !washerX) washerX = r["position"][0].get<float>();
+      if (path.rfind("Washer/", 0) == 0 && !washerX) washerX = r["position"][0].get<float>();  // its model's parts
       if (IsDirtyMesh(path)) dirt = ChromaOf(c[0], c[1], c[2]);
       if (EndsWith(path, "/Clean")) porcelain = ChromaOf(c[0], c[1], c[2]);
     }

@@ -1,0 +1,210 @@
+// The washers of this game: the "Washers" panel (player selection) with its turning preview, and
+// the model switch of the washer in play.
+//
+// Prices fit the coin income (10 coins x level per won level, plus stars): the Bubbler after
+// three levels (60 coins), the Turbo Tub after five (150), the Golden Sponge after eight (360
+// plus stars); the Brushmaster comes free at level 5.
+#include <cmath>
+#include <string>
+
+#include "gameplay/SceneBehaviours.h"
+#include "kit/GameManager.h"
+#include "kit/TSK_PlayerSelection.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/UI.h"
+#include "scenes/AspectLayout.h"
+#include "scenes/KitScenes.h"
+#include "scenes/KitWidgets.h"
+#include "scenes/WasherModels.h"
+
+namespace scenes {
+
+namespace {
+
+using namespace PelkoInteractive::Tessaly;
+using namespace widgets;
+using engine::Vector2;
+using engine::Vector3;
+
+struct WasherOffer {
+  ItemPurchaseTypes type;
+  int price;
+  int level;
+  const char* info;
+};
+// In the order of WasherModelNames().
+const WasherOffer kOffers[] = {
+    {ItemPurchaseTypes::None, 0, 0, ""},
+    {ItemPurchaseTypes::VirtualItem, 50, 0, "Buy the Bubbler for 50 coins: round and full of bubbles."},
+    {ItemPurchaseTypes::LevelBased, 0, 5, "Reach level 5 to unlock the Brushmaster and its roller."},
+    {ItemPurchaseTypes::VirtualItem, 150, 0, "Buy the Turbo Tub for 150 coins: built for speed."},
+    {ItemPurchaseTypes::VirtualItem, 400, 0, "Buy the Golden Sponge for 400 coins: fit for a palace kitchen."},
+};
+
+// Far below the belt, out of the main camera's view: the preview camera alone sees it.
+constexpr Vector3 kStage{0, -200, 0};
+constexpr float kModelMidY = -0.18f;    // the models reach from about -1.0 to 0.65
+constexpr float kModelHeight = 1.75f;
+constexpr float kPreviewFov = 30;
+constexpr float kPreviewPitch = 12;  // degrees down: a three-quarter view of the casing
+
+// Keeps the preview camera framing the turning model: above the controls in portrait, in the
+// left half in landscape, at a share of the screen's height.
+class WasherPreviewFraming : public engine::Component {
+ public:
+  void LateUpdate() override {
+    auto* cam = GetComponent<engine::Camera>();
+    if (!cam) return;
+    const bool landscape = AspectLayout::Landscape();
+    const Vector2 target = landscape ? Vector2{-0.5f, -0.05f} : Vector2{0, 0.25f};  // -1..1
+    const float share = landscape ? 0.55f : 0.3f;
+    const float tanHalf = std::tan(kPreviewFov * 0.5f * 3.14159265f / 180);
+    const float distance = kModelHeight / (share * 2 * tanHalf);
+    const float halfH = distance * tanHalf, halfW = halfH * cam->aspect();
+    const engine::Quaternion rotation = engine::Euler(kPreviewPitch, 0, 0);
+    const Vector3 centre = kStage + Vector3{0, kModelMidY, 0};
+    transform().SetLocalRotation(rotation);
+    transform().SetLocalPosition(centre - rotation * Vector3{target.x * halfW, target.y * halfH, distance});
+  }
+};
+
+// "Your washer" under the name while the shown washer is the one in play.
+class InUseLabel : public engine::Component {
+ public:
+  engine::Ref<TSK_PlayerSelection> selection;
+  engine::Ref<engine::Text> text;
+  void Update() override {
+    if (!selection || !text) return;
+    const bool inUse = selection->currentPlayer == GameManager::Instance().CurrentPlayer;
+    text->text = inUse ? "Your washer" : "";
+  }
+};
+
+// The washer in play shows the chosen model, in the menus too.
+class ChosenWasherModel : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> models;
+  void Update() override {
+    const int chosen = GameManager::Instance().CurrentPlayer;
+    if (chosen == shown_ || chosen < 0 || chosen >= static_cast<int>(models.size())) return;
+    for (int i = 0; i < static_cast<int>(models.size()); ++i)
+      if (models[i]) models[i]->SetActive(i == chosen);
+    shown_ = chosen;
+  }
+
+ private:
+  int shown_ = -1;
+};
+
+// A button's label size (the builder picks one from the size it was made with).
+void Caption(engine::Button& button, int fontSize) {
+  if (auto* label = button.GetComponentInChildren<engine::Text>()) label->fontSize = fontSize;
+}
+
+}  // namespace
+
+std::vector<engine::GameObject*> WasherModelsOf(engine::GameObject* washer) {
+  std::vector<engine::GameObject*> out;
+  if (!washer) return out;
+  for (const std::string& name : WasherModelNames())
+    if (engine::Transform* t = washer->transform().Find(name)) out.push_back(&t->gameObject());
+  if (!out.empty()) {
+    auto& view = washer->AddComponent<ChosenWasherModel>();
+    for (engine::GameObject* o : out) view.models.push_back(o);
+  }
+  return out;
+}
+
+void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui) {
+  auto& selection = group.AddComponent<TSK_PlayerSelection>();
+  selection.EnablePlayerInfo = true;
+  selection.AdCounter = 3;
+
+  // The stage: the models turn on it, seen by the panel's own camera (drawn over the belt).
+  engine::GameObject& stage = engine::GameObject::Create("WasherStage", &group.transform());
+  stage.transform().SetLocalPosition(kStage);
+  stage.AddComponent<gameplay::RotateAround>().speed = 45;
+  engine::GameObject& cameraObject = engine::GameObject::Create("WasherPreviewCamera", &group.transform());
+  auto& cam = cameraObject.AddComponent<engine::Camera>();
+  cam.fieldOfView = kPreviewFov;
+  cam.depth = 1;
+  cam.clearFlags = engine::CameraClearFlags::Skybox;
+  cameraObject.AddComponent<WasherPreviewFraming>().LateUpdate();
+
+  const auto& names = WasherModelNames();
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    TSK_PlayerSelection::PlayerAttributes p;
+    p.PlayerName = names[i];
+    p.PlayerObject = &BuildWasherModel(i, &stage.transform());
+    const WasherOffer& offer = kOffers[i];
+    p.PurchaseType = offer.type;
+    p.VirtualItemPrice = offer.price;
+    p.LevelRequired = offer.level;
+    p.PlayerInfo = offer.info;
+    selection.Players.push_back(std::move(p));
+  }
+
+  auto& layout = group.AddComponent<AspectLayout>();
+  auto place = [&](engine::Component& widget, Placement portrait, Placement landscape) {
+    layout.Add(*widget.GetComponent<engine::RectTransform>(), portrait, landscape);
+  };
+  const Vector2 top{0.5f, 1}, right{0.73f, 0.5f}, topRight{0.73f, 1}, middle{0.5f, 0.5f};
+
+  engine::Text& title = Label("PlayerSelectionTitle", ui, "Washers", {}, {}, 64, engine::colors::white);
+  place(title, {top, {0, -80}, {600, 100}}, {topRight, {0, -60}, {560, 90}});
+
+  engine::Image& coins = Card("CoinsBadge", ui, {}, {}, {0.1f, 0.13f, 0.22f, 0.55f});
+  place(coins, {top, {0, -170}, {260, 64}}, {topRight, {0, -140}, {260, 64}});
+  engine::Image& coin = Card("CoinIcon", &coins.transform(), {-85, 0}, {44, 44}, {1.0f, 0.8f, 0.2f, 1});
+  coin.sprite.name = "Coin Circle";
+  selection.CoinsAmount = &Label("CoinsAmount", &coins.transform(), "0", {30, 0}, {160, 56}, 36, engine::colors::white);
+
+  selection.PreviousPlayer = &MakeButton("PreviousPlayer", ui, "<", {}, {}, kBlue, selection,
+                                         [&selection] { selection.SelectPrevious(); });
+  selection.NextPlayer =
+      &MakeButton("NextPlayer", ui, ">", {}, {}, kBlue, selection, [&selection] { selection.SelectNext(); });
+  Caption(*selection.PreviousPlayer, 52);
+  Caption(*selection.NextPlayer, 52);
+  place(*selection.PreviousPlayer, {{0, 0.625f}, {80, 0}, {110, 110}}, {{0, 0.5f}, {80, 0}, {110, 110}});
+  place(*selection.NextPlayer, {{1, 0.625f}, {-80, 0}, {110, 110}}, {{0.5f, 0.5f}, {-80, 0}, {110, 110}});
+
+  selection.PlayerName = &Label("PlayerName", ui, "", {}, {}, 52, engine::colors::white);
+  place(*selection.PlayerName, {middle, {0, -80}, {620, 76}}, {right, {0, 105}, {560, 76}});
+  auto& inUse = group.AddComponent<InUseLabel>();
+  inUse.selection = &selection;
+  inUse.text = &Label("InUseText", ui, "", {}, {}, 30, {1.0f, 0.95f, 0.6f, 1});
+  place(*inUse.text, {middle, {0, -140}, {500, 50}}, {right, {0, 45}, {480, 50}});
+
+  engine::Image& info = Card("PlayerInfo", ui, {}, {});
+  place(info, {middle, {0, -235}, {620, 110}}, {right, {0, -50}, {480, 110}});
+  selection.PlayerInfoObject = &info.gameObject();
+  selection.PlayerInfoText = &Label("PlayerInfoText", &info.transform(), "", {0, 0}, {440, 96}, 26);
+
+  // Buy and choose share one place: a washer is either locked (buy) or playable (choose).
+  engine::Button& buy = MakeButton("PurchaseButton_Virtual", ui, "Buy", {}, {}, kGreen, selection, [] {});
+  place(buy, {middle, {0, -380}, {420, 110}}, {right, {0, -190}, {420, 110}});
+  Caption(buy, 36);
+  if (auto* label = buy.GetComponentInChildren<engine::Text>())
+    if (auto* r = label->GetComponent<engine::RectTransform>()) {
+      r->anchorMin = {0, 0};
+      r->anchorMax = {0.45f, 1};
+    }
+  Card("PriceCoin", &buy.transform(), {60, 0}, {40, 40}, {1.0f, 0.8f, 0.2f, 1}).sprite.name = "Coin Circle";
+  selection.PurchaseAmount_Virtual = &Label("PurchaseAmount_Virtual", &buy.transform(), "0", {130, 0}, {140, 80}, 40,
+                                            engine::colors::white);
+  selection.PurchaseButton_Virtual = &buy;
+
+  engine::Button& choose = MakeButton("ChoosePlayer", ui, "Choose", {}, {}, kBlue, selection,
+                                      [&selection] { selection.SelectPlayer(); });
+  place(choose, {middle, {0, -380}, {420, 110}}, {right, {0, -190}, {420, 110}});
+  Caption(choose, 36);
+  selection.ChoosePlayer = &choose.gameObject();
+
+  engine::Button& back =
+      MakeButton("BackButton", ui, "Back", {}, {}, kGrey, selection, [&selection] { selection.BackButton(); });
+  place(back, {{0, 0}, {120, 80}, {200, 90}}, {{0, 0}, {120, 70}, {200, 90}});
+  Caption(back, 32);
+}
+
+}  // namespace scenes
