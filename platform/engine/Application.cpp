@@ -14,6 +14,7 @@ std::filesystem::path g_persistent;
 std::function<void(const std::string&)> g_opener;
 std::function<void()> g_vibrator;
 int g_width = 720, g_height = 1280;
+bool g_unattended = false;
 
 std::filesystem::path DefaultPersistent() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "suds";
@@ -58,6 +59,9 @@ bool OpenURL(std::string_view url) {
 void SetURLOpener(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
 
 void Quit(int exitCode) { World::Current().RequestQuit(exitCode); }
+
+bool unattended() { return g_unattended; }
+void SetUnattended(bool unattended) { g_unattended = unattended; }
 }  // namespace Application
 
 namespace Screen {

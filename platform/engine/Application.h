@@ -27,6 +27,11 @@ void SetURLOpener(std::function<void(const std::string&)> opener);
 
 // Asks the frame loop to end after this frame with exitCode.
 void Quit(int exitCode = 0);
+
+// True when no player can answer what the game shows (the headless backend): desktop stand-ins
+// of device services then close their own prompts after a while.
+bool unattended();
+void SetUnattended(bool unattended);
 }  // namespace Application
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation, Unknown };

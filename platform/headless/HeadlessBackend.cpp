@@ -14,6 +14,7 @@ class HeadlessBackend final : public Backend {
   int Run(World& world, const LaunchOptions& options, ScriptPlayer& script) override {
     Application::SetURLOpener(nullptr);
     Handheld::SetVibrator(nullptr);
+    Application::SetUnattended(true);
     if (!options.screenshots.empty())
       Debug::LogWarning("Screenshots need the window: this headless run takes none");
     const double step = 1.0 / (options.fps > 0 ? options.fps : 60);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Trace.h"
+#include "platform/sdk/SdkTrace.h"
 
 namespace sdk {
 
@@ -14,9 +15,6 @@ const char* DialogName(const std::string& kind) {
   return "NativeAlert";
 }
 
-void TraceCall(std::string_view call, const engine::Trace::Fields& args) {
-  engine::Trace::Emit("sdk", {{"sdk", "native"}, {"call", call}, {"args", args}});
-}
 }  // namespace
 
 void DesktopNativeServices::Push(Dialog dialog, std::function<void(const std::string&)> onButton) {
@@ -31,7 +29,7 @@ void DesktopNativeServices::Push(Dialog dialog, std::function<void(const std::st
 }
 
 void DesktopNativeServices::RequestReview() {
-  TraceCall("RequestReview", engine::Trace::Fields::object());
+  TraceCall("native", "RequestReview", engine::Trace::Fields::object());
   Dialog d;
   d.kind = "review";
   d.title = "Enjoying the game?";
@@ -43,7 +41,7 @@ void DesktopNativeServices::RequestReview() {
 }
 
 void DesktopNativeServices::Share(const ShareSheet& sheet, std::function<void(ShareResult)> done) {
-  TraceCall("Share", {{"text", sheet.text}, {"link", sheet.link}});
+  TraceCall("native", "Share", {{"text", sheet.text}, {"link", sheet.link}});
   clipboardText_ = sheet.link.empty() ? sheet.text : sheet.text + "\n" + sheet.link;
   if (clipboard) clipboard(clipboardText_);
   Dialog d;
@@ -59,7 +57,7 @@ void DesktopNativeServices::Share(const ShareSheet& sheet, std::function<void(Sh
 void DesktopNativeServices::ShowAlert(const std::string& title, const std::string& message,
                                       std::vector<std::string> buttons,
                                       std::function<void(const std::string&)> onButton) {
-  TraceCall("ShowAlert", {{"title", title}, {"message", message}, {"buttons", buttons}});
+  TraceCall("native", "ShowAlert", {{"title", title}, {"message", message}, {"buttons", buttons}});
   Dialog d;
   d.kind = "alert";
   d.title = title;
@@ -83,7 +81,7 @@ bool DesktopNativeServices::Answer(std::string_view buttonText) {
     Open done = std::move(*it);
     open_.erase(it);
     const std::string pressed(buttonText);
-    TraceCall("Answer", {{"title", done.dialog.title}, {"button", pressed}});
+    TraceCall("native", "Answer", {{"title", done.dialog.title}, {"button", pressed}});
     engine::Trace::Emit("dialog", {{"name", DialogName(done.dialog.kind)}, {"shown", false}});
     changed.Invoke();
     if (done.onButton) done.onButton(pressed);

@@ -1,0 +1,137 @@
+#include "platform/sdk/DesktopAnalytics.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <random>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Files.h"
+#include "platform/sdk/CurrentSdk.h"
+#include "platform/sdk/SdkTrace.h"
+
+namespace sdk {
+
+namespace {
+
+std::string UtcNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buffer;
+}
+
+std::string NewSessionId() {
+  std::random_device device;
+  std::string id;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t r = device();
+    for (int k = 0; k < 8; ++k) id.push_back(kHex[(r >> (k * 4)) & 15]);
+  }
+  return id;
+}
+
+// True when the file exists, is not empty and its last byte is not a line feed (a run was
+// killed inside a write).
+bool EndsMidLine(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char last = '\n';
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  const bool torn = size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n';
+  ::close(fd);
+  return torn;
+}
+
+}  // namespace
+
+const char* ProgressionStatusName(ProgressionStatus status) {
+  switch (status) {
+    case ProgressionStatus::Start: return "Start";
+    case ProgressionStatus::Complete: return "Complete";
+    case ProgressionStatus::Fail: return "Fail";
+  }
+  return "Start";
+}
+
+void DesktopAnalytics::Initialize() {
+  TraceCall("analytics", "Initialize");
+  if (initialized()) return;
+  session_ = NewSessionId();
+  file_ = engine::Application::persistentDataPath() / kFileName;
+  engine::Files::CreateDirectories(file_.parent_path());
+  if (EndsMidLine(file_)) Append("");  // closes the torn line; the next lines stay whole
+}
+
+void DesktopAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level1,
+                                           const std::string& level2) {
+  engine::Trace::Fields levels = engine::Trace::Fields::array({level1});
+  if (!level2.empty()) levels.push_back(level2);
+  TraceCall("analytics", "AddProgressionEvent", {{"status", ProgressionStatusName(status)}, {"levels", levels}});
+  if (!initialized()) {
+    engine::Debug::LogWarning("Analytics: an event before Initialize is dropped");
+    return;
+  }
+  engine::Trace::Fields line = {{"time", UtcNow()}, {"session", session_}, {"kind", "progression"},
+                                {"status", ProgressionStatusName(status)}, {"levels", levels}};
+  Append(line.dump());
+}
+
+void DesktopAnalytics::AddDesignEvent(const std::string& eventId) {
+  TraceCall("analytics", "AddDesignEvent", {{"id", eventId}});
+  if (!initialized()) {
+    engine::Debug::LogWarning("Analytics: an event before Initialize is dropped");
+    return;
+  }
+  engine::Trace::Fields line = {{"time", UtcNow()}, {"session", session_}, {"kind", "design"}, {"id", eventId}};
+  Append(line.dump());
+}
+
+void DesktopAnalytics::Append(std::string line) {
+  line.push_back('\n');
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  std::size_t done = 0;
+  while (ok && done < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (!ok && !writeFailedLogged_) {
+    writeFailedLogged_ = true;  // once: the game goes on without its analytics file
+    engine::Debug::LogWarning("Analytics: cannot write " + file_.string() + ": " + std::strerror(error));
+  }
+}
+
+void DesktopAttribution::Connect(const std::string& apiKey) {
+  ++connections_;
+  lastHadKey_ = !apiKey.empty();
+  TraceCall("attribution", connections_ == 1 ? "Connect" : "Reconnect",
+            {{"connection", connections_}, {"key_set", lastHadKey_}});
+}
+
+using CurrentAnalytics = CurrentSdk<Analytics, DesktopAnalytics>;
+using CurrentAttribution = CurrentSdk<Attribution, DesktopAttribution>;
+
+Analytics& AnalyticsSdk() { return CurrentAnalytics::Get(); }
+void SetAnalyticsSdk(std::unique_ptr<Analytics> impl) { CurrentAnalytics::Set(std::move(impl)); }
+DesktopAnalytics* DesktopAnalyticsSdk() { return CurrentAnalytics::GetDesktop(); }
+Attribution& AttributionSdk() { return CurrentAttribution::Get(); }
+void SetAttributionSdk(std::unique_ptr<Attribution> impl) { CurrentAttribution::Set(std::move(impl)); }
+DesktopAttribution* DesktopAttributionSdk() { return CurrentAttribution::GetDesktop(); }
+
+}  // namespace sdk

@@ -1,0 +1,83 @@
+// The desktop analytics and attribution SDKs: events as JSON lines in the data folder, a torn
+// last line from a killed run closed off, and connections recorded without their key.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Trace.h"
+#include "platform/sdk/DesktopAnalytics.h"
+
+namespace {
+
+struct AnalyticsFixture : ::testing::Test {
+  std::filesystem::path dir;
+  AnalyticsFixture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "suds-analytics-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    engine::Application::SetPersistentDataPath(dir);
+  }
+  ~AnalyticsFixture() override {
+    engine::Application::SetPersistentDataPath({});
+    std::filesystem::remove_all(dir);
+  }
+  std::vector<std::string> Lines() const {
+    std::ifstream in(dir / sdk::DesktopAnalytics::kFileName);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(AnalyticsFixture, WritesOneJsonLineAnEventAfterInitialize) {
+  sdk::DesktopAnalytics analytics;
+  analytics.AddDesignEvent("dropped");  // before Initialize
+  analytics.Initialize();
+  analytics.AddProgressionEvent(sdk::ProgressionStatus::Start, "GamePlay", "7");
+  analytics.AddProgressionEvent(sdk::ProgressionStatus::Fail, "7");
+  analytics.AddDesignEvent("PelkoAds:Clicked:Amazon:BANNER:Foo:Bar");
+
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  const auto first = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(first["kind"], "progression");
+  EXPECT_EQ(first["status"], "Start");
+  EXPECT_EQ(first["levels"], (nlohmann::json{"GamePlay", "7"}));
+  EXPECT_EQ(first["session"], analytics.session());
+  EXPECT_EQ(first["time"].get<std::string>().size(), 24u) << "UTC with milliseconds";
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["levels"], nlohmann::json{"7"});
+  EXPECT_EQ(nlohmann::json::parse(lines[2])["id"], "PelkoAds:Clicked:Amazon:BANNER:Foo:Bar");
+}
+
+TEST_F(AnalyticsFixture, ANewSessionClosesATornLastLineAndAppends) {
+  std::ofstream(dir / sdk::DesktopAnalytics::kFileName) << "{\"kind\":\"design\",\"id\":\"A\"}\n{\"kind\":\"des";
+  sdk::DesktopAnalytics analytics;
+  analytics.Initialize();
+  analytics.AddDesignEvent("B");
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["id"], "A") << "earlier lines kept";
+  EXPECT_FALSE(nlohmann::json::accept(lines[1])) << "the torn line stays alone on its line";
+  EXPECT_EQ(nlohmann::json::parse(lines[2])["id"], "B");
+}
+
+TEST(DesktopAttribution, RecordsConnectionsAndNeverTracesTheKey) {
+  std::vector<std::string> traced;
+  const int id = engine::Trace::AddListener([&](const engine::Trace::Fields& l) { traced.push_back(l.dump()); });
+  sdk::DesktopAttribution attribution;
+  attribution.Connect("SECRET-KEY-123");
+  attribution.Connect("SECRET-KEY-123");
+  engine::Trace::RemoveListener(id);
+  EXPECT_EQ(attribution.connections(), 2);
+  ASSERT_EQ(traced.size(), 2u);
+  EXPECT_NE(traced[0].find("\"Connect\""), std::string::npos);
+  EXPECT_NE(traced[1].find("\"Reconnect\""), std::string::npos);
+  for (const auto& line : traced) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+}
