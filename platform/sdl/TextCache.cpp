@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/TextMarkup.h"
+
 #include "platform/engine/Debug.h"
 #include "platform/sdl/Gl.h"
 
@@ -33,6 +35,9 @@ TextCache::TextCache(std::filesystem::path fontFile) : fontFile_(std::move(fontF
 TextCache::~TextCache() {
   for (auto& [k, e] : entries_)
     if (e.tex.texture) glDeleteTextures(1, &e.tex.texture);
+  for (auto& [k, e] : rich_)
+    for (auto& layer : e.rich.layers)
+      if (layer.tex.texture) glDeleteTextures(1, &layer.tex.texture);
   for (auto& [size, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfStarted_) TTF_Quit();
@@ -54,9 +59,50 @@ bool TextCache::Measure(std::string_view text, int pixelSize, int* width, int* h
   return TTF_SizeUTF8(f, s.c_str(), width, height) == 0;
 }
 
-const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align) {
-  if (!ok_ || text.empty()) return empty_;
-  pixelSize = std::clamp(pixelSize, 1, 512);
+namespace {
+
+// A white coverage texture of an RGBA surface (ABGR8888).
+TextTexture Upload(SDL_Surface* rgba) {
+  TextTexture t;
+  glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t.width = rgba->w;
+  t.height = rgba->h;
+  return t;
+}
+
+// Draws src (any format) into dst (ABGR8888) at x, y, keeping the larger coverage per pixel, so
+// neighbouring glyph boxes never cut into each other.
+void Stamp(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (!s) return;
+  for (int row = 0; row < s->h; ++row) {
+    const int dy = y + row;
+    if (dy < 0 || dy >= dst->h) continue;
+    const Uint8* in = static_cast<const Uint8*>(s->pixels) + row * s->pitch;
+    Uint8* out = static_cast<Uint8*>(dst->pixels) + dy * dst->pitch;
+    for (int col = 0; col < s->w; ++col) {
+      const int dx = x + col;
+      if (dx < 0 || dx >= dst->w) continue;
+      Uint8* p = out + dx * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = std::max(p[3], in[col * 4 + 3]);
+    }
+  }
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+void TextCache::MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align) {
   key_.assign(text);
   key_ += '\x1f';
   key_ += std::to_string(pixelSize);
@@ -64,6 +110,96 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
   key_ += std::to_string(std::max(0, wrapWidth));
   key_ += '/';
   key_ += static_cast<char>('0' + static_cast<int>(align));
+}
+
+const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align) {
+  if (!ok_ || markup.empty()) return emptyRich_;
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  MakeKey(markup, pixelSize, wrapWidth, align);
+  if (auto it = rich_.find(key_); it != rich_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.rich;
+  }
+  RichEntry entry;
+  entry.lastUsed = frame_;
+  TTF_Font* font = Font(pixelSize);
+  const std::vector<engine::TextRun> runs = engine::ParseColorMarkup(markup);
+  // The plain text with the colour group of every byte (0: the label's colour).
+  std::string plain;
+  std::vector<int> group;
+  std::vector<std::optional<engine::Color>> colors{std::nullopt};
+  for (const auto& run : runs) {
+    int g = 0;
+    if (run.color) {
+      colors.push_back(run.color);
+      g = static_cast<int>(colors.size()) - 1;
+    }
+    plain += run.text;
+    group.insert(group.end(), run.text.size(), g);
+  }
+  auto width = [&](std::size_t from, std::size_t to) {
+    int w = 0, h = 0;
+    if (to <= from) return 0;
+    const std::string s = plain.substr(from, to - from);
+    return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : 0;
+  };
+  // Greedy lines, broken at spaces (and at line feeds).
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  if (font) {
+    std::size_t start = 0;
+    while (true) {
+      std::size_t end = plain.find_first_of(" \n", start);  // a line holds at least one word
+      if (end == std::string::npos) end = plain.size();
+      while (end < plain.size() && plain[end] == ' ') {
+        std::size_t next = plain.find_first_of(" \n", end + 1);
+        if (next == std::string::npos) next = plain.size();
+        if (wrapWidth > 0 && width(start, next) > wrapWidth) break;
+        end = next;
+      }
+      lines.emplace_back(start, end);
+      if (end >= plain.size()) break;
+      start = end + 1;  // the space or line feed that broke the line
+    }
+  }
+  int widest = 0;
+  for (const auto& [a, b] : lines) widest = std::max(widest, width(a, b));
+  const int skip = font ? TTF_FontLineSkip(font) : 0;
+  entry.rich.width = widest;
+  entry.rich.height = skip * static_cast<int>(lines.size());
+  const SDL_Color white{255, 255, 255, 255};
+  for (int g = 0; g < static_cast<int>(colors.size()) && widest > 0; ++g) {
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, widest, entry.rich.height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!canvas) break;
+    SDL_memset(canvas->pixels, 0, static_cast<std::size_t>(canvas->pitch) * canvas->h);
+    bool any = false;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      const auto [a, b] = lines[l];
+      const int lineWidth = width(a, b);
+      const int x0 = align == TextAlign::Left ? 0 : align == TextAlign::Right ? widest - lineWidth : (widest - lineWidth) / 2;
+      for (std::size_t i = a; i < b;) {
+        std::size_t j = i;
+        while (j < b && group[j] == group[i]) ++j;
+        if (group[i] == g) {
+          const std::string piece = plain.substr(i, j - i);
+          if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.c_str(), white)) {
+            Stamp(canvas, glyphs, x0 + width(a, i), static_cast<int>(l) * skip);
+            SDL_FreeSurface(glyphs);
+            any = true;
+          }
+        }
+        i = j;
+      }
+    }
+    if (any) entry.rich.layers.push_back({Upload(canvas), colors[g]});
+    SDL_FreeSurface(canvas);
+  }
+  return rich_.emplace(key_, std::move(entry)).first->second.rich;
+}
+
+const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align) {
+  if (!ok_ || text.empty()) return empty_;
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  MakeKey(text, pixelSize, wrapWidth, align);
   auto it = entries_.find(key_);
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
@@ -83,20 +219,7 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
     SDL_Surface* rendered = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(wrapWidth))
                                           : TTF_RenderUTF8_Blended(font, s.c_str(), white);
     SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (rgba) {
-      glGenTextures(1, &entry.tex.texture);
-      glBindTexture(GL_TEXTURE_2D, entry.tex.texture);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      entry.tex.width = rgba->w;
-      entry.tex.height = rgba->h;
-    }
+    if (rgba) entry.tex = Upload(rgba);
     if (rgba) SDL_FreeSurface(rgba);
     if (rendered) SDL_FreeSurface(rendered);
   }
@@ -109,6 +232,15 @@ void TextCache::EndFrame(int keepFrames) {
     if (frame_ - it->second.lastUsed > keepFrames) {
       if (it->second.tex.texture) glDeleteTextures(1, &it->second.tex.texture);
       it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = rich_.begin(); it != rich_.end();) {
+    if (frame_ - it->second.lastUsed > keepFrames) {
+      for (auto& layer : it->second.rich.layers)
+        if (layer.tex.texture) glDeleteTextures(1, &layer.tex.texture);
+      it = rich_.erase(it);
     } else {
       ++it;
     }

@@ -4,10 +4,13 @@
 // it is drawn; entries unused for a while are freed.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/engine/MathUtil.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -19,6 +22,18 @@ struct TextTexture {
   unsigned texture = 0;  // GL texture name, 0 for an empty string
   int width = 0;         // pixels
   int height = 0;
+};
+
+// A text with colour markup (platform/engine/TextMarkup.h): one coverage texture per colour,
+// all of the same size and laid out together, drawn over each other.
+struct RichTextTexture {
+  struct Layer {
+    TextTexture tex;
+    std::optional<engine::Color> color;  // none: the label's own colour
+  };
+  int width = 0;
+  int height = 0;
+  std::vector<Layer> layers;
 };
 
 class TextCache {
@@ -36,6 +51,8 @@ class TextCache {
   // The texture of text at pixelSize; wrapWidth > 0 breaks a text wider than that many pixels
   // into lines. The result stays valid until EndFrame evicts it.
   const TextTexture& Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align);
+  // The layers of a text with colour markup, wrapped like Get (breaks at spaces).
+  const RichTextTexture& GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align);
   // Size of text at pixelSize on one line, in pixels, without making a texture.
   bool Measure(std::string_view text, int pixelSize, int* width, int* height);
   // Frees textures not used in the last `keepFrames` frames.
@@ -47,6 +64,13 @@ class TextCache {
     TextTexture tex;
     std::int64_t lastUsed = 0;
   };
+  struct RichEntry {
+    RichTextTexture rich;
+    std::int64_t lastUsed = 0;
+  };
+  std::unordered_map<std::string, RichEntry> rich_;
+  RichTextTexture emptyRich_;
+  void MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align);
   TTF_Font* Font(int pixelSize);
   std::filesystem::path fontFile_;
   bool ok_ = false;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/engine/TextMarkup.h"
 #include "platform/engine/Selectable.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
@@ -248,9 +249,11 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   const int column = static_cast<int>(text.alignment) % 3;
   const int row = static_cast<int>(text.alignment) / 3;
   const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
-  const TextTexture& t = text_.Get(text.text, px, wrap, align);
-  if (!t.texture) return;
-  const float tw = t.width * scale, th = t.height * scale;
+  const bool rich = engine::HasColorMarkup(text.text);
+  const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align) : nullptr;
+  const TextTexture& t = rich ? TextTexture{} : text_.Get(text.text, px, wrap, align);
+  if (rich ? layers->layers.empty() : !t.texture) return;
+  const float tw = (rich ? layers->width : t.width) * scale, th = (rich ? layers->height : t.height) * scale;
   float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - tw) * 0.5f : rect.xMax() - tw;
   float y = row == 0 ? rect.yMax() - th : row == 1 ? rect.y + (rect.height - th) * 0.5f : rect.y;
   Quad q;
@@ -259,16 +262,37 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   // it: light around dark text, dark around light text.
   const float d = std::clamp(px * 0.05f, 1.0f, 2.5f) * scale;
   q.color = Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
-  for (int k = 0; k < 8; ++k) {
-    static constexpr float kDir[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    q.min = {x + kDir[k][0] * d, y + kDir[k][1] * d};
-    q.max = {q.min.x + tw, q.min.y + th};
+  const engine::Color outline = q.color;
+  // Plain text is one coverage texture; marked-up text one per colour. Outlines go under every
+  // fill, so one colour's outline never covers a neighbour's letters.
+  auto drawOutline = [&](unsigned texture) {
+    q.texture = texture;
+    q.color = outline;
+    for (int k = 0; k < 8; ++k) {
+      static constexpr float kDir[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+      q.min = {x + kDir[k][0] * d, y + kDir[k][1] * d};
+      q.max = {q.min.x + tw, q.min.y + th};
+      painter_.Draw(q);
+    }
+  };
+  auto drawFill = [&](unsigned texture, engine::Color fill) {
+    q.texture = texture;
+    q.min = {x, y};
+    q.max = {x + tw, y + th};
+    q.color = fill;
     painter_.Draw(q);
+  };
+  if (!rich) {
+    drawOutline(t.texture);
+    drawFill(t.texture, color);
+    return;
   }
-  q.min = {x, y};
-  q.max = {x + tw, y + th};
-  q.color = color;
-  painter_.Draw(q);
+  for (const auto& layer : layers->layers) drawOutline(layer.tex.texture);
+  for (const auto& layer : layers->layers) {
+    engine::Color fill = layer.color ? *layer.color : color;
+    if (layer.color) fill.a *= color.a;  // the label's fade applies to its marked words too
+    drawFill(layer.tex.texture, fill);
+  }
 }
 
 void UiRenderer::DrawToggle(const engine::Toggle& toggle, engine::Rect rect) {
