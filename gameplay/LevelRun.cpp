@@ -7,6 +7,8 @@
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSKSettings.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/Vantle.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
@@ -24,13 +26,17 @@ int Spawner::CurrentLevel() { return SaveData::Instance ? SaveData::Instance->Le
 
 void Spawner::Awake() { SceneInstance<Spawner>::Set(this); }
 
+// While enabled, every completed rewarded video revives the washer and the level goes on.
 void Spawner::OnEnable() {
-  // Kit call site (mediation controller, not built yet): subscribe PlayerController::RevivePlayer
-  // to Vantle::OnRewardedVideoCompleted here.
+  PelkoInteractive::Vantle::Vantle::OnRewardedVideoCompleted.Add(this, &Spawner::ReviveWasher);
 }
 
 void Spawner::OnDisable() {
-  // Kit call site (mediation controller, not built yet): unsubscribe RevivePlayer here.
+  PelkoInteractive::Vantle::Vantle::OnRewardedVideoCompleted.Remove(this, &Spawner::ReviveWasher);
+}
+
+void Spawner::ReviveWasher() {
+  if (PlayerController* washer = PlayerController::Instance()) washer->RevivePlayer();
 }
 
 void Spawner::Start() {
@@ -159,8 +165,8 @@ void Spawner::GameComplete(bool gameWin) {
 }
 
 void Spawner::ShowRewardedVideo() {
-  // Ads facade (monetisation): when AdsManager.IsRewardVideoAvailable(), AdsManager.ShowRewardedVideo().
-  // Without the ads module no rewarded video is ever available, so the request does nothing.
+  using PelkoInteractive::Vantle::AdsManager;
+  if (AdsManager::IsRewardVideoAvailable()) AdsManager::ShowRewardedVideo();
 }
 
 void Spawner::NextLevel() {

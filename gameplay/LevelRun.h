@@ -87,6 +87,8 @@ class Spawner : public engine::Component {
   float CalculateCleanPercentage() const;
   // Plays a rewarded video when one is ready (the watch-video button).
   void ShowRewardedVideo();
+  // Subscribed to the mediation controller's OnRewardedVideoCompleted while enabled.
+  void ReviveWasher();
   // Resets the run for the next level or a retry.
   void NextLevel();
   // Recomputes estimateTotalPlates and maxGameTime for the level in the progress record.

@@ -9,6 +9,7 @@
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
+#include "monetisation/AdsManager.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -53,8 +54,7 @@ bool GameManager::IsSFXControllerAvailable() const { return TSK_SFXController::I
 
 void GameManager::CheckAdStatus(Shared::PlacementNames scene) {
   if (!showAd) return;
-  // The interstitial for scene is requested from the ads facade here (monetisation module).
-  (void)scene;
+  Vantle::AdsManager::ShowAdvertisement(scene);
 }
 
 void GameManager::InitializeGC() { GC = engine::FindObjectOfType<TSK_GamePlay>(); }

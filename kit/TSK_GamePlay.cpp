@@ -11,6 +11,7 @@
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
+#include "monetisation/AdsManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
@@ -49,7 +50,9 @@ std::string PlayerAttributes::GetPlayerName() const {
   return PlayerObject ? PlayerObject->name : std::string("No Player Assigned !");
 }
 
-bool TSK_GamePlay::IsRewardVideoAvailable() { return RewardVideoAvailable && RewardVideoAvailable(); }
+bool TSK_GamePlay::IsRewardVideoAvailable() {
+  return RewardVideoAvailable ? RewardVideoAvailable() : Vantle::AdsManager::IsRewardVideoAvailable();
+}
 
 // --- Enabling and the one-shot initialiser ------------------------------------------------
 
@@ -63,10 +66,10 @@ void TSK_GamePlay::OnEnable() {
   gm.InitializeGame();
 
   gm.InitializeGC();
-  // Ads facade (monetisation): AdsManager.HideBanner() belongs here.
+  Vantle::AdsManager::HideBanner();
   if (TSK_SFXController* s = Sfx()) s->CrossFadeMusicLoop(SoundType::GamePlayMusic);
-  // Analytics through the ads facade (monetisation): AdsManager.LevelStartEvent(currentLevel),
-  // then AdsManager.SceneLoadEvent("GamePlay", currentLevel), belong here.
+  Vantle::AdsManager::LevelStartEvent(currentLevel);
+  Vantle::AdsManager::SceneLoadEvent("GamePlay", currentLevel);
   engine::Trace::Emit("dialog", {{"name", gameObject().name}, {"shown", true}, {"level", currentLevel}});
 
   sdk::Native().onPlayerChoseToRate.Add(this, &TSK_GamePlay::UserRatedApp);
@@ -192,8 +195,7 @@ void TSK_GamePlay::GameWin(float perc) {
     }
     if (!GameManager::Instance().dontShowRateUsInSession) RateUsStep();
   }
-  // Analytics through the ads facade (monetisation): AdsManager.LevelCompletedEvent(currentLevel)
-  // belongs here, for failed ends too.
+  Vantle::AdsManager::LevelCompletedEvent(currentLevel);  // failed ends too
   StartCoroutine(LevelEndRoutine(win));
 }
 
@@ -216,7 +218,7 @@ void TSK_GamePlay::RateUsStep() {
 
 void TSK_GamePlay::ShowPlacement(const std::optional<AdPlacements>& placement, Shared::PlacementNames name) {
   if (placement) {
-    // Ads facade (monetisation): AdsManager.ShowAds(*placement) belongs here.
+    Vantle::AdsManager::ShowAds(*placement);
     return;
   }
   Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " + EnumText(name) +
@@ -285,8 +287,7 @@ void TSK_GamePlay::GameLoose() {
   if (ReviveButton) ReviveButton->gameObject().SetActive(offer);
   if (offer) StartCoroutine(ReviveCountdownRoutine());
   GameManager::Instance().PlayCount += 1;
-  // Analytics through the ads facade (monetisation): AdsManager.LevelFailedEvent(currentLevel)
-  // belongs here.
+  Vantle::AdsManager::LevelFailedEvent(currentLevel);
 }
 
 engine::Routine TSK_GamePlay::LoseRoutine() {

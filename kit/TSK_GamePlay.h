@@ -109,8 +109,8 @@ class TSK_GamePlay : public engine::Component {
   void ReloadGame();
   bool IsRewardsEnabled() const { return EnableRewardSystem; }
 
-  // Answers whether a rewarded video can be shown now. The ads module sets it; unset, there is
-  // no ad system and so no video (the rewarded-video and revive offers stay hidden).
+  // Answers whether a rewarded video can be shown now: the hook when set (tests), else the ads
+  // facade.
   static std::function<bool()> RewardVideoAvailable;
   static bool IsRewardVideoAvailable();
 

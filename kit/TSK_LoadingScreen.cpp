@@ -7,6 +7,7 @@
 #include "kit/SharedUtils.h"
 #include "kit/TSKSettings.h"
 #include "kit/TSK_SFXController.h"
+#include "monetisation/AdsManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
@@ -15,13 +16,14 @@
 namespace PelkoInteractive::Tessaly {
 
 void TSK_LoadingScreen::Start() {
-  if (!TSKSettings::GetPlacementByName(Shared::PlacementNames::LoadingScreen)) {
+  if (const auto placement = TSKSettings::GetPlacementByName(Shared::PlacementNames::LoadingScreen)) {
+    Vantle::AdsManager::ShowAds(*placement);
+  } else {
     Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " +
                                          EnumText(Shared::PlacementNames::LoadingScreen) +
                                          " in TSKSettings !");
   }
-  // Ads facade (monetisation): AdsManager.ShowAds(placement) when the placement is defined, then
-  // AdsManager.ShowCrosspromoNativeAd(), belong here.
+  Vantle::AdsManager::ShowCrosspromoNativeAd();
   if (LoadingBar) LoadingBar->SetActive(false);
   if (LoadingIcon) LoadingIcon->SetActive(false);
   if (LoadingBarFill) LoadingBarFill->fillAmount = 0;
@@ -61,7 +63,8 @@ engine::Routine TSK_LoadingScreen::ActivationRoutine() {
   GameManager& gm = GameManager::Instance();
   if (gm.NextSceneToLoad == Scenes::GamePlay && gm.IsSFXControllerAvailable())
     TSK_SFXController::Instance()->CrossFadeMusicLoop(SoundType::GamePlayMusic);
-  // Ads facade (monetisation): AdsManager.HideCrosspromoNativeAd() and HideBanner() belong here.
+  Vantle::AdsManager::HideCrosspromoNativeAd();
+  Vantle::AdsManager::HideBanner();
   if (FadeSystem* fade = FadeSystem::Instance()) fade->LoadScene(nullptr, nullptr);
   co_await engine::WaitForSeconds(1);
   if (Async) Async->allowSceneActivation = true;

@@ -10,6 +10,8 @@
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
@@ -36,23 +38,24 @@ void TSK_MainMenu::OnEnable() {
   gm.OnGameInitialized.Add(this, &TSK_MainMenu::OnGameInitialized);
   gm.InitializeGame();
 
-  if (TSKSettings::GetPlacementByName(Shared::PlacementNames::MainMenu)) {
+  if (const auto placement = TSKSettings::GetPlacementByName(Shared::PlacementNames::MainMenu)) {
     if (gm.FirstLaunch) gm.FirstLaunch = false;
-    // Ads facade (monetisation): AdsManager.ShowBanner(placement.PlacementName) belongs here.
+    Vantle::AdsManager::ShowBanner(placement->PlacementName);
   } else {
     Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " +
                                          EnumText(Shared::PlacementNames::MainMenu) +
                                          " in TSKSettings !");
   }
-  // Ads facade (monetisation): AdsManager.ShowCrosspromoIcon() when EnableIconAd and
-  // AdsManager.ShowCrosspromoVideo() when EnableVideoAd belong here.
+  if (EnableIconAd) Vantle::AdsManager::ShowCrosspromoIcon();
+  if (EnableVideoAd) Vantle::AdsManager::ShowCrosspromoVideo();
 
   if (TSK_SFXController* s = Sfx()) s->PlayMusicLoop(SoundType::MenusMusic);
 }
 
 void TSK_MainMenu::OnDisable() {
   engine::Trace::Emit("dialog", {{"name", gameObject().name}, {"shown", false}});
-  // Ads facade (monetisation): AdsManager.HideCrosspromoIcon(), then HideCrosspromoVideo().
+  Vantle::AdsManager::HideCrosspromoIcon();
+  Vantle::AdsManager::HideCrosspromoVideo();
 }
 
 void TSK_MainMenu::OnGameInitialized() {
@@ -135,7 +138,7 @@ void TSK_MainMenu::CloseExitScreen() {
 void TSK_MainMenu::ExitGame() { engine::Application::Quit(0); }
 
 void TSK_MainMenu::PrivacyDialogue() {
-  // Mediation controller (monetisation): Vantle.Instance.ShowConsentDialogue() belongs here.
+  if (Vantle::Vantle* controller = Vantle::Vantle::Instance()) controller->ShowConsentDialogue();
   GameManager::Instance().CheckAdStatus(Shared::PlacementNames::MainMenu);
 }
 

@@ -342,6 +342,7 @@ void BuildKitPanels(const KitPanelsSetup& setup) {
   }
   BuildAudioController();
   EnsureNativeDialogView();
+  EnsureTestAdView();
 
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
   engine::GameObject& selection = engine::GameObject::Create("PlayerSelection");

@@ -58,6 +58,10 @@ void BuildAudioController();
 // once per world.
 void EnsureNativeDialogView();
 
+// The persistent on-screen view of the desktop test ads (scenes/TestAdView.cpp); made once per
+// world.
+void EnsureTestAdView();
+
 // With --autoplay, the driver that goes through the kit's screens (scenes/KitAutoplay.cpp).
 void AddKitAutoplay();
 

@@ -23,6 +23,7 @@ void RegisterAll() {
   RegisterScriptVerbs();
   engine::SceneManager::Register("GamePlay", BuildGamePlayScene);
   RegisterKitContent();
+  RegisterMonetisationContent();
 }
 
 }  // namespace scenes

@@ -16,5 +16,7 @@ void BuildGamePlayScene();  // scenes/GamePlayScene.cpp: "GamePlay"
 
 // The kit's verbs, templates and scenes (scenes/KitContent.cpp).
 void RegisterKitContent();
+// The monetisation side's templates and verbs (scenes/MonetisationContent.cpp).
+void RegisterMonetisationContent();
 
 }  // namespace scenes

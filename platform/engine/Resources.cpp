@@ -44,6 +44,11 @@ std::optional<nlohmann::ordered_json> LoadJson(std::string_view path, std::strin
 
 void RegisterTemplate(std::string path, Template t) { Templates()[std::move(path)] = std::move(t); }
 
+void UnregisterTemplate(std::string_view path) {
+  auto& t = Templates();
+  if (auto it = t.find(path); it != t.end()) t.erase(it);
+}
+
 const Template* LoadTemplate(std::string_view path) {
   auto& t = Templates();
   auto it = t.find(path);

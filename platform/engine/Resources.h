@@ -35,6 +35,8 @@ std::optional<nlohmann::ordered_json> LoadJson(std::string_view path, std::strin
 
 // Templates are process-wide: scenes/ registers them once at start-up.
 void RegisterTemplate(std::string path, Template t);
+// Forgets the template at path (tests of a missing template).
+void UnregisterTemplate(std::string_view path);
 // The template at path, or null.
 const Template* LoadTemplate(std::string_view path);
 // The template at path; a missing one is a set-up error that names the path.

@@ -1,0 +1,126 @@
+// The mediation controller's network ads: the hidden banner shown on demand, the interstitial
+// cycle with the ad-gap reset, rewarded videos raising OnRewardedVideoCompleted, the pause state,
+// and an SDK that raises its events twice.
+#include <gtest/gtest.h>
+
+#include "MonetisationSupport.h"
+#include "kit/GameManager.h"
+#include "platform/sdk/DesktopAnalytics.h"
+
+using namespace PelkoInteractive;
+using sdk::TestAds;
+
+class VantleTest : public montest::MonetisationTest {};
+
+TEST_F(VantleTest, ShowBannerBeforeALoadRequestsTwiceAndDisplaysNothing) {
+  VT().MED_KEY = "test-key";
+  VT().InitializeMediation();
+  EXPECT_EQ(Logged("Requesting Banner."), 1) << "the start-up's hidden banner";
+  VT().ShowBanner();
+  EXPECT_EQ(Logged("Requesting Banner."), 3);
+  EXPECT_EQ(Logged("Showing Banner."), 0);
+  Run(0.6);
+  EXPECT_EQ(Logged("Banner Loaded."), 1);
+  EXPECT_FALSE(Ads().banner().visible) << "loaded hidden";
+  VT().ShowBanner();
+  EXPECT_EQ(Logged("Showing Banner."), 1);
+  EXPECT_TRUE(Ads().banner().visible);
+  VT().HideBanner();
+  EXPECT_EQ(Logged("Destroying Banner."), 1);
+  EXPECT_FALSE(Ads().banner().visible);
+  EXPECT_FALSE(VT().isBannerLoaded) << "a fresh hidden banner is on its way";
+  Run(0.6);
+  EXPECT_TRUE(VT().isBannerLoaded);
+  EXPECT_FALSE(Ads().banner().visible);
+}
+
+TEST_F(VantleTest, ClosingAnInterstitialRequestsTheNextAndRestartsTheAdGap) {
+  BuildPanels();
+  BringUp();
+  Tessaly::GameManager::Instance().showAd = true;
+  EXPECT_TRUE(VT().ShowInterstitial());
+  EXPECT_EQ(Ads().shown(), TestAds::Shown::Interstitial);
+  const int requests = Logged("Requesting Interstitial.");
+  Ads().CloseShownAd();
+  EXPECT_EQ(Logged("Requesting Interstitial."), requests + 1);
+  EXPECT_FALSE(VT().ShowInterstitial()) << "the next one is still loading";
+  EXPECT_FALSE(Tessaly::GameManager::Instance().showAd);
+  Run(0.6);
+  EXPECT_TRUE(VT().ShowInterstitial());
+}
+
+TEST_F(VantleTest, ARewardedVideoWatchedToTheEndRaisesOnRewardedVideoCompleted) {
+  BringUp();
+  int completed = 0;
+  Vantle::Vantle::OnRewardedVideoCompleted.Add(this, [&completed] { ++completed; });
+  ASSERT_TRUE(VT().IsRewardedVideoAvailable());
+  VT().ShowRewardedVideo();
+  EXPECT_EQ(Logged("Showing RewardedVideo."), 1);
+  VT().ShowRewardedVideo();  // none available while one plays: nothing
+  EXPECT_EQ(Logged("Showing RewardedVideo."), 1);
+  Run(5.1);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(Logged("RewardedVideo completed."), 1);
+  Vantle::Vantle::OnRewardedVideoCompleted.Remove(this);
+}
+
+TEST_F(VantleTest, EventsRaisedTwiceLeaveOneConsistentState) {
+  BuildPanels();
+  BringUp();
+  int completed = 0;
+  Vantle::Vantle::OnRewardedVideoCompleted.Add(this, [&completed] { ++completed; });
+  Ads().onBannerLoaded.Invoke();
+  Ads().onInterstitialReady.Invoke();
+  EXPECT_TRUE(VT().isBannerLoaded);
+  EXPECT_TRUE(VT().isInterstitialLoaded);
+  EXPECT_FALSE(Ads().banner().visible) << "hidden again";
+  Ads().onRewardedVideoRewarded.Invoke("x");
+  Ads().onRewardedVideoRewarded.Invoke("x");
+  EXPECT_EQ(completed, 2) << "each report is passed on; a revive twice is a revive";
+  Ads().onInterstitialClosed.Invoke();
+  Ads().onInterstitialClosed.Invoke();
+  EXPECT_FALSE(VT().isInterstitialLoaded);
+  Run(0.6);
+  EXPECT_TRUE(VT().isInterstitialLoaded) << "the duplicate request did not leave it unloaded";
+  Vantle::Vantle::OnRewardedVideoCompleted.Remove(this);
+}
+
+TEST_F(VantleTest, ThePauseStateReachesTheSdkOnlyOnceInitialised) {
+  std::vector<std::string> calls;
+  const int id = engine::Trace::AddListener([&](const engine::Trace::Fields& l) {
+    if (l["kind"] == "sdk" && (l["call"] == "SetPaused" || l["call"] == "Reconnect")) calls.push_back(l["call"]);
+  });
+  world->SetApplicationPaused(true);
+  world->SetApplicationPaused(false);
+  EXPECT_TRUE(calls.empty());
+  BringUp();
+  world->SetApplicationPaused(true);
+  world->SetApplicationPaused(false);
+  engine::Trace::RemoveListener(id);
+  EXPECT_EQ(calls, (std::vector<std::string>{"SetPaused", "SetPaused", "Reconnect"}));
+}
+
+TEST_F(VantleTest, ASecondControllerRemovesItselfAndTheFirstStays) {
+  Vantle::Vantle* first = &VT();
+  engine::GameObject& second = engine::GameObject::Create("Vantle");
+  second.AddComponent<Vantle::Vantle>();
+  Run(kFrame);
+  EXPECT_EQ(Vantle::Vantle::Instance(), first);
+  EXPECT_EQ(engine::GameObject::Find("Vantle"), &first->gameObject());
+}
+
+TEST_F(VantleTest, AnEmptyKeyLeavesTheSdkAloneButStartsHouseAdsAndAnalytics) {
+  std::vector<std::string> mediationCalls;
+  const int id = engine::Trace::AddListener([&](const engine::Trace::Fields& l) {
+    if (l["kind"] == "sdk" && l["sdk"] == "mediation") mediationCalls.push_back(l["call"]);
+  });
+  VT().MED_KEY.clear();
+  VT().InitializeMediation();
+  engine::Trace::RemoveListener(id);
+  EXPECT_FALSE(VT().IsInitialized);
+  EXPECT_EQ(Logged("Mediation key is empty. Aborting initialization !"), 1);
+  EXPECT_TRUE(mediationCalls.empty());
+  EXPECT_TRUE(VT()._PelkoAds);
+  EXPECT_TRUE(VT()._GameAnalytics);
+  EXPECT_TRUE(sdk::DesktopAnalyticsSdk()->initialized());
+}
