@@ -29,7 +29,8 @@ function(suds_test_folders)
     endif()
     set(target test_${folder})
     add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE suds_scenes suds_headless GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE suds_scenes suds_headless GTest::gtest GTest::gmock GTest::gtest_main
+      PkgConfig::HTTPLIB)
     # A folder's own library when there is one (suds_sdl for tests/sdl, a tool's for its tests).
     if(TARGET suds_${folder})
       target_link_libraries(${target} PRIVATE suds_${folder})

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "kit/SettingsResource.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/JsonText.h"
@@ -83,20 +84,7 @@ TSKSettings& TSKSettings::Instance() {
 void TSKSettings::ResetInstance() { instance.reset(); }
 
 TSKSettings TSKSettings::Load(std::string_view resourcePath) {
-  std::string error;
-  const std::optional<Json> json = engine::Resources::LoadJson(resourcePath, &error);
-  if (!json) {
-    if (!error.empty())
-      engine::Debug::LogWarning("Kit settings not loaded, using the defaults: " + error);
-    return TSKSettings{};
-  }
-  try {
-    return FromJson(*json);
-  } catch (const std::exception& e) {
-    const std::string file = (engine::Resources::Root() / (std::string(resourcePath) + ".json")).string();
-    engine::Debug::LogWarning("Kit settings not loaded, using the defaults: " + file + ": " + e.what());
-    return TSKSettings{};
-  }
+  return LoadSettingsResource<TSKSettings>(resourcePath, "Kit settings");
 }
 
 std::optional<std::string> TSKSettings::GetMoreGamesURL() {

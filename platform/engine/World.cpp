@@ -10,6 +10,7 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/WebRequest.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/UiSystem.h"
@@ -317,7 +318,8 @@ void World::Step(double unscaledDelta) {
   ui_->Step(*this);                           // 1
   physics_->Step(*this);                      // 2
   UpdateComponents(false);                    // 3
-  routines_->Step(*this);                     // 4
+  WebRequest::Step();                         // 4
+  routines_->Step(*this);
   BackgroundWork::DeliverFinished();
   tweens_->Step(*this);                       // 5
   UpdateComponents(true);                     // 6

@@ -6,7 +6,8 @@
 //   2. Physics      rigid bodies move; trigger begin/end found against last frame's overlaps
 //   3. Update       Start (once, before a component's first Update), then Update, of every
 //                   active and enabled component, in creation order
-//   4. Routines     routines whose wait is over are resumed; delayed calls (Invoke) fire;
+//   4. Routines     web transfers advance (a request that ends here resumes its routine in this
+//                   frame); routines whose wait is over are resumed; delayed calls (Invoke) fire;
 //                   finished background work (decoded pictures) is handed over
 //   5. Tweens       running tweens and sequences step (scaled or unscaled time)
 //   6. LateUpdate   of every active and enabled component that has started

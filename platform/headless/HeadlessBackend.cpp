@@ -5,6 +5,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Script.h"
+#include "platform/engine/WebRequest.h"
 
 namespace engine {
 
@@ -23,6 +24,9 @@ class HeadlessBackend final : public Backend {
       world.Step(step);
       // Pointer events belong to the frame they were queued for.
       Input::Queue().clear();
+      // While a request is out, the game clock does not outrun the network: a frame waits up to
+      // one step for the answer, as it would in real time.
+      WebRequest::WaitForActivity(step);
     }
     return RunExitCode(world);
   }

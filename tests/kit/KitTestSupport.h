@@ -1,6 +1,6 @@
 #pragma once
 // Shared test scaffolding for the kit: a scratch folder per test and a reset of the kit's static
-// state (identity, settings instance, progress record, preferences, data folders).
+// state (identity, settings instances, progress record, preferences, data folders).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "kit/SharedUtils.h"
 #include "kit/TSKSettings.h"
 #include "kit/TSK_SaveSystem.h"
+#include "monetisation/VTSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -64,6 +65,7 @@ class KitTest : public ::testing::Test {
     engine::PlayerPrefs::Reload();
     PelkoInteractive::Shared::SharedUtils::ResetToDefaults();
     PelkoInteractive::Tessaly::TSKSettings::ResetInstance();
+    PelkoInteractive::Vantle::VTSettings::ResetInstance();
     PelkoInteractive::Tessaly::SaveData::Instance.reset();
     PelkoInteractive::Tessaly::TSK_SaveSystem::ResetRunState();
   }
@@ -71,6 +73,7 @@ class KitTest : public ::testing::Test {
     engine::Resources::SetRoot(resourcesRoot);
     PelkoInteractive::Shared::SharedUtils::ResetToDefaults();
     PelkoInteractive::Tessaly::TSKSettings::ResetInstance();
+    PelkoInteractive::Vantle::VTSettings::ResetInstance();
     PelkoInteractive::Tessaly::SaveData::Instance.reset();
     PelkoInteractive::Tessaly::TSK_SaveSystem::ResetRunState();
     engine::Application::SetPersistentDataPath({});

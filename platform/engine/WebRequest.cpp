@@ -1,0 +1,308 @@
+#include "platform/engine/WebRequest.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/engine/Trace.h"
+
+namespace engine {
+
+struct WebRequest::Transfer {
+  std::string method, url, body;
+  std::filesystem::path filePath, tempPath;  // file downloads only
+  int fd = -1;
+  CURL* easy = nullptr;  // set while the transfer runs
+  bool sent = false;
+  Result result = Result::InProgress;
+  std::string error;
+  long status = 0;
+  std::string text;
+  std::size_t maxBytes = DefaultMaxAnswerBytes;
+  double connectSeconds = 10, totalSeconds = 30;
+  bool tooLarge = false;
+  int writeErrno = 0;
+  char curlError[CURL_ERROR_SIZE] = {};
+
+  ~Transfer();
+  void Start();
+  void Complete(CURLcode code);
+  void Fail(Result r, std::string why) {
+    result = r;
+    error = std::move(why);
+  }
+  void DropTempFile() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    tempPath.clear();
+  }
+};
+
+namespace {
+
+// The process's one multi handle and the transfers it runs. Deliberately never freed: requests
+// may be destroyed during static destruction.
+struct Multi {
+  CURLM* handle = nullptr;
+  std::vector<WebRequest::Transfer*> running;
+};
+
+Multi& TheMulti() {
+  static Multi* multi = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    auto* m = new Multi;
+    m->handle = curl_multi_init();
+    return m;
+  }();
+  return *multi;
+}
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if (IsUnreserved(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+}
+
+std::size_t WriteToMemory(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<WebRequest::Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t->text.size() + n > t->maxBytes) {
+    t->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  t->text.append(data, n);
+  return n;
+}
+
+std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<WebRequest::Transfer*>(user);
+  const std::size_t n = size * count;
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(t->fd, data + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      t->writeErrno = errno;
+      return 0;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return n;
+}
+
+long Millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000 + 0.5) : 0; }
+
+}  // namespace
+
+std::string WWWForm::Encode() const {
+  std::string out;
+  for (const auto& [name, value] : fields_) {
+    if (!out.empty()) out += '&';
+    AppendEscaped(out, name);
+    out += '=';
+    AppendEscaped(out, value);
+  }
+  return out;
+}
+
+// --- Transfer ----------------------------------------------------------------------------------
+
+WebRequest::Transfer::~Transfer() {
+  if (easy) {
+    Multi& m = TheMulti();
+    curl_multi_remove_handle(m.handle, easy);
+    curl_easy_cleanup(easy);
+    std::erase(m.running, this);
+  }
+  DropTempFile();
+}
+
+void WebRequest::Transfer::Start() {
+  if (!filePath.empty()) {
+    std::error_code ec;
+    const std::filesystem::path folder = filePath.has_parent_path() ? filePath.parent_path() : ".";
+    std::filesystem::create_directories(folder, ec);
+    tempPath = folder / ("." + filePath.filename().string() + ".part" + std::to_string(std::random_device{}() & 0xffffff));
+    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      Fail(Result::ConnectionError, "cannot create " + tempPath.string() + ": " + std::strerror(errno));
+      tempPath.clear();
+      return;
+    }
+  }
+  easy = curl_easy_init();
+  if (!easy) {
+    Fail(Result::ConnectionError, "the HTTP client could not start a transfer");
+    DropTempFile();
+    return;
+  }
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlError);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Suds/" SUDS_VERSION);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(connectSeconds));
+  if (method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());  // sets the form content type
+  } else {
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
+  if (fd >= 0) {
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 20L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToMemory);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(totalSeconds));
+  }
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  Multi& m = TheMulti();
+  if (curl_multi_add_handle(m.handle, easy) != CURLM_OK) {
+    curl_easy_cleanup(easy);
+    easy = nullptr;
+    Fail(Result::ConnectionError, "the HTTP client could not start a transfer");
+    DropTempFile();
+    return;
+  }
+  m.running.push_back(this);
+}
+
+void WebRequest::Transfer::Complete(CURLcode code) {
+  Multi& m = TheMulti();
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_multi_remove_handle(m.handle, easy);
+  curl_easy_cleanup(easy);
+  easy = nullptr;
+  std::erase(m.running, this);
+
+  if (code != CURLE_OK) {
+    if (tooLarge)
+      Fail(Result::ConnectionError, "the answer is larger than " + std::to_string(maxBytes) + " bytes");
+    else if (writeErrno)
+      Fail(Result::ConnectionError, "cannot write " + tempPath.string() + ": " + std::strerror(writeErrno));
+    else
+      Fail(Result::ConnectionError, curlError[0] ? std::string(curlError) : std::string(curl_easy_strerror(code)));
+    status = 0;
+  } else if (status >= 400) {
+    Fail(Result::ProtocolError, "HTTP error " + std::to_string(status));
+  } else if (fd >= 0) {
+    const bool flushed = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    if (!flushed || !closed || ::rename(tempPath.c_str(), filePath.c_str()) != 0)
+      Fail(Result::ConnectionError, "cannot write " + filePath.string() + ": " + std::strerror(errno));
+    else
+      tempPath.clear();
+    if (result == Result::InProgress) result = Result::Success;
+  } else {
+    result = Result::Success;
+  }
+  if (result != Result::Success) DropTempFile();
+  Trace::Emit("http", {{"method", method}, {"url", url}, {"status", status}});
+}
+
+// --- WebRequest --------------------------------------------------------------------------------
+
+WebRequest::WebRequest(std::unique_ptr<Transfer> t) : t_(std::move(t)) {}
+WebRequest::WebRequest(WebRequest&&) noexcept = default;
+WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
+WebRequest::~WebRequest() = default;
+
+WebRequest WebRequest::Post(std::string url, const WWWForm& form) {
+  auto t = std::make_unique<Transfer>();
+  t->method = "POST";
+  t->url = std::move(url);
+  t->body = form.Encode();
+  return WebRequest(std::move(t));
+}
+
+WebRequest WebRequest::Get(std::string url) {
+  auto t = std::make_unique<Transfer>();
+  t->method = "GET";
+  t->url = std::move(url);
+  return WebRequest(std::move(t));
+}
+
+WebRequest WebRequest::GetFile(std::string url, std::filesystem::path path) {
+  WebRequest r = Get(std::move(url));
+  r.t_->filePath = std::move(path);
+  return r;
+}
+
+WebRequest WebRequest::Failed(std::string url, std::string errorText) {
+  WebRequest r = Get(std::move(url));
+  r.t_->sent = true;
+  r.t_->Fail(Result::ConnectionError, std::move(errorText));
+  return r;
+}
+
+WaitAwaiter WebRequest::Send() {
+  Transfer* t = t_.get();
+  if (!t->sent) {
+    t->sent = true;
+    t->Start();
+  }
+  return WaitUntil([t] { return t->result != Result::InProgress; });
+}
+
+bool WebRequest::IsDone() const { return t_->result != Result::InProgress; }
+WebRequest::Result WebRequest::result() const { return t_->result; }
+const std::string& WebRequest::error() const { return t_->error; }
+long WebRequest::responseCode() const { return t_->status; }
+const std::string& WebRequest::text() const { return t_->text; }
+const std::string& WebRequest::url() const { return t_->url; }
+const std::string& WebRequest::method() const { return t_->method; }
+
+void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { t_->maxBytes = bytes; }
+void WebRequest::SetTimeouts(double connectSeconds, double totalSeconds) {
+  t_->connectSeconds = connectSeconds;
+  t_->totalSeconds = totalSeconds;
+}
+
+void WebRequest::Step() {
+  Multi& m = TheMulti();
+  if (m.running.empty()) return;
+  int still = 0;
+  curl_multi_perform(m.handle, &still);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(m.handle, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    Transfer* t = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+    if (t) t->Complete(msg->data.result);
+  }
+}
+
+int WebRequest::InFlight() { return static_cast<int>(TheMulti().running.size()); }
+
+void WebRequest::WaitForActivity(double maxSeconds) {
+  Multi& m = TheMulti();
+  if (m.running.empty() || maxSeconds <= 0) return;
+  curl_multi_poll(m.handle, nullptr, 0, static_cast<int>(maxSeconds * 1000), nullptr);
+}
+
+}  // namespace engine
