@@ -196,7 +196,7 @@ void TSK_GamePlay::GameWin(float perc) {
     if (!GameManager::Instance().dontShowRateUsInSession) RateUsStep();
   }
   Vantle::AdsManager::LevelCompletedEvent(currentLevel);  // failed ends too
-  StartCoroutine(LevelEndRoutine(win));
+  levelEndRoutine_ = StartCoroutine(LevelEndRoutine(win));
 }
 
 void TSK_GamePlay::RateUsStep() {
@@ -314,6 +314,8 @@ engine::Routine TSK_GamePlay::ReviveCountdownRoutine() {
 }
 
 void TSK_GamePlay::RevivePlayer() {
+  StopCoroutine(levelEndRoutine_);
+  levelEndRoutine_ = {};
   GameEnded = false;
   SetShown(GameWinDialogue, false);
 }

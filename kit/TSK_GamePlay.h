@@ -145,6 +145,9 @@ class TSK_GamePlay : public engine::Component {
   engine::Routine LoseRoutine();
   engine::Routine ReviveCountdownRoutine();
   bool rateSubscribed_ = false;
+  // The level-end routine behind the shown dialogue: it ends with the dialogue, so its late pause
+  // never lands on the level that follows.
+  engine::RoutineHandle levelEndRoutine_;
 };
 
 }  // namespace PelkoInteractive::Tessaly

@@ -112,3 +112,24 @@ TEST_F(GameFlowRun, AnswersTheShareSheetFromAScript) {
     if (l.value("sdk", "") == "native") calls.push_back(l["call"].get<std::string>());
   EXPECT_EQ(calls, (std::vector<std::string>{"Share", "Answer", "ShowAlert", "Answer"}));
 }
+
+TEST_F(GameFlowRun, ATapOnTheLevelEndDialogueJustAfterItShowsLeavesTheNextLevelAtFullSpeed) {
+  // A seeded run repeats exactly: the first run finds when the first level-end dialogue shows,
+  // the second taps its main button a fifth of a second later (before the dialogue's own pause
+  // is due, while the fade to the next level is still running).
+  ASSERT_EQ(Run({"--autoplay", "--seconds", "20"}).exitCode, 0);
+  const auto first = Dialogs(trace, "GameWinDialogue", true);
+  ASSERT_FALSE(first.empty());
+  const double shownAt = first[0]["t"].get<double>();
+
+  const std::filesystem::path script = scratch.path() / "tap.txt";
+  kittest::WriteFile(script, std::to_string(shownAt + 0.2) + " click ReplayButton\n");
+  const apptest::Outcome r = Run({"--autoplay", "--script", script.string(), "--seconds", std::to_string(shownAt + 20)});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto starts = Lines(trace, "level_start");
+  const auto ends = Lines(trace, "level_end");
+  ASSERT_GE(starts.size(), 2u) << "the tap led to the next level";
+  // A level lasts seconds at full speed; at the pause time scale it would take minutes.
+  ASSERT_GE(ends.size(), 2u) << "the level after the tap runs in slow motion";
+  EXPECT_LT(ends[1]["t"].get<double>() - starts[1]["t"].get<double>(), 15.0);
+}
