@@ -121,6 +121,7 @@ void UIManager::MissedAction() {
 
 void UIManager::ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars) {
   PelkoInteractive::Tessaly::GameManager& gm = PelkoInteractive::Tessaly::GameManager::Instance();
+  result = {percentage, starsCollected, totalStars};
   gm.GameWin(percentage);
   if (levelStats) levelStats->SetActive(true);
   // The statistics start with the kit's level-end dialogue: after its win delay, in game time.

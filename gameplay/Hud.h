@@ -34,6 +34,12 @@ class UIManager : public engine::Component {
   float textDelay = 0.3f;
   engine::Tween missSeq, spotSeq, goodSeq, sadSeq;
   float cleanlinessPerc = 0;
+  // What the last level end handed to the kit, for the level-end card.
+  struct LevelResult {
+    float percentage = 0;
+    int starsCollected = 0;
+    int totalStars = 0;
+  } result;
   // The group of the level-end statistics: hidden while a level is played, shown at its end.
   engine::Ref<engine::GameObject> levelStats;
 

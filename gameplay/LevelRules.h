@@ -62,4 +62,16 @@ struct Streak {
   bool active() const { return comboCount >= 3; }
 };
 
+// The share of cleaned vertices a level needs to count as complete (the kit's single-precision
+// one third).
+inline constexpr float kPassMark = 0.33333334f;
+
+// Stars earned by a level's cleanliness: none below the pass mark, then one, two from two
+// thirds, three from nine tenths.
+inline int Grade(float cleanliness) {
+  if (!(cleanliness >= kPassMark)) return 0;
+  if (cleanliness < 2.0f / 3.0f) return 1;
+  return cleanliness < 0.9f ? 2 : 3;
+}
+
 }  // namespace gameplay::rules

@@ -167,4 +167,12 @@ void TSK_MainMenu::ResetGame() {
   TSK_SaveSystem::LoadProgress();
 }
 
+void TSK_MainMenu::AskResetGame() {
+  engine::Ref<TSK_MainMenu> self(this);
+  sdk::Native().ShowAlert("Reset progress?", "Your level, coins and washers will be lost.", {"Reset", "Cancel"},
+                          [self](const std::string& button) {
+                            if (TSK_MainMenu* menu = self.get(); menu && button == "Reset") menu->ResetGame();
+                          });
+}
+
 }  // namespace PelkoInteractive::Tessaly

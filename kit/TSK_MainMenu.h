@@ -40,6 +40,8 @@ class TSK_MainMenu : public engine::Component {
   void Instagram();
   void Youtube();
   void ResetGame();
+  // The info menu's Reset button: a native alert asks first; only its "Reset" resets.
+  void AskResetGame();
 
   // The share sheet's text: product name, " - ", the store platform's name, " Store \n", and
   // ShareMessage.

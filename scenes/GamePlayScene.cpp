@@ -377,23 +377,29 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
       {"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}}, {"SparkleFace", "", {140, 140}}};
   hud.sadSprites = {{"SadFace", "", {140, 140}}, {"GrumpyFace", "", {140, 140}}};
 
-  // The level-end statistics (shown by the kit's end-of-level dialogue).
+  // The level-end statistics, laid out for the kit's level-end card, which takes them in
+  // (scenes/KitPanels.cpp): the cleanliness gauge, the cleanliness bar and the stars counter.
   auto& stats = engine::RectTransform::Create("LevelStats", &root);
   hud.levelStats = &stats.gameObject();
-  stats.anchorMin = stats.anchorMax = mid;
-  stats.sizeDelta = {600, 300};
-  auto gauge = [&](const char* name, float x, engine::Color colour) -> engine::Image& {
-    auto& g = AddImage(stats.transform(), name, "Circle", mid, {x, 0}, {160, 160});
-    g.color = colour;
-    g.type = engine::Image::Type::Filled;
-    g.fillMethod = engine::Image::FillMethod::Radial360;
-    g.fillAmount = 0;
-    return g;
-  };
-  hud.stars = &gauge("CleanlinessGauge", -130, {1.0f, 0.82f, 0.2f, 1});
-  hud.plate = &gauge("PlateGauge", 130, {0.6f, 0.85f, 1.0f, 1});
-  hud.cleanlinessTxt =
-      &AddText(stats.transform(), "StarsCounter", "0 / 0", 40, mid, {0, -140}, {300, 60});
+  stats.sizeDelta = {600, 600};
+  auto& gauge = AddImage(stats.transform(), "CleanlinessGauge", "Circle", mid, {-170, 40}, {170, 170});
+  gauge.color = {1.0f, 0.82f, 0.2f, 1};
+  gauge.type = engine::Image::Type::Filled;
+  gauge.fillMethod = engine::Image::FillMethod::Radial360;
+  gauge.fillAmount = 0;
+  hud.stars = &gauge;
+  AddImage(stats.transform(), "CleanlinessBarTrack", "BarTrack", mid, {0, -95}, {500, 26}).color = {0.76f, 0.79f,
+                                                                                                     0.86f, 1};
+  auto& cleanBar = AddImage(stats.transform(), "PlateGauge", "Bar", mid, {0, -95}, {500, 26});
+  cleanBar.color = {0.22f, 0.74f, 0.45f, 1};
+  cleanBar.type = engine::Image::Type::Filled;
+  cleanBar.fillMethod = engine::Image::FillMethod::Horizontal;
+  cleanBar.fillAmount = 0;
+  hud.plate = &cleanBar;
+  auto& counter = AddText(stats.transform(), "StarsCounter", "0 / 0", 34, mid, {120, -190}, {160, 50});
+  counter.alignment = engine::TextAnchor::MiddleLeft;
+  counter.color = {0.10f, 0.13f, 0.22f, 1};
+  hud.cleanlinessTxt = &counter;
   if (engine::LaunchOptions::Current().showFps) {
     // The tuning readout beside the window's frame-time readout.
     auto& debug = AddText(root, "GameplayDebug", "", 20, {0, 0}, {190, 110}, {360, 200});

@@ -6,6 +6,10 @@
 // settings · player selection · gameplay panel · assembly.
 #include <string>
 
+#include <cmath>
+
+#include "gameplay/Hud.h"
+#include "gameplay/LevelRules.h"
 #include "gameplay/LevelRun.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_GamePlay.h"
@@ -20,6 +24,7 @@
 #include "platform/engine/Visibility.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/PanelLayout.h"
 
 namespace scenes {
 
@@ -94,6 +99,32 @@ class ToggleCaption : public engine::Component {
   }
 };
 
+// The level-end card's reading of the result: the cleanliness in per cent as its gauge fills, the
+// grade in stars, and the coins the collected stars paid on top of the level's reward.
+class LevelEndSummary : public engine::Component {
+ public:
+  engine::Ref<engine::Image> gauge;
+  engine::Ref<engine::Text> percent, grade, gradeCaption, starCoins;
+  void Update() override {
+    const gameplay::UIManager* hud = gameplay::UIManager::Instance();
+    if (!hud) return;
+    const auto& r = hud->result;
+    const float shown = gauge ? gauge->fillAmount : r.percentage;
+    // Rounded down: a plate with one spot left is not "100%".
+    if (percent) percent->text = std::to_string(static_cast<int>(std::floor(shown * 100 + 1e-3f))) + "%";
+    const int stars = gameplay::rules::Grade(r.percentage);
+    if (grade) {
+      std::string text;
+      for (int i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
+      grade->text = text;
+    }
+    if (gradeCaption)
+      gradeCaption->text = stars == 0 ? "Clean a third to pass" : "Grade " + std::to_string(stars) + " of 3";
+    if (starCoins)
+      starCoins->text = stars > 0 && r.starsCollected > 0 ? "+ " + std::to_string(r.starsCollected) + " for stars" : "";
+  }
+};
+
 engine::Canvas& PanelCanvas(engine::GameObject& group, const std::string& name, int order) {
   engine::GameObject& root = engine::GameObject::Create(name, &group.transform());
   auto& canvas = root.AddComponent<engine::Canvas>();
@@ -102,13 +133,20 @@ engine::Canvas& PanelCanvas(engine::GameObject& group, const std::string& name, 
   return canvas;
 }
 
+// A card centred in parent that scales down to fit the window.
+engine::Image& FittedCard(const std::string& name, engine::Transform* parent, engine::Vector2 size) {
+  engine::Image& card = Card(name, parent, {0, 0}, size);
+  card.gameObject().AddComponent<PanelLayout>().Card(size);
+  return card;
+}
+
 // --- Main menu and settings -------------------------------------------------------------------
 
 engine::GameObject& BuildSettingsPanel(engine::Transform* parent) {
   engine::GameObject& panel = Panel("SettingsPanel", parent);
   panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};  // modal shade
   auto& settings = panel.AddComponent<TSK_GameSettings>();
-  engine::Transform* card = &Card("SettingsCard", &panel.transform(), {0, 0}, {600, 760}).transform();
+  engine::Transform* card = &FittedCard("SettingsCard", &panel.transform(), {600, 760}).transform();
   Label("SettingsTitle", card, "Settings", {0, 320}, {500, 70}, 44);
 
   auto slider = [&](const char* name, const char* text, float y, void (TSK_GameSettings::*fn)()) {
@@ -151,37 +189,52 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   auto& menu = group.AddComponent<TSK_MainMenu>();
   menu.ShareMessage = "Can you wash every plate spotless? Come and try!";
   engine::Transform* ui = &PanelCanvas(group, "MainMenuCanvas", 10).transform();
+  // One column in portrait; in landscape the title, progress and info menu on the left and the
+  // buttons on the right.
+  PanelLayout& layout = MakeFrame("MainMenuLayout", ui, {670, 1200}, {1240, 660});
+  engine::Transform* frame = &layout.transform();
 
-  Label("GameTitle", ui, "Suds", {0, 420}, {600, 160}, 120, engine::colors::white);
+  layout.Move(*Label("GameTitle", frame, "Suds", {0, 420}, {600, 160}, 120, engine::colors::white).rectTransform(),
+              {-310, 170});
   auto& progress = group.AddComponent<ProgressLabel>();
-  progress.text = &Label("ProgressText", ui, "", {0, 300}, {600, 50}, 30, engine::colors::white);
+  progress.text = &Label("ProgressText", frame, "", {0, 300}, {600, 50}, 30, engine::colors::white);
+  layout.Move(*progress.text->rectTransform(), {-310, 40});
 
-  MakeButton("PlayButton", ui, "Play", {0, 40}, {420, 140}, kGreen, menu, [&menu] { menu.PlayGame(); });
-  MakeButton("PlayerSelectionButton", ui, "Washers", {-110, -120}, {200, 100}, kBlue, menu,
-             [&menu] { menu.PlayerSelection(); });
-  MakeButton("StoreButton", ui, "Shop", {110, -120}, {200, 100}, kBlue, menu, [] {
-    if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
-  });
-  MakeButton("SettingsButton", ui, "Settings", {-110, -250}, {200, 90}, kBlue, menu,
-             [&menu] { menu.OpenSettingsScreen(); });
-  MakeButton("InfoButton", ui, "More", {110, -250}, {200, 90}, kBlue, menu, [&menu] { menu.InfoButton(); });
-  MakeButton("ExitButton", ui, "Quit", {0, -370}, {200, 80}, kGrey, menu, [&menu] { menu.OpenExitScreen(); });
+  auto button = [&](const char* name, const char* text, engine::Vector2 at, engine::Vector2 size, engine::Color c,
+                    engine::Vector2 landscape, void (TSK_MainMenu::*fn)()) {
+    layout.Move(*MakeButton(name, frame, text, at, size, c, menu, [&menu, fn] { (menu.*fn)(); })
+                     .GetComponent<engine::RectTransform>(),
+                landscape);
+  };
+  button("PlayButton", "Play", {0, 40}, {420, 140}, kGreen, {310, 230}, &TSK_MainMenu::PlayGame);
+  button("PlayerSelectionButton", "Washers", {-110, -120}, {200, 100}, kBlue, {200, 90}, &TSK_MainMenu::PlayerSelection);
+  layout.Move(*MakeButton("StoreButton", frame, "Shop", {110, -120}, {200, 100}, kBlue, menu,
+                          [] {
+                            if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
+                          })
+                   .GetComponent<engine::RectTransform>(),
+              {420, 90});
+  button("SettingsButton", "Settings", {-110, -250}, {200, 90}, kBlue, {200, -40}, &TSK_MainMenu::OpenSettingsScreen);
+  button("InfoButton", "More", {110, -250}, {200, 90}, kBlue, {420, -40}, &TSK_MainMenu::InfoButton);
+  button("ExitButton", "Quit", {0, -350}, {200, 80}, kGrey, {310, -160}, &TSK_MainMenu::OpenExitScreen);
 
-  // The info menu opens by its vertical scale (closed at start).
-  engine::Image& info = Card("InfoMenu", ui, {0, -630}, {660, 200});  // grows up from the bottom
+  // The info menu opens by its vertical scale (closed at start), growing up from its bottom edge.
+  engine::Image& info = Card("InfoMenu", frame, {0, -600}, {640, 200});
   info.rectTransform()->pivot = {0.5f, 0.0f};
   info.transform().SetLocalScale({1, 0, 1});
+  layout.Move(*info.rectTransform(), {-310, -320});
   menu.animMenu = &info.transform();
   struct Item {
     const char* name;
     const char* text;
     void (TSK_MainMenu::*fn)();
   };
+  // Reset asks first: it is one tap from the social buttons.
   const Item items[] = {
       {"ShareButton", "Share", &TSK_MainMenu::ShareGame},       {"RateButton", "Rate", &TSK_MainMenu::RateGame},
       {"MoreGamesButton", "Games", &TSK_MainMenu::OpenMoreGames}, {"PrivacyButton", "Privacy", &TSK_MainMenu::PrivacyDialogue},
       {"FacebookButton", "Facebook", &TSK_MainMenu::Facebook},  {"InstagramButton", "Instagram", &TSK_MainMenu::Instagram},
-      {"YoutubeButton", "Videos", &TSK_MainMenu::Youtube},      {"ResetButton", "Reset", &TSK_MainMenu::ResetGame},
+      {"YoutubeButton", "Videos", &TSK_MainMenu::Youtube},      {"ResetButton", "Reset", &TSK_MainMenu::AskResetGame},
   };
   for (int i = 0; i < 8; ++i) {
     const float x = -225 + 150 * (i % 4), y = i < 4 ? 45 : -45;
@@ -189,12 +242,12 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
     MakeButton(items[i].name, &info.transform(), items[i].text, {x, y}, {140, 80}, kBlue, menu,
                [&menu, fn] { (menu.*fn)(); });
   }
-  MakeButton("CloseInfoButton", &info.transform(), "x", {300, 115}, {50, 50}, kGrey, menu,
+  MakeButton("CloseInfoButton", &info.transform(), "x", {290, 115}, {50, 50}, kGrey, menu,
              [&menu] { menu.DisableInfo(); });
 
   engine::GameObject& exitScreen = Panel("ExitScreen", ui);
   exitScreen.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
-  engine::Transform* exitCard = &Card("ExitCard", &exitScreen.transform(), {0, 0}, {560, 360}).transform();
+  engine::Transform* exitCard = &FittedCard("ExitCard", &exitScreen.transform(), {560, 360}).transform();
   Label("ExitText", exitCard, "Leave the game?", {0, 80}, {500, 80}, 38);
   MakeButton("ExitYesButton", exitCard, "Quit", {-120, -80}, {200, 90}, kRed, menu, [&menu] { menu.ExitGame(); });
   MakeButton("ExitBackButton", exitCard, "Stay", {120, -80}, {200, 90}, kGreen, menu,
@@ -214,6 +267,30 @@ void BuildPlayerSelection(engine::GameObject& group) {
 }
 
 // --- Gameplay panel ------------------------------------------------------------------------------
+
+// The result part of the level-end card, with the HUD's statistics widgets in it: the
+// cleanliness gauge with the percentage, the grade, the cleanliness bar with its pass mark and
+// the stars counter.
+LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& dialogue, const KitPanelsSetup& setup) {
+  gameplay::UIManager* hud = setup.hud ? setup.hud->GetComponent<gameplay::UIManager>() : nullptr;
+  auto& summary = dialogue.AddComponent<LevelEndSummary>();
+  engine::GameObject* stats = hud ? hud->levelStats.get() : nullptr;
+  if (!stats) return summary;
+  stats->transform().SetParent(&card, false);
+  if (auto* r = stats->GetComponent<engine::RectTransform>()) r->Stretch();
+  engine::Transform* s = &stats->transform();
+  summary.gauge = hud->stars;
+  summary.percent = &Label("PercentText", s, "0%", {-170, 52}, {160, 56}, 44);
+  Label("CleanCaption", s, "clean", {-170, 10}, {160, 32}, 24);
+  summary.grade = &Label("GradeText", s, "", {95, 80}, {320, 70}, 60, {0.95f, 0.65f, 0.05f, 1});
+  summary.gradeCaption = &Label("GradeCaption", s, "", {95, 22}, {320, 40}, 26);
+  const float passX = -250 + 500 * gameplay::rules::kPassMark;
+  Card("PassMarkTick", s, {passX, -95}, {6, 44}, kInk).sprite.name = "";
+  Label("PassMarkText", s, "Pass mark " + std::to_string(static_cast<int>(gameplay::rules::kPassMark * 100)) + "%",
+        {0, -135}, {500, 36}, 24);
+  Label("StarsCaption", s, "stars", {-50, -190}, {160, 50}, 34).alignment = engine::TextAnchor::MiddleRight;
+  return summary;
+}
 
 void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) {
   auto& gc = group.AddComponent<TSK_GamePlay>();
@@ -247,7 +324,7 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   // Pause dialogue: resume, or back to the menu.
   engine::GameObject& pause = Panel("PauseDialogue", ui);
   pause.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
-  engine::Transform* pauseCard = &Card("PauseCard", &pause.transform(), {0, 0}, {560, 420}).transform();
+  engine::Transform* pauseCard = &FittedCard("PauseCard", &pause.transform(), {560, 420}).transform();
   Label("PauseTitle", pauseCard, "Paused", {0, 120}, {500, 80}, 48);
   MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); });
   MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
@@ -256,27 +333,34 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   engine::GameObject& exitDialogue = Panel("ExitDialogue", ui);  // nothing to offer in this game
   gc.ExitDialogue = &exitDialogue;
 
-  // Level-end dialogue: the banner and reward above the HUD's level statistics (which stay in
-  // view in the middle of the screen), the buttons below them.
+  // Level-end dialogue: the result card (banner, cleanliness against the pass mark, grade, stars
+  // and coins) above the buttons in portrait, beside them in landscape.
   engine::GameObject& win = Panel("GameWinDialogue", ui);
-  win.AddComponent<engine::Image>().color = {0, 0, 0, 0.2f};  // takes the presses meant for the washer
-  engine::Transform* top = &Box("GameWinTop", &win.transform(), {0, 300}, {620, 300}).transform();
-  engine::Image& complete = Card("CompleteBanner", top, {0, 60}, {560, 120}, kGreen);
+  win.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};  // takes the presses meant for the washer
+  PanelLayout& winLayout = MakeFrame("GameWinLayout", &win.transform(), {640, 1140}, {1240, 640});
+  engine::Image& resultCard = Card("GameWinResult", &winLayout.transform(), {0, 250}, {600, 600});
+  winLayout.Move(*resultCard.rectTransform(), {-315, 0});
+  engine::Transform* top = &resultCard.transform();
+  engine::Image& complete = Card("CompleteBanner", top, {0, 230}, {560, 110}, kGreen);
   Label("CompleteText", &complete.transform(), "Level complete!", {0, 0}, {540, 100}, 46, engine::colors::white);
-  engine::Image& failed = Card("FailedBanner", top, {0, 60}, {560, 120}, kRed);
+  engine::Image& failed = Card("FailedBanner", top, {0, 230}, {560, 110}, kRed);
   Label("FailedText", &failed.transform(), "Level failed", {0, 0}, {540, 100}, 46, engine::colors::white);
   gc.completeBanner = &complete.gameObject();
   gc.failedBanner = &failed.gameObject();
-  gc.GameWinTitleObject =
-      &Label("GameWinTitle", top, "On to the next level", {0, -30}, {540, 50}, 30, engine::colors::white).gameObject();
-  gc.SubLevelWinTitleObject =
-      &Label("SubLevelWinTitle", top, "Stage cleared", {0, -30}, {540, 50}, 30, engine::colors::white).gameObject();
+  gc.GameWinTitleObject = &Label("GameWinTitle", top, "On to the next level", {0, 150}, {540, 44}, 28).gameObject();
+  gc.SubLevelWinTitleObject = &Label("SubLevelWinTitle", top, "Stage cleared", {0, 150}, {540, 44}, 28).gameObject();
+  LevelEndSummary& summary = BuildLevelResult(*top, win, setup);
   engine::GameObject& reward = Panel("RewardPanel", top);
   gc.RewardPanel = &reward;
-  Label("RewardCaption", &reward.transform(), "Coins +", {-60, -100}, {220, 60}, 34, engine::colors::white);
-  gc.RewardText = &Label("RewardText", &reward.transform(), "0", {90, -100}, {160, 60}, 40, engine::colors::white);
+  Label("RewardCaption", &reward.transform(), "Coins +", {-90, -250}, {160, 50}, 34).alignment =
+      engine::TextAnchor::MiddleRight;
+  gc.RewardText = &Label("RewardText", &reward.transform(), "0", {40, -250}, {100, 50}, 34);
+  gc.RewardText->alignment = engine::TextAnchor::MiddleLeft;
+  summary.starCoins = &Label("StarCoinsText", &reward.transform(), "", {195, -250}, {200, 40}, 24);
+  summary.starCoins->alignment = engine::TextAnchor::MiddleLeft;
 
-  engine::Transform* winCard = &Card("GameWinCard", &win.transform(), {0, -400}, {620, 440}).transform();
+  engine::Transform* winCard = &Card("GameWinCard", &winLayout.transform(), {0, -340}, {600, 420}).transform();
+  winLayout.Move(*winCard->gameObject().GetComponent<engine::RectTransform>(), {315, 0});
   gc.watchVideoButton = &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 150}, {520, 70},
                                     kBlue, gc, [] {
                                       if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
@@ -295,7 +379,7 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   // Lose dialogue (for level ends reported as losses).
   engine::GameObject& lose = Panel("GameLooseDialogue", ui);
   lose.AddComponent<engine::Image>().color = {0, 0, 0, 0.35f};
-  engine::Transform* loseCard = &Card("GameLooseCard", &lose.transform(), {0, 0}, {600, 520}).transform();
+  engine::Transform* loseCard = &FittedCard("GameLooseCard", &lose.transform(), {600, 520}).transform();
   Label("GameLooseTitle", loseCard, "Oh no!", {0, 180}, {500, 80}, 48);
   engine::Button& revive = MakeButton("ReviveButton", loseCard, "Revive", {0, 40}, {420, 110}, kGreen, gc, [] {
     if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();

@@ -13,7 +13,7 @@ inline const engine::Color kBlue{0.20f, 0.56f, 0.96f, 1};
 inline const engine::Color kGreen{0.22f, 0.74f, 0.45f, 1};
 inline const engine::Color kRed{0.90f, 0.33f, 0.33f, 1};
 inline const engine::Color kGrey{0.76f, 0.79f, 0.86f, 1};
-inline const engine::Color kCard{0.97f, 0.98f, 1.0f, 0.96f};
+inline const engine::Color kCard{0.97f, 0.98f, 1.0f, 1};  // opaque: the world never shows through text
 
 // A stretched group (panel) under parent.
 inline engine::GameObject& Panel(const std::string& name, engine::Transform* parent) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "gameplay/LevelRules.h"
@@ -66,4 +67,16 @@ TEST(LevelRules, AStreakNeedsThreeAdvancesAndAMissBelowThreeKeepsTheCount) {
   EXPECT_EQ(s.Advance(), Streak::Change::None) << "counts above three change nothing more";
   EXPECT_EQ(s.Break(), Streak::Change::Ended);
   EXPECT_EQ(s.comboCount, 0);
+}
+
+TEST(LevelRules, GradesCleanlinessFromNoStarsBelowThePassMarkToThreeFromNineTenths) {
+  struct Case {
+    float cleanliness;
+    int stars;
+  };
+  for (const Case c : {Case{0, 0}, Case{std::nextafter(kPassMark, 0.0f), 0}, Case{kPassMark, 1},
+                       Case{0.66f, 1}, Case{2.0f / 3.0f, 2}, Case{0.899f, 2}, Case{0.9f, 3}, Case{1, 3}}) {
+    SCOPED_TRACE(c.cleanliness);
+    EXPECT_EQ(Grade(c.cleanliness), c.stars);
+  }
 }

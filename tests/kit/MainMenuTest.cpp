@@ -125,3 +125,21 @@ TEST_F(MainMenuTest, ResetLeavesAFreshProgressFile) {
   EXPECT_TRUE(file["PlayersData"].empty());
   EXPECT_EQ(SaveData::Instance->Level, 1);
 }
+
+TEST_F(MainMenuTest, TheInfoMenusResetAsksFirstAndOnlyItsResetButtonWipesTheProgress) {
+  BuildPanels();
+  menu->InfoButton();
+  world->Step(0.6);
+  SaveData::Instance->Level = 9;
+  TSK_SaveSystem::SaveProgress();
+  for (const char* answer : {"Cancel", "Reset"}) {
+    SCOPED_TRACE(answer);
+    ASSERT_TRUE(world->ui().Click(*world, "ResetButton"));
+    ASSERT_EQ(Native().dialogs().size(), 1u);
+    EXPECT_EQ(Native().dialogs()[0].buttons, (std::vector<std::string>{"Reset", "Cancel"}));
+    EXPECT_EQ(SavedFile(persistent)["Level"], 9) << "nothing is lost before the answer";
+    ASSERT_TRUE(Native().Answer(answer));
+  }
+  EXPECT_EQ(SavedFile(persistent)["Level"], 1);
+  EXPECT_EQ(SaveData::Instance->Level, 1);
+}

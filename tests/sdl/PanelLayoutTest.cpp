@@ -1,0 +1,136 @@
+// Every panel of the game lies whole inside the window, on every window shape from 640x480 to
+// 3840x2160 in both orientations and after a resize: the real program visits the menu with its
+// info menu open, the settings, the washers panel, the pause card and the level-end card, and
+// each screenshot's trace line says where every drawn widget is.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ProgramRun.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Shape {
+  const char* start;  // the window the program opens
+  const char* shown;  // the window after the script's resize (the same when none)
+};
+
+// The moments the script below leads to, and a widget that shows each was reached.
+struct Moment {
+  double at;
+  const char* mustShow;
+};
+const Moment kMoments[] = {{5.9, "InfoMenu/ResetButton"},
+                           {7.0, "SettingsCard/SaveSettingsButton"},
+                           {8.6, "PlayerSelectionCanvas/BackButton"},
+                           {11.0, "PauseCard/BackToGameButton"},
+                           {24.5, "GameWinCard/ReplayButton"}};
+
+const char* kScript =
+    "4.5 resize SHOWN\n"
+    "5 click InfoButton\n"
+    "6 click CloseInfoButton\n"
+    "6.6 click SettingsButton\n"
+    "7.2 click DiscardAndCloseButton\n"
+    "7.5 click PlayerSelectionButton\n"
+    "8.7 click BackButton\n"
+    "9.6 click PlayButton\n"
+    "10.5 click PauseButton\n"
+    "11.2 click BackToGameButton\n"
+    "11.5 press\n";
+
+struct Box {
+  double x, y, w, h;
+  bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+Box BoxOf(const json& r) { return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()}; }
+
+class PanelLayout : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
+  const Shape shape = GetParam();
+  std::string name = std::string(shape.start) + "-" + shape.shown;
+  const auto dir = TestFolder("layout-" + name);
+  std::string script = kScript;
+  script.replace(script.find("SHOWN"), 5, shape.shown);
+  std::ofstream(dir / "script.txt") << script;
+  // Ten frames a second: the panels' own motion (fades, the info menu's opening) still plays out.
+  std::string args = std::string("--fps 10 --seed 3 --seconds 25 --screen ") + shape.start + " --data-dir '" +
+                     (dir / "data").string() + "' --script '" + (dir / "script.txt").string() + "' --trace '" +
+                     (dir / "trace.jsonl").string() + "'";
+  for (std::size_t i = 0; i < std::size(kMoments); ++i)
+    args += " --screenshot '" + (dir / ("shot" + std::to_string(i) + ".png")).string() + "' --at " +
+            std::to_string(kMoments[i].at);
+  const ProgramResult r = RunProgram(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  int w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(shape.shown, "%dx%d", &w, &h), 2);
+  std::vector<json> shots;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line);) {
+    json j = json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.value("kind", "") == "screenshot") shots.push_back(std::move(j));
+  }
+  ASSERT_EQ(shots.size(), std::size(kMoments)) << r.output;
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const json& widgets = shots[i]["widgets"];
+    SCOPED_TRACE(std::string("at ") + std::to_string(kMoments[i].at) + " s, expecting " + kMoments[i].mustShow);
+    bool reached = false;
+    // A widget that covers the whole window (a dialogue's shade) hides the buttons drawn before it.
+    std::size_t topLayer = 0;
+    for (std::size_t k = 0; k < widgets.size(); ++k) {
+      const Box b = BoxOf(widgets[k]["rect"]);
+      if (b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h) topLayer = k;
+    }
+    std::vector<std::pair<std::string, Box>> buttons;
+    for (std::size_t k = 0; k < widgets.size(); ++k) {
+      const json& wd = widgets[k];
+      const std::string path = wd["path"].get<std::string>();
+      const Box b = BoxOf(wd["rect"]);
+      if (b.w < 1 || b.h < 1) continue;  // scaled to nothing: a closed menu or an idle pop-up
+      reached |= path.find(kMoments[i].mustShow) != std::string::npos;
+      EXPECT_TRUE(b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1)
+          << path << " lies at [" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "] in a " << w << "x" << h
+          << " window";
+      if (k >= topLayer && wd.value("sprite", "") == "Button") buttons.emplace_back(path, b);
+    }
+    EXPECT_TRUE(reached) << "the panel was not shown";
+    if (i + 1 == shots.size()) {
+      // The level-end card explains the result.
+      std::string texts;
+      for (const json& wd : widgets)
+        if (wd["type"] == "text") texts += wd.value("text", "") + "|";
+      for (const char* words : {"%|", "|clean|", "|Pass mark 33%|", "|stars|", " / "})
+        EXPECT_NE(texts.find(words), std::string::npos) << "no \"" << words << "\" in " << texts;
+      EXPECT_TRUE(texts.find("|Grade ") != std::string::npos || texts.find("|Clean a third to pass|") != std::string::npos)
+          << texts;
+    }
+    for (std::size_t a = 0; a < buttons.size(); ++a)
+      for (std::size_t c = a + 1; c < buttons.size(); ++c)
+        EXPECT_FALSE(buttons[a].second.Overlaps(buttons[c].second)) << buttons[a].first << " overlaps " << buttons[c].first;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, PanelLayout,
+                         ::testing::Values(Shape{"640x480", "640x480"}, Shape{"480x640", "480x640"},
+                                           Shape{"720x1280", "720x1280"}, Shape{"1280x720", "1280x720"},
+                                           Shape{"1024x768", "1024x768"}, Shape{"768x1024", "768x1024"},
+                                           Shape{"720x1000", "720x1000"}, Shape{"3840x2160", "3840x2160"},
+                                           Shape{"2160x3840", "2160x3840"}, Shape{"720x1280", "1280x720"},
+                                           Shape{"1280x720", "768x1024"}),
+                         [](const auto& info) {
+                           std::string n = std::string(info.param.start) +
+                                           (std::string(info.param.start) == info.param.shown
+                                                ? ""
+                                                : std::string("_to_") + info.param.shown);
+                           for (char& c : n)
+                             if (c == 'x') c = '_';
+                           return n;
+                         });
+
+}  // namespace
