@@ -427,6 +427,7 @@ void BuildKitPanels(const KitPanelsSetup& setup) {
   BuildAudioController();
   EnsureNativeDialogView();
   EnsureTestAdView();
+  BuildKitServices();
 
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
   engine::GameObject& selection = engine::GameObject::Create("PlayerSelection");

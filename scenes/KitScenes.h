@@ -43,6 +43,11 @@ std::vector<engine::GameObject*> WasherModelsOf(engine::GameObject* washer);
 // and the effects of the bought items on this scene's washer and belt.
 void BuildStore(const KitPanelsSetup& setup);
 
+// The kit's persistent services (scenes/KitNotifications.cpp): the reminder notification, the
+// leaderboard manager and the on-screen toast of a desktop notification; made in every scene
+// so that a run may start anywhere, and kept once.
+void BuildKitServices();
+
 // "SplashScreen"
 void BuildSplashScene();
 

@@ -15,6 +15,7 @@ void BuildSplashScene() {
 
   BuildAudioController();
   EnsureNativeDialogView();
+  BuildKitServices();
 
   engine::GameObject& root = engine::GameObject::Create("SplashCanvas");
   root.AddComponent<engine::Canvas>();
