@@ -11,6 +11,7 @@
 #include "kit/TSKSettings.h"
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_SaveSystem.h"
+#include "monetisation/AdsManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"
@@ -61,9 +62,8 @@ void TSK_PlayerSelection::RequestAd() {
   const int c = currentCounter;
   ++currentCounter;
   if (c == 0) {
-    if (TSKSettings::GetPlacementByName(Shared::PlacementNames::PlayerSelection)) {
-      // The ads facade shows the placement here once it exists: AdsManager.ShowAds(placement).
-      SharedUtils::ShowMessage_TSK("Ad requested for the placement PlayerSelection");
+    if (const auto placement = TSKSettings::GetPlacementByName(Shared::PlacementNames::PlayerSelection)) {
+      Vantle::AdsManager::ShowAds(*placement);
     } else {
       SharedUtils::ShowWarning_TSK("Placement not defined for " + EnumText(Shared::PlacementNames::PlayerSelection) +
                                    " in TSKSettings !");

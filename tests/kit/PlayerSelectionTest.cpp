@@ -217,7 +217,12 @@ TEST_F(PlayerSelectionTest, TheChooseControlAndPagingFollowTheShownCharacter) {
 }
 
 TEST_F(PlayerSelectionTest, AnAdIsRequestedOnTheFirstOpeningAndThenOnEveryThird) {
+  using PelkoInteractive::Shared::PlacementNames;
+  using PelkoInteractive::Shared::PlacementTypes;
   PelkoInteractive::Shared::SharedUtils::EnableLogs = true;
+  // A placement switched off: every request through the ads facade says so in the kit log.
+  TSKSettings::Instance().EnableAdvertisements = true;
+  TSKSettings::Instance().AdPlacement = {AdPlacements(false, PlacementNames::PlayerSelection, PlacementTypes::Network)};
   engine::LogCapture log;
   Build();
   std::vector<int> adOpenings;
@@ -225,13 +230,16 @@ TEST_F(PlayerSelectionTest, AnAdIsRequestedOnTheFirstOpeningAndThenOnEveryThird)
     const std::size_t before = log.lines.size();
     Open();
     for (std::size_t i = before; i < log.lines.size(); ++i)
-      if (log.lines[i].text.find("PlayerSelection") != std::string::npos) adOpenings.push_back(opening);
+      if (log.lines[i].text.find("Ads are turned off for this Placement !") != std::string::npos)
+        adOpenings.push_back(opening);
     Close();
   }
   EXPECT_EQ(adOpenings, (std::vector<int>{1, 4, 7}));
-  if (!TSKSettings::GetPlacementByName(PelkoInteractive::Shared::PlacementNames::PlayerSelection)) {
-    EXPECT_TRUE(log.Contains("Placement not defined for PlayerSelection in TSKSettings !"));
-  }
+
+  TSKSettings::Instance().AdPlacement.clear();
+  sel->currentCounter = 0;
+  Open();
+  EXPECT_TRUE(log.Contains("Placement not defined for PlayerSelection in TSKSettings !"));
 }
 
 TEST_F(PlayerSelectionTest, ACharacterPricedBelowOneCoinIsRefusedAtSetUpAndNeverSold) {
