@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/World.h"
 
@@ -40,7 +41,7 @@ class Worker {
 
   // Completions in submission order: a piece that finished early waits for the ones before it.
   void Deliver(bool waitForAll) {
-    std::deque<std::shared_ptr<Job>> ready;
+    std::vector<std::shared_ptr<Job>> ready;  // not a deque: an empty vector allocates nothing
     {
       std::unique_lock lock(mutex_);
       if (waitForAll) finishedSignal_.wait(lock, [&] { return pendingWork_ == 0 && queuedWork() == 0; });
