@@ -50,21 +50,25 @@ void DishPainter::Update() {
   Spawner* spawner = Spawner::Instance();
   if (!spawner || !spawner->gameStarted || !CanPaint()) return;
   PlatformData& platform = *currentPlatform;
-  meshDirty->GetColors(colors);
-  meshClean->GetColors(colorsRight);
   const std::size_t n = xs_.size();
-  if (colors.size() != n) colors.assign(n, engine::colors::white);
-  if (colorsRight.size() != n) colorsRight.assign(n, engine::colors::clear);
+  // Painted in place; a mesh without colours gets them once.
+  if (meshDirty->colors().size() != n) meshDirty->SetColors(std::vector<engine::Color>(n, engine::colors::white));
+  if (meshClean->colors().size() != n) meshClean->SetColors(std::vector<engine::Color>(n, engine::colors::clear));
   const VertexBlocks blocks{blockCentre_.data(), blockExtent_.data()};
+  bool changed = false;
   const bool allCleaned = PaintVerticesInBox(
       {xs_.data(), ys_.data(), zs_.data()}, n, dirtyTranform->localToWorldMatrix(), col->bounds(),
-      colors.data(), colorsRight.data(), platform.dirtyVertexColored.data(), &blocks);
+      meshDirty->colorsToPaint().data(), meshClean->colorsToPaint().data(), platform.dirtyVertexColored.data(),
+      &blocks, &changed);
   if (allCleaned && !platform.perfectActionCalled) {
     platform.perfectActionCalled = true;
     if (UIManager* hud = UIManager::Instance()) hud->PerfectAction();
   }
-  meshDirty->SetColors(colors);
-  meshClean->SetColors(colorsRight);
+  // Renderers upload the colours only in frames that painted something new.
+  if (changed) {
+    meshDirty->ColorsChanged();
+    meshClean->ColorsChanged();
+  }
 }
 
 void DishPainter::OnTriggerEnter(engine::Collider& other) {

@@ -27,8 +27,6 @@ class DishPainter : public engine::Component {
   engine::Ref<engine::Transform> dirtyTranform;
   engine::Mesh* meshDirty = nullptr;
   engine::Mesh* meshClean = nullptr;
-  std::vector<engine::Color> colors;       // working copy of the dirty mesh's colours
-  std::vector<engine::Color> colorsRight;  // working copy of the clean mesh's colours
   engine::Ref<engine::Collider> col;
   engine::Ref<PlatformData> currentPlatform;
   engine::Ref<engine::AudioSource> aSource;

@@ -27,7 +27,7 @@ void BuildVertexBlocks(VertexColumns positions, std::size_t count,
 
 bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld,
                         const engine::Bounds& box, engine::Color* dirty, engine::Color* clean,
-                        std::uint8_t* painted, const VertexBlocks* blocks) {
+                        std::uint8_t* painted, const VertexBlocks* blocks, bool* newlyPainted) {
   // The affine part of the matrix as scalars; plain float views of the arrays, because glm's
   // vector types hide their members from the vectoriser. The caller's arrays never overlap.
   const float m00 = toWorld[0][0], m01 = toWorld[0][1], m02 = toWorld[0][2];
@@ -51,7 +51,7 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
   // Blocks of a part of a ring: the head covers a few of them, so most skip the colour writes.
   constexpr std::size_t kBlock = kPaintBlock;
   alignas(16) float mask[kBlock];
-  unsigned all = 1;
+  unsigned all = 1, fresh = 0;
   for (std::size_t s = 0; s < count; s += kBlock) {
     const std::size_t n = std::min(kBlock, count - s);
     unsigned blockAll = 1, any = 0;
@@ -82,7 +82,9 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
                      static_cast<int>(wz >= minZ) & static_cast<int>(wz <= maxZ);
       mask[k] = static_cast<float>(in);
       any |= static_cast<unsigned>(in);
-      const unsigned flag = F[s + k] | static_cast<unsigned>(in);
+      const unsigned old = F[s + k];
+      fresh |= static_cast<unsigned>(in) & (old ^ 1u);
+      const unsigned flag = old | static_cast<unsigned>(in);
       F[s + k] = static_cast<std::uint8_t>(flag);
       blockAll &= flag;
     }
@@ -100,6 +102,7 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
       c[4 * k + 3] = c[4 * k + 3] * keep + in;
     }
   }
+  if (newlyPainted) *newlyPainted = fresh != 0;
   return all != 0;
 }
 

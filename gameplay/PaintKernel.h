@@ -36,9 +36,11 @@ void BuildVertexBlocks(VertexColumns positions, std::size_t count,
 // dirty[k].a = 0, clean[k] = white and painted[k] = 1 (flags hold 0 or 1). Returns true when
 // every painted[k] is set afterwards (flags set by earlier calls count; an empty mesh is all
 // cleaned). blocks, when given, must come from BuildVertexBlocks over the same positions; the
-// result is the same.
+// result is the same. newlyPainted, when given, is set to whether some painted[k] went from 0 to
+// 1 (the only case in which the colours change, as they follow the flags).
 bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld,
                         const engine::Bounds& box, engine::Color* dirty, engine::Color* clean,
-                        std::uint8_t* painted, const VertexBlocks* blocks = nullptr);
+                        std::uint8_t* painted, const VertexBlocks* blocks = nullptr,
+                        bool* newlyPainted = nullptr);
 
 }  // namespace gameplay

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 
 #include "platform/engine/Check.h"
 
@@ -22,7 +23,15 @@ Mesh::Mesh(const Mesh& other)
       triangles_(other.triangles_),
       bounds_(other.bounds_),
       version_(other.version_),
+      colorsVersion_(other.colorsVersion_),
+      shapeVersion_(other.shapeVersion_),
       id_(g_nextMeshId++) {}
+
+void Mesh::TakeVersions(const Mesh& other) {
+  version_ = std::max(version_, other.version_) + 1;
+  colorsVersion_ = std::max(colorsVersion_, other.colorsVersion_) + 1;
+  shapeVersion_ = std::max(shapeVersion_, other.shapeVersion_) + 1;
+}
 
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this == &other) return *this;
@@ -33,8 +42,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
   uv_ = other.uv_;
   triangles_ = other.triangles_;
   bounds_ = other.bounds_;
-  // Strictly newer than both, so a renderer that uploaded either one sees a change.
-  version_ = std::max(version_, other.version_) + 1;
+  TakeVersions(other);
   return *this;
 }
 
@@ -47,6 +55,8 @@ Mesh::Mesh(Mesh&& other) noexcept
       triangles_(std::move(other.triangles_)),
       bounds_(other.bounds_),
       version_(other.version_),
+      colorsVersion_(other.colorsVersion_),
+      shapeVersion_(other.shapeVersion_),
       id_(g_nextMeshId++) {
   other.Clear();
 }
@@ -60,7 +70,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
   uv_ = std::move(other.uv_);
   triangles_ = std::move(other.triangles_);
   bounds_ = other.bounds_;
-  version_ = std::max(version_, other.version_) + 1;
+  TakeVersions(other);
   other.Clear();
   return *this;
 }
@@ -71,7 +81,8 @@ void Mesh::SetAttribute(std::vector<T>& dst, std::span<const T> src, const char*
     throw SetupError(std::string("Mesh::") + what + " on '" + name + "': " + std::to_string(src.size()) +
                      " entries for " + std::to_string(vertices_.size()) + " vertices (set the vertices first)");
   dst.assign(src.begin(), src.end());
-  ++version_;
+  constexpr bool isColors = std::is_same_v<T, Color>;  // the only attribute of that type
+  Touch(!isColors, isColors);
 }
 
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
@@ -87,7 +98,7 @@ void Mesh::SetVertices(std::span<const Vector3> vertices) {
   }
   vertices_.assign(vertices.begin(), vertices.end());
   RecalculateBounds();
-  ++version_;
+  Touch(true, true);  // a new count drops the colours
 }
 
 void Mesh::SetNormals(std::span<const Vector3> normals) { SetAttribute(normals_, normals, "SetNormals"); }
@@ -103,7 +114,7 @@ void Mesh::SetTriangles(std::span<const int> triangles) {
       throw SetupError("Mesh::SetTriangles on '" + name + "': index " + std::to_string(index) +
                        " is outside the " + std::to_string(vertexCount()) + " vertices");
   triangles_.assign(triangles.begin(), triangles.end());
-  ++version_;
+  Touch(true, false);
 }
 
 void Mesh::RecalculateNormals() {
@@ -121,7 +132,7 @@ void Mesh::RecalculateNormals() {
     const float len = glm::length(n);
     n = len > 0 ? n / len : Vector3{0, 1, 0};
   }
-  ++version_;
+  Touch(true, false);
 }
 
 void Mesh::RecalculateBounds() {
@@ -140,7 +151,7 @@ void Mesh::Clear() {
   uv_.clear();
   triangles_.clear();
   bounds_ = Bounds{};
-  ++version_;
+  Touch(true, true);
 }
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 #pragma once
 // Triangle mesh data: positions, normals, RGBA colours, optional uv, and triangles.
 //
-// Storage is contiguous and each Set* copies into the existing buffers, so code that reads the
-// colours into its own vector and writes them back each frame allocates nothing once the sizes
-// are stable. Every Set* (and every assignment of another mesh) bumps version(), so a renderer
-// knows when to re-upload; id() tells mesh instances apart (a copy gets a new id).
+// Storage is contiguous and each Set* copies into the existing buffers. Colours can also be
+// painted in place (colorsToPaint). Every change (and every assignment of another mesh) bumps
+// version(); a colour change bumps colorsVersion() and any other change shapeVersion(), so a
+// renderer re-sends only the buffer that changed. id() tells mesh instances apart (a copy gets a
+// new id).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ class Mesh {
   void SetUVs(std::span<const Vector2> uv);
   // Three indices per triangle, each below vertexCount().
   void SetTriangles(std::span<const int> triangles);
+  // The colours for writing in place (vertexCount() entries, or none): call ColorsChanged()
+  // after changing any, so renderers see it.
+  std::span<Color> colorsToPaint() { return colors_; }
+  void ColorsChanged() { Touch(false, true); }
 
   // Copies into out, reusing its capacity (empty when the mesh has no colours).
   void GetVertices(std::vector<Vector3>& out) const { out.assign(vertices_.begin(), vertices_.end()); }
@@ -56,6 +61,8 @@ class Mesh {
   void Clear();
 
   std::uint64_t version() const { return version_; }
+  std::uint64_t colorsVersion() const { return colorsVersion_; }
+  std::uint64_t shapeVersion() const { return shapeVersion_; }
   std::uint64_t id() const { return id_; }
 
  private:
@@ -65,8 +72,17 @@ class Mesh {
   std::vector<Vector2> uv_;
   std::vector<int> triangles_;
   Bounds bounds_{};
-  std::uint64_t version_ = 0;
+  std::uint64_t version_ = 0, colorsVersion_ = 0, shapeVersion_ = 0;
   std::uint64_t id_;
+
+  void Touch(bool shape, bool colors) {
+    ++version_;
+    if (shape) ++shapeVersion_;
+    if (colors) ++colorsVersion_;
+  }
+  // After taking another mesh's content: strictly newer than both, so a renderer that uploaded
+  // either one sees a change.
+  void TakeVersions(const Mesh& other);
 
   template <class T> void SetAttribute(std::vector<T>& dst, std::span<const T> src, const char* what);
 };

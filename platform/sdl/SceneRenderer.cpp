@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/Camera.h"
@@ -196,6 +197,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
 SceneRenderer::~SceneRenderer() {
   for (auto& [id, m] : meshes_) {
     glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.cbo);
     glDeleteBuffers(1, &m.ebo);
     glDeleteVertexArrays(1, &m.vao);
   }
@@ -211,39 +213,71 @@ SceneRenderer::~SceneRenderer() {
 SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
   GpuMesh& g = meshes_[mesh.id()];
   g.lastUsed = frame_;
-  if (g.version == mesh.version() && g.vao) return g;
+  const bool shape = !g.vao || g.shapeVersion != mesh.shapeVersion();
+  const bool colors = !g.vao || g.colorsVersion != mesh.colorsVersion();
+  if (!shape && !colors) return g;
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.cbo);
     glGenBuffers(1, &g.ebo);
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    SetFloatAttributes(kMeshVertexLayout);
+    // Attribute locations as in kMeshVertex: 0 position, 1 normal, 3 uv from the shape buffer,
+    // 2 colour from the colour buffer.
+    constexpr GLsizei stride = 8 * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    for (const auto [index, size, offset] : {std::array{0, 3, 0}, std::array{1, 3, 3}, std::array{3, 2, 6}}) {
+      glEnableVertexAttribArray(static_cast<GLuint>(index));
+      glVertexAttribPointer(static_cast<GLuint>(index), size, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(offset) * sizeof(float)));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   } else {
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   }
   const auto& v = mesh.vertices();
-  const auto& n = mesh.normals();
-  const auto& c = mesh.colors();
-  const auto& uv = mesh.uv();
-  staging_.resize(v.size() * 12);
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    float* d = &staging_[i * 12];
-    d[0] = v[i].x, d[1] = v[i].y, d[2] = v[i].z;
-    const engine::Vector3 nn = i < n.size() ? n[i] : engine::Vector3{0};
-    d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
-    const engine::Color cc = i < c.size() ? c[i] : engine::colors::white;
-    d[6] = cc.r, d[7] = cc.g, d[8] = cc.b, d[9] = cc.a;
-    const engine::Vector2 tt = i < uv.size() ? uv[i] : engine::Vector2{0};
-    d[10] = tt.x, d[11] = tt.y;
+  if (shape) {
+    const auto& n = mesh.normals();
+    const auto& uv = mesh.uv();
+    staging_.resize(v.size() * 8);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      float* d = &staging_[i * 8];
+      d[0] = v[i].x, d[1] = v[i].y, d[2] = v[i].z;
+      const engine::Vector3 nn = i < n.size() ? n[i] : engine::Vector3{0};
+      d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
+      const engine::Vector2 tt = i < uv.size() ? uv[i] : engine::Vector2{0};
+      d[6] = tt.x, d[7] = tt.y;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
+                 GL_STATIC_DRAW);
+    const auto& tri = mesh.triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(int)), tri.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(tri.size());
+    g.shapeVersion = mesh.shapeVersion();
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(), GL_DYNAMIC_DRAW);
-  const auto& tri = mesh.triangles();
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(int)), tri.data(), GL_STATIC_DRAW);
-  g.indexCount = static_cast<GLsizei>(tri.size());
-  g.version = mesh.version();
+  if (colors || shape) {
+    const auto& c = mesh.colors();
+    const float* data = reinterpret_cast<const float*>(c.data());
+    if (c.size() != v.size()) {  // missing colours draw white
+      staging_.assign(v.size() * 4, 1.0f);
+      for (std::size_t i = 0; i < std::min(c.size(), v.size()); ++i)
+        for (int k = 0; k < 4; ++k) staging_[i * 4 + k] = c[i][k];
+      data = staging_.data();
+    }
+    const std::size_t bytes = v.size() * sizeof(engine::Color);
+    glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
+    if (bytes == g.colorBytes) {
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+      g.colorBytes = bytes;
+    }
+    g.colorsVersion = mesh.colorsVersion();
+  }
   return g;
 }
 
@@ -479,6 +513,7 @@ void SceneRenderer::EvictUnused() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (frame_ - it->second.lastUsed > 600) {
       glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.cbo);
       glDeleteBuffers(1, &it->second.ebo);
       glDeleteVertexArrays(1, &it->second.vao);
       it = meshes_.erase(it);

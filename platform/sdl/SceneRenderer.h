@@ -50,8 +50,11 @@ class SceneRenderer {
 
  private:
   struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    std::uint64_t version = ~0ull;
+    // Shape (positions, normals, uv) and triangles are sent when the shape changes, the colours
+    // (their own buffer) when they change: painting never re-sends the rest.
+    GLuint vao = 0, vbo = 0, cbo = 0, ebo = 0;
+    std::uint64_t shapeVersion = ~0ull, colorsVersion = ~0ull;
+    std::size_t colorBytes = 0;
     GLsizei indexCount = 0;
     std::int64_t lastUsed = 0;
   };

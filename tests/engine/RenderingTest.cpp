@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,34 @@ Mesh Quad() {
 }  // namespace
 
 // --- Mesh ---------------------------------------------------------------------------------
+
+// A renderer re-sends only the buffer whose version moved.
+TEST(Mesh, ColourChangesAndShapeChangesHaveTheirOwnVersions) {
+  Mesh m = Quad();
+  struct Change {
+    const char* what;
+    std::function<void(Mesh&)> apply;
+    bool shape, colours;
+  };
+  const std::vector<Color> white(4, colors::white);
+  const Change changes[] = {
+      {"SetColors", [&](Mesh& x) { x.SetColors(white); }, false, true},
+      {"painted in place", [](Mesh& x) { x.colorsToPaint()[0].a = 0; x.ColorsChanged(); }, false, true},
+      {"SetTriangles", [](Mesh& x) { x.SetTriangles(std::vector<int>(x.triangles())); }, true, false},
+      {"RecalculateNormals", [](Mesh& x) { x.RecalculateNormals(); }, true, false},
+      {"SetVertices", [](Mesh& x) { x.SetVertices(std::vector<Vector3>(x.vertices())); }, true, true},
+      {"assigned", [](Mesh& x) { x = Quad(); }, true, true},
+      {"Clear", [](Mesh& x) { x.Clear(); }, true, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t v = m.version(), s = m.shapeVersion(), k = m.colorsVersion();
+    c.apply(m);
+    EXPECT_GT(m.version(), v);
+    EXPECT_EQ(m.shapeVersion() != s, c.shape);
+    EXPECT_EQ(m.colorsVersion() != k, c.colours);
+  }
+}
 
 TEST(Mesh, EverySetterBumpsTheVersionAndVerticesRecalculateTheBounds) {
   Mesh m = Quad();

@@ -78,6 +78,25 @@ TEST(PaintKernel, ReportsAllCleanedOnlyWhenEveryFlagIsSetCountingEarlierFrames) 
       << "an empty mesh has nothing left to clean";
 }
 
+// The painter uploads the colours only when this says something new was painted.
+TEST(PaintKernel, SaysWhetherAnyVertexWasNewlyPainted) {
+  const std::vector<Vector3> pos{{0, 0, 0}, {5, 0, 0}};
+  const Columns cols(pos);
+  std::vector<Color> dirty(2, colors::white), clean(2, colors::clear);
+  std::vector<std::uint8_t> flags{0, 0};
+  const Bounds left{{-1, -1, -1}, {1, 1, 1}}, nowhere{{20, 20, 20}, {21, 21, 21}};
+  const glm::mat4 id(1);
+  struct Step {
+    const Bounds* box;
+    bool fresh;
+  };
+  for (const Step& s : {Step{&left, true}, Step{&left, false}, Step{&nowhere, false}}) {
+    bool fresh = !s.fresh;
+    PaintVerticesInBox(cols.view(), 2, id, *s.box, dirty.data(), clean.data(), flags.data(), nullptr, &fresh);
+    EXPECT_EQ(fresh, s.fresh);
+  }
+}
+
 TEST(PaintKernel, SkippingBlocksByTheirBoxesPaintsExactlyWhatTheFullTestPaints) {
   // A real plate shape under many placements of the head and the plate, some with the head's
   // faces running through vertices, compared vertex by vertex with the unculled loop.
