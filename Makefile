@@ -1,10 +1,12 @@
 # make run   set up (Debian packages), build, and play (a short headless demo without a display)
 # make test  set up, build, and run the whole suite
 # make bench set up, build, and run the benchmarks
+# make server set up, build, and run the local product server on 127.0.0.1:$(PORT) with the sample data
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PORT ?= 8080
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench server clean
 all: build
 
 deps:
@@ -29,6 +31,9 @@ test: build
 
 bench: build
 	@bash tools/run-benchmarks.sh $(BUILD)
+
+server: build
+	@./$(BUILD)/suds-product-server --host 127.0.0.1 --port $(PORT) $(ARGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -39,6 +39,10 @@ function(suds_test_folders)
     if(TARGET sample_creatives)
       add_dependencies(${target} sample_creatives)
     endif()
+    if(TARGET suds-product-server)
+      add_dependencies(${target} suds-product-server)
+      target_compile_definitions(${target} PRIVATE SUDS_PRODUCT_SERVER_EXE="$<TARGET_FILE:suds-product-server>")
+    endif()
     target_compile_definitions(${target} PRIVATE
       SUDS_EXE="$<TARGET_FILE:suds>"
       SUDS_SAMPLE_CREATIVES="${CMAKE_BINARY_DIR}/sample-creatives"

@@ -340,6 +340,10 @@ TSKSettings TSKSettings::FromJson(const Json& j) {
     ReadHost(*it, "AppleWeb", s.Hosts.AppleWeb);
     ReadHost(*it, "AmazonAppstore", s.Hosts.AmazonAppstore);
   }
+  Read(j, "ProductServerURL", s.ProductServerURL);
+  if (!s.ProductServerURL.empty() && s.ProductServerURL.rfind("http://", 0) != 0 &&
+      s.ProductServerURL.rfind("https://", 0) != 0)
+    JsonFields::Fail("ProductServerURL", "an http:// or https:// address", j.at("ProductServerURL"));
   return s;
 }
 
@@ -392,6 +396,7 @@ Json TSKSettings::ToJson() const {
                      {"AppleAppStore", Hosts.AppleAppStore},
                      {"AppleWeb", Hosts.AppleWeb},
                      {"AmazonAppstore", Hosts.AmazonAppstore}};
+  j["ProductServerURL"] = ProductServerURL;
   return j;
 }
 

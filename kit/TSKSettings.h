@@ -75,6 +75,9 @@ class TSKSettings {
   std::vector<AdPlacements> AdPlacement;
   // Store hosts for the store and rate-us addresses (JSON member "StoreHosts").
   Shared::StoreHosts Hosts;
+  // Base address of the studio's product server (http or https); empty: none, the game runs on
+  // its bundled settings. The program's --server overrides it.
+  std::string ProductServerURL;
 
   // --- Shared instance ----------------------------------------------------------------------
   // Loaded on first use. A missing resource gives the defaults silently; a present but malformed
@@ -143,7 +146,8 @@ class TSKSettings {
 
   // --- JSON form ----------------------------------------------------------------------------
   // Fields by name; missing members keep their defaults. Throws JsonReadError on a member of the
-  // wrong type, an undeclared enumeration value or a store host that is not a host name. Time
+  // wrong type, an undeclared enumeration value, a store host that is not a host name or a
+  // product-server address that is not http or https. Time
   // scales and counts out of their range take their default, with a warning naming the member.
   static TSKSettings FromJson(const Json& json);
   // The record in a settings file's text; origin names it in the warning when the text is not a

@@ -14,6 +14,7 @@
 #include "kit/SaveData.h"
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_GameSettings.h"
+#include "kit/TSK_Initializer.h"
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_MainMenu.h"
 #include "kit/TSK_StoreManager.h"
@@ -428,6 +429,8 @@ void BuildKitPanels(const KitPanelsSetup& setup) {
   EnsureNativeDialogView();
   EnsureTestAdView();
   BuildKitServices();
+  // The remote configuration: the project record, placements and keys from the product server.
+  engine::GameObject::Create("TSK_Initializer").AddComponent<TSK_Initializer>();
 
   engine::GameObject& menu = engine::GameObject::Create("MainMenu");
   engine::GameObject& selection = engine::GameObject::Create("PlayerSelection");

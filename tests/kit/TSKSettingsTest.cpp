@@ -70,6 +70,7 @@ TEST_F(TSKSettingsTest, WarnsAndUsesTheDefaultsWhenTheResourceIsMalformed) {
       {R"({"AdPlacement": [{"Use": true, "PlacementName": "Nowhere", "PlacementType": "Network"}]})", "PlacementName"},
       {R"({"PauseTimeScale": "0.01"})", "PauseTimeScale"},
       {R"({"StoreHosts": {"GooglePlay": "evil.test/phish?"}})", "GooglePlay"},
+      {R"({"ProductServerURL": "file:///etc/passwd"})", "ProductServerURL"},
       {R"({"VideoAds": [1]})", "VideoAds"},
       {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than"},
       {R"({"AdPlacement": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "nested deeper than"},
