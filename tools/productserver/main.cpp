@@ -153,12 +153,12 @@ int main(int argc, char** argv) {
   httplib::Server server;
   server.set_tcp_nodelay(true);
   server.set_payload_max_length(1 << 20);
+  server.set_keep_alive_timeout(1);  // an idle client holds up a stop no longer than this
   for (const char* path : kFormPaths) {
     server.Post(path, [&, path](const httplib::Request& req, httplib::Response& res) {
       const Form form = ParseForm(req.body);
       const std::optional<Fault> fault = faults.For(path);
       Respond(res, answers.Post(path, form), fault, shutdown, "text/plain; charset=utf-8");
-      log.Write(req, form, res.status, fault ? Describe(*fault) : "");
     });
   }
   server.Get(R"(/pelkoads/ads/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
@@ -169,11 +169,14 @@ int main(int argc, char** argv) {
       answer = {200, std::string(std::istreambuf_iterator<char>(in), {})};
     }
     Respond(res, std::move(answer), fault, shutdown, "application/octet-stream");
-    log.Write(req, {}, res.status, fault ? Describe(*fault) : "");
   });
   server.set_error_handler([&](const httplib::Request& req, httplib::Response& res) {
     if (res.status == 404 && res.body.empty()) res.set_content("Not Found", "text/plain");
-    log.Write(req, {}, res.status, "");
+  });
+  // Every request, answered by a route or not, once it is answered.
+  server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
+    const std::optional<Fault> fault = faults.For(req.path);
+    log.Write(req, req.method == "POST" ? ParseForm(req.body) : Form{}, res.status, fault ? Describe(*fault) : "");
   });
 
   const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);

@@ -1,0 +1,77 @@
+// Whole headless runs of the game against the local product server, and with no server there.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "RunProgram.h"
+#include "tests/kit/ProductServerProcess.h"
+
+namespace {
+
+struct ServerRun : ::testing::Test {
+  std::filesystem::path dir = apptest::MakeTempDir("suds-server-run");
+  ~ServerRun() override { std::filesystem::remove_all(dir); }
+
+  std::vector<nlohmann::json> Run(const std::string& url, const char* seconds) {
+    const apptest::Outcome r = apptest::RunSuds({"--headless", "--seconds", seconds, "--autoplay", "--seed", "3",
+                                                 "--server", url, "--data-dir", (dir / "data").string(),
+                                                 "--trace", (dir / "trace.jsonl").string()},
+                                                dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(apptest::ReadAll(dir / "trace.jsonl"));
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    return lines;
+  }
+  static int Count(const std::vector<nlohmann::json>& lines, const std::string& kind) {
+    int n = 0;
+    for (const auto& l : lines) n += l["kind"] == kind;
+    return n;
+  }
+  static bool Logged(const std::vector<nlohmann::json>& lines, const std::string& fragment) {
+    for (const auto& l : lines)
+      if (l["kind"] == "log" && l["text"].get<std::string>().find(fragment) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data");
+  const auto trace = Run(server.url(), "10");
+  std::vector<std::string> fetched;
+  for (const auto& l : trace)
+    if (l["kind"] == "http") {
+      EXPECT_EQ(l["status"], 200) << l.dump();
+      EXPECT_EQ(l["method"], "POST");
+      fetched.push_back(l["url"].get<std::string>().substr(server.url().size()));
+    }
+  ASSERT_GE(fetched.size(), 3u);
+  EXPECT_EQ(fetched[0], "/tsk/fetchproject.php");
+  EXPECT_TRUE(std::find(fetched.begin(), fetched.end(), "/tsk/fetchadplacements.php") != fetched.end());
+  EXPECT_TRUE(std::find(fetched.begin(), fetched.end(), "/vt/fetchMediationData.php") != fetched.end());
+  for (const char* line : {"Project record fetched from server for Project ID: 12 - Platform: Google",
+                           "Project ad placements fetched from server for Project ID: 12 - Platform: Google",
+                           "Project mediation keys fetched from server for Project ID: 12 - Platform: Google",
+                           "EMPTY{\"Data\": [{\"MediationKey\": \"server-google-app-key\""})
+    EXPECT_TRUE(Logged(trace, line)) << line;
+  EXPECT_EQ(Count(trace, "vantle"), 1);
+  EXPECT_GE(Count(trace, "level_start"), 1);
+}
+
+TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
+  std::string url;
+  {
+    kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data");
+    url = server.url();
+  }  // stopped: nothing listens there now
+  const auto trace = Run(url, "20");
+  ASSERT_EQ(Count(trace, "http"), 1);
+  for (const auto& l : trace)
+    if (l["kind"] == "http") EXPECT_EQ(l["status"], 0);
+  EXPECT_TRUE(Logged(trace, "Tessaly: Failed to connect")) << "the request error is logged";
+  EXPECT_EQ(Count(trace, "vantle"), 0);
+  EXPECT_GE(Count(trace, "level_end"), 1);
+}
+
+}  // namespace
