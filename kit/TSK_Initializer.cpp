@@ -39,6 +39,21 @@ std::optional<engine::WWWForm> ProjectForm(bool withVersion) {
   return form;
 }
 
+// The fetch's POST, not yet sent; nullopt (logged) while the project has no id on the server.
+std::optional<engine::WebRequest> ProjectRequest(std::string_view path, bool withVersion) {
+  std::optional<engine::WWWForm> form = ProjectForm(withVersion);
+  if (!form) return std::nullopt;
+  return ProductServer::Post(path, *form);
+}
+
+// True, with the platform's error text logged, when the request failed on the network or with an
+// HTTP error status.
+bool Failed(const engine::WebRequest& request) {
+  if (!request.HasError()) return false;
+  SharedUtils::ShowError_TSK(request.error());
+  return true;
+}
+
 // The parsed answer, or nullopt when it does not fit: the reader's error is logged and the
 // calling step ends with nothing applied.
 template <class Parse> auto Parsed(std::string_view what, Parse parse) -> std::optional<decltype(parse())> {
@@ -97,15 +112,11 @@ std::vector<Shared::MediationData> TSK_Initializer::ParseMediationKeys(std::stri
 }
 
 engine::Routine TSK_Initializer::FetchProjectData() {
-  const std::optional<engine::WWWForm> form = ProjectForm(true);
-  if (!form) co_return;
-  engine::WebRequest request = ProductServer::Post(ProjectPath, *form);
-  co_await request.Send();
-  if (request.HasError()) {
-    SharedUtils::ShowError_TSK(request.error());
-    co_return;
-  }
-  const std::string& answer = request.text();
+  std::optional<engine::WebRequest> request = ProjectRequest(ProjectPath, true);
+  if (!request) co_return;
+  co_await request->Send();
+  if (Failed(*request)) co_return;
+  const std::string& answer = request->text();
   if (SharedUtils::HasError_TSK(answer, false)) {
     SharedUtils::ShowError_TSK("Project record not synced to server for Project ID: " + Tail());
     co_return;
@@ -122,15 +133,11 @@ engine::Routine TSK_Initializer::FetchProjectData() {
 }
 
 engine::Routine TSK_Initializer::FetchProjectPlacements() {
-  const std::optional<engine::WWWForm> form = ProjectForm(false);
-  if (!form) co_return;
-  engine::WebRequest request = ProductServer::Post(PlacementsPath, *form);
-  co_await request.Send();
-  if (request.HasError()) {
-    SharedUtils::ShowError_TSK(request.error());
-    co_return;
-  }
-  const std::string& answer = request.text();
+  std::optional<engine::WebRequest> request = ProjectRequest(PlacementsPath, false);
+  if (!request) co_return;
+  co_await request->Send();
+  if (Failed(*request)) co_return;
+  const std::string& answer = request->text();
   if (SharedUtils::HasError_TSK(answer, true)) {
     SharedUtils::ShowError_TSK("Project ad placements were not synced to server for Project ID: " + Tail());
     co_return;
@@ -142,15 +149,11 @@ engine::Routine TSK_Initializer::FetchProjectPlacements() {
 }
 
 engine::Routine TSK_Initializer::FetchMediationIDs() {
-  const std::optional<engine::WWWForm> form = ProjectForm(false);
-  if (!form) co_return;
-  engine::WebRequest request = ProductServer::Post(MediationKeysPath, *form);
-  co_await request.Send();
-  if (request.HasError()) {
-    SharedUtils::ShowError_TSK(request.error());
-    co_return;
-  }
-  const std::string& answer = request.text();
+  std::optional<engine::WebRequest> request = ProjectRequest(MediationKeysPath, false);
+  if (!request) co_return;
+  co_await request->Send();
+  if (Failed(*request)) co_return;
+  const std::string& answer = request->text();
   if (SharedUtils::HasError_TSK(answer, true)) {
     StartMediationController();
     SharedUtils::ShowError_TSK("Failed to fetch project mediation keys from server for Project ID" + Tail());
