@@ -13,6 +13,7 @@ void FrameStats::Add(const FrameTimes& frame) {
   sumUpdate_ += frame.update;
   sumDraw_ += frame.draw;
   sumSwap_ += frame.swap;
+  maxUpdate_ = std::max(maxUpdate_, frame.update);
 }
 
 double FrameStats::TotalPercentile(double p) const {

@@ -28,12 +28,14 @@ class FrameStats {
   double UpdateShare() const;
   double DrawShare() const;
   double SwapShare() const;
+  // The longest update of any frame (a stall in the game's own step, such as waiting on I/O).
+  double MaxUpdate() const { return maxUpdate_; }
   // Mean total frame time over the last n frames (for the on-screen readout).
   double RecentMean(std::size_t n) const;
 
  private:
   std::vector<FrameTimes> frames_;
-  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0;
+  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0, maxUpdate_ = 0;
   mutable std::vector<double> scratch_;
 };
 
