@@ -2,11 +2,16 @@
 # make test  set up, build, and run the whole suite
 # make bench set up, build, and run the benchmarks
 # make server set up, build, and run the local product server on 127.0.0.1:$(PORT) with the sample data
+# make sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make fuzz      build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PORT ?= 8080
 
-.PHONY: all deps configure build run test bench server clean
+.PHONY: all deps configure build run test bench server sanitize fuzz clean
 all: build
 
 deps:
@@ -35,5 +40,17 @@ bench: build
 server: build
 	@./$(BUILD)/suds-product-server --host 127.0.0.1 --port $(PORT) $(ARGS)
 
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDS_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@bash tools/run-sanitized-tests.sh $(SANITIZE_BUILD) $(JOBS)
+
+fuzz:
+	@bash tools/setup-deps.sh fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDS_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

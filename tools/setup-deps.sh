@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
+# With the argument "fuzz", also clang and libFuzzer for `make fuzz`.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,6 +9,7 @@ packages=(
   libstb-dev libtweeny-dev libavformat-dev libavcodec-dev libswscale-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
+[ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

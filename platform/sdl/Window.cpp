@@ -2,10 +2,41 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef SUDS_SANITIZE
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <vector>
+#endif
+
 #include "platform/engine/LaunchOptions.h"
 #include "platform/sdl/Gl.h"
 
 namespace sdl {
+
+#ifdef SUDS_SANITIZE
+namespace {
+// Under the leak checker: the GL driver's libraries stay loaded until the process ends, so that
+// what they keep at exit is reported under their names (and suppressed by them) instead of as
+// frames of an unloaded, unknown module.
+void PinDriverLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* driver : {"dri", "gallium", "LLVM", "GLX", "EGL", "glapi"})
+          if (name.find(driver) != std::string::npos) {
+            static_cast<std::vector<std::string>*>(out)->push_back(name);
+            break;
+          }
+        return 0;
+      },
+      &names);
+  for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+}  // namespace
+#endif
 
 bool Window::Open(const std::string& title, int width, int height, std::string* error) {
   Close();
@@ -29,6 +60,9 @@ bool Window::Open(const std::string& title, int width, int height, std::string* 
   SDL_SetWindowMinimumSize(window_, engine::kMinScreenSide, engine::kMinScreenSide);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return fail("OpenGL 3.3 core context could not be created");
+#ifdef SUDS_SANITIZE
+  PinDriverLibraries();
+#endif
   // Vsync where the driver has it; the frame loop does not depend on it.
   SDL_GL_SetSwapInterval(1);
   return true;

@@ -31,6 +31,8 @@ TEST(Script, NamesTheFileAndLineOfEveryKindOfMalformedLine) {
       {"2 resize 1280", 1, "resize takes WIDTHxHEIGHT"},
       {"2 resize 1280x0", 1, "resize takes WIDTHxHEIGHT"},
       {"2 resize", 1, "resize takes WIDTHxHEIGHT"},
+      {"2 resize 4000x1", 1, "resize takes WIDTHxHEIGHT"},
+      {"2 resize 3840x30", 1, "resize takes WIDTHxHEIGHT"},
   };
   for (const auto& c : cases) {
     try {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a bounded time each, starting from the committed
+# seeds in fuzz/corpus/<name>/. What the fuzzer learns goes to <build>/fuzz-corpus (the seeds in
+# the repository are never rewritten); an input that fails lands in <build>/fuzz-artifacts and
+# ends the run with a failure.
+#   tools/run-fuzzers.sh BUILD SECONDS_PER_TARGET
+set -uo pipefail
+build=${1:-build-fuzz}
+seconds=${2:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$build/fuzz-artifacts"
+status=0
+shopt -s nullglob
+targets=("$build"/fuzz_*)
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build" >&2; exit 1; }
+for exe in "${targets[@]}"; do
+  [ -x "$exe" ] && [ -f "$exe" ] || continue
+  name=$(basename "$exe"); name=${name#fuzz_}
+  work="$build/fuzz-corpus/$name"
+  mkdir -p "$work"
+  dict=()
+  case $name in save_file* | settings) dict=(-dict="$root/fuzz/json.dict") ;; esac
+  echo "fuzz $name: ${seconds}s"
+  if ! ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
+      -artifact_prefix="$build/fuzz-artifacts/$name-" "${dict[@]}" "$work" "$root/fuzz/corpus/$name" \
+      >"$build/fuzz-$name.log" 2>&1; then
+    echo "fuzz $name FAILED: see $build/fuzz-$name.log and $build/fuzz-artifacts/" >&2
+    tail -40 "$build/fuzz-$name.log" >&2
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units' "$build/fuzz-$name.log" | sed "s/^/  /"
+  fi
+done
+exit $status

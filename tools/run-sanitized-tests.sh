@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The whole suite of a `make sanitize` build: AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer stop a test at the first report. The only leaks let through are the
+# GL driver's own (tools/lsan-drivers.supp), should a driver build need it.
+set -uo pipefail
+build=${1:-build-sanitize}
+jobs=${2:-$(nproc)}
+root=$(cd "$(dirname "$0")/.." && pwd)
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/tools/lsan-drivers.supp:print_suppressions=0
+exec bash "$root/tools/run-tests.sh" "$build" "$jobs"
