@@ -64,11 +64,17 @@ class ProductServerProcess {
   ProductServerProcess& operator=(const ProductServerProcess&) = delete;
 
   const std::string& url() const { return url_; }
-  // The request log so far, one JSON text a line.
-  std::vector<std::string> RequestLog() const {
+  // The request log, one JSON text a line, once it holds at least `atLeast` lines (or after 5 s):
+  // the server writes a line just after its answer has gone out.
+  std::vector<std::string> RequestLog(std::size_t atLeast = 0) const {
     std::vector<std::string> lines;
-    std::ifstream in(log_);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (int i = 0; i < 500; ++i) {
+      lines.clear();
+      std::ifstream in(log_);
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+      if (lines.size() >= atLeast) break;
+      ::usleep(10000);
+    }
     return lines;
   }
 

@@ -98,7 +98,7 @@ TEST_F(RemoteConfig, AppliesTheRecordThenThePlacementsAndKeysAndStartsTheMediati
   EXPECT_TRUE(log.Contains("EMPTY" + kKeys));
 
   // The server saw the three requests, each with its fields in order and the signature masked.
-  const std::vector<std::string> requests = server.RequestLog();
+  const std::vector<std::string> requests = server.RequestLog(3);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_NE(requests[0].find(R"("path":"/tsk/fetchproject.php","fields":{"ProjectId":"12","Signature":"***","Version":")"),
             std::string::npos) << requests[0];
@@ -178,7 +178,7 @@ TEST_F(RemoteConfig, SendsUdpAsItsNameAndSendsNothingWithoutAProjectId) {
   kittest::WriteFile(project / "UDP" / "placements.json", R"({"Data": []})");
   prepare = [] { TSKSettings::Instance().Platform = Platforms::UDP; };
   RunInitializer();
-  const std::vector<std::string> requests = server.RequestLog();
+  const std::vector<std::string> requests = server.RequestLog(3);
   ASSERT_EQ(requests.size(), 3u);
   for (const std::string& r : requests) EXPECT_NE(r.find(R"("Platform":"UDP")"), std::string::npos) << r;
   EXPECT_EQ(SharedUtils::Platform, Platforms::Google);
@@ -188,7 +188,7 @@ TEST_F(RemoteConfig, SendsUdpAsItsNameAndSendsNothingWithoutAProjectId) {
   prepare = [] { TSKSettings::Instance().ProjectID = -1; };
   RunInitializer();
   EXPECT_TRUE(log.Contains("Tessaly: Project Id hasn't been assigned. Please sync this project !"));
-  EXPECT_EQ(server.RequestLog().size(), 3u) << "nothing sent";
+  EXPECT_EQ(server.RequestLog(3).size(), 3u) << "nothing sent";
 }
 
 TEST_F(RemoteConfig, WrongSignatureIsRefusedByTheServer) {
@@ -233,6 +233,21 @@ TEST_F(RemoteConfig, AKeyAnswerThatNeverComesHoldsUpNothingElse) {
   EXPECT_EQ(TSKSettings::Instance().AdPlacement.front().PlacementName, PlacementNames::LevelFailed);
   EXPECT_EQ(vantleStarts, 0);
   EXPECT_EQ(engine::WebRequest::InFlight(), 0);
+}
+
+TEST_F(RemoteConfig, TheCommandLineServerWinsOverTheSettingsAddress) {
+  kittest::ProductServerProcess server(serverData);
+  const std::string url = server.url();
+  {
+    kittest::ServerOption option(url);
+    prepare = [] { TSKSettings::Instance().ProductServerURL = "http://127.0.0.1:1"; };
+    RunInitializer();
+    EXPECT_EQ(server.RequestLog(3).size(), 3u);
+  }
+  kittest::ServerOption none("");
+  prepare = [url] { TSKSettings::Instance().ProductServerURL = url + "/"; };
+  RunInitializer();
+  EXPECT_EQ(server.RequestLog(6).size(), 6u) << "the settings' address, its trailing slash dropped";
 }
 
 TEST_F(RemoteConfig, WithoutAServerNothingIsSentAndTheBundledSettingsStay) {

@@ -78,7 +78,7 @@ TEST_F(ProductServerTool, ServesCreativesAndRefusesPathsThatLeaveTheFolder) {
     EXPECT_EQ(res->body.find("sig-twelve"), std::string::npos) << path;
   }
   // Every request is in the log, the signature masked.
-  const std::vector<std::string> log = server.RequestLog();
+  const std::vector<std::string> log = server.RequestLog(7);
   EXPECT_EQ(log.size(), 7u);
 }
 
