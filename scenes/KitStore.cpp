@@ -13,9 +13,9 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/UI.h"
-#include "scenes/AspectLayout.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/PanelLayout.h"
 
 namespace scenes {
 
@@ -128,6 +128,7 @@ void BuildStore(const KitPanelsSetup& setup) {
   panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};  // modal shade
   engine::Image& card = Card("StoreCard", &panel.transform(), {0, 0}, {680, 660});
   card.color.a = 1;  // the menu must not show through
+  card.gameObject().AddComponent<PanelLayout>().Card({680, 660});  // scaled down on small windows
   engine::Transform* c = &card.transform();
   Label("StoreTitle", c, "Shop", {0, 270}, {500, 80}, 54);
   engine::Image& badge = Card("StoreCoinsBadge", c, {0, 200}, {240, 56}, {0.1f, 0.13f, 0.22f, 0.85f});

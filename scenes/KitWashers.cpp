@@ -4,6 +4,7 @@
 // Prices fit the coin income (10 coins x level per won level, plus stars): the Bubbler after
 // three levels (60 coins), the Turbo Tub after five (150), the Golden Sponge after eight (360
 // plus stars); the Brushmaster comes free at level 5.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,9 +14,11 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/UI.h"
-#include "scenes/AspectLayout.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Canvas.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/PanelLayout.h"
 #include "scenes/WasherModels.h"
 
 namespace scenes {
@@ -49,24 +52,34 @@ constexpr float kModelHeight = 1.75f;
 constexpr float kPreviewFov = 30;
 constexpr float kPreviewPitch = 12;  // degrees down: a three-quarter view of the casing
 
-// Keeps the preview camera framing the turning model: above the controls in portrait, in the
-// left half in landscape, at a share of the screen's height.
+// Keeps the preview camera framing the turning model inside the panel's preview area: the
+// model's height fills the area (its width, about 0.6 of its height, always fits then).
 class WasherPreviewFraming : public engine::Component {
  public:
+  engine::Ref<engine::RectTransform> area;
+
   void LateUpdate() override {
     auto* cam = GetComponent<engine::Camera>();
-    if (!cam) return;
-    const bool landscape = AspectLayout::Landscape();
-    const Vector2 target = landscape ? Vector2{-0.5f, -0.05f} : Vector2{0, 0.25f};  // -1..1
-    const float share = landscape ? 0.55f : 0.3f;
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    if (!cam || !area || w <= 0 || h <= 0) return;
+    const engine::Rect r = area->screenRect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const Vector2 target{r.center().x / w * 2 - 1, r.center().y / h * 2 - 1};  // -1..1
+    const float share = std::min(r.height, r.width / 0.6f) / h * 0.95f;
     const float tanHalf = std::tan(kPreviewFov * 0.5f * 3.14159265f / 180);
     const float distance = kModelHeight / (share * 2 * tanHalf);
     const float halfH = distance * tanHalf, halfW = halfH * cam->aspect();
     const engine::Quaternion rotation = engine::Euler(kPreviewPitch, 0, 0);
     const Vector3 centre = kStage + Vector3{0, kModelMidY, 0};
+    const Vector3 position = centre - rotation * Vector3{target.x * halfW, target.y * halfH, distance};
+    if (position == laid_) return;
+    laid_ = position;
     transform().SetLocalRotation(rotation);
-    transform().SetLocalPosition(centre - rotation * Vector3{target.x * halfW, target.y * halfH, distance});
+    transform().SetLocalPosition(position);
   }
+
+ private:
+  Vector3 laid_{0};
 };
 
 // "Your washer" under the name while the shown washer is the one in play.
@@ -130,7 +143,7 @@ void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui)
   cam.fieldOfView = kPreviewFov;
   cam.depth = 1;
   cam.clearFlags = engine::CameraClearFlags::Skybox;
-  cameraObject.AddComponent<WasherPreviewFraming>().LateUpdate();
+  auto& framing = cameraObject.AddComponent<WasherPreviewFraming>();
 
   const auto& names = WasherModelNames();
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
@@ -145,45 +158,50 @@ void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui)
     selection.Players.push_back(std::move(p));
   }
 
-  auto& layout = group.AddComponent<AspectLayout>();
-  auto place = [&](engine::Component& widget, Placement portrait, Placement landscape) {
-    layout.Add(*widget.GetComponent<engine::RectTransform>(), portrait, landscape);
+  // One frame for the panel: the preview above the controls in portrait, beside them in
+  // landscape, scaled down as a whole on small windows.
+  PanelLayout& layout = MakeFrame("PlayerSelectionLayout", ui, {700, 1240}, {1240, 680});
+  engine::Transform* frame = &layout.transform();
+  auto place = [&](engine::Component& widget, Vector2 landscape) {
+    layout.Move(*widget.GetComponent<engine::RectTransform>(), landscape);
   };
-  const Vector2 top{0.5f, 1}, right{0.73f, 0.5f}, topRight{0.73f, 1}, middle{0.5f, 0.5f};
 
-  engine::Text& title = Label("PlayerSelectionTitle", ui, "Washers", {}, {}, 64, engine::colors::white);
-  place(title, {top, {0, -80}, {600, 100}}, {topRight, {0, -60}, {560, 90}});
-
-  engine::Image& coins = Card("CoinsBadge", ui, {}, {}, {0.1f, 0.13f, 0.22f, 0.55f});
-  place(coins, {top, {0, -170}, {260, 64}}, {topRight, {0, -140}, {260, 64}});
-  engine::Image& coin = Card("CoinIcon", &coins.transform(), {-85, 0}, {44, 44}, {1.0f, 0.8f, 0.2f, 1});
-  coin.sprite.name = "Coin Circle";
+  place(Label("PlayerSelectionTitle", frame, "Washers", {0, 560}, {560, 100}, 64, engine::colors::white), {310, 280});
+  engine::Image& coins = Card("CoinsBadge", frame, {0, 470}, {260, 64}, {0.1f, 0.13f, 0.22f, 0.55f});
+  place(coins, {310, 195});
+  Card("CoinIcon", &coins.transform(), {-85, 0}, {44, 44}, {1.0f, 0.8f, 0.2f, 1}).sprite.name = "Coin Circle";
   selection.CoinsAmount = &Label("CoinsAmount", &coins.transform(), "0", {30, 0}, {160, 56}, 36, engine::colors::white);
 
-  selection.PreviousPlayer = &MakeButton("PreviousPlayer", ui, "<", {}, {}, kBlue, selection,
+  // Where the turning washer is framed (nothing is drawn here: the preview camera fills it).
+  engine::RectTransform& area = Box("WasherPreviewArea", frame, {0, 200}, {440, 440});
+  place(area, {-310, 0});
+  framing.area = &area;
+
+  selection.PreviousPlayer = &MakeButton("PreviousPlayer", frame, "<", {-290, 200}, {110, 110}, kBlue, selection,
                                          [&selection] { selection.SelectPrevious(); });
-  selection.NextPlayer =
-      &MakeButton("NextPlayer", ui, ">", {}, {}, kBlue, selection, [&selection] { selection.SelectNext(); });
+  selection.NextPlayer = &MakeButton("NextPlayer", frame, ">", {290, 200}, {110, 110}, kBlue, selection,
+                                     [&selection] { selection.SelectNext(); });
   Caption(*selection.PreviousPlayer, 52);
   Caption(*selection.NextPlayer, 52);
-  place(*selection.PreviousPlayer, {{0, 0.625f}, {80, 0}, {110, 110}}, {{0, 0.5f}, {80, 0}, {110, 110}});
-  place(*selection.NextPlayer, {{1, 0.625f}, {-80, 0}, {110, 110}}, {{0.5f, 0.5f}, {-80, 0}, {110, 110}});
+  place(*selection.PreviousPlayer, {-560, 0});
+  place(*selection.NextPlayer, {-60, 0});
 
-  selection.PlayerName = &Label("PlayerName", ui, "", {}, {}, 52, engine::colors::white);
-  place(*selection.PlayerName, {middle, {0, -80}, {620, 76}}, {right, {0, 105}, {560, 76}});
+  selection.PlayerName = &Label("PlayerName", frame, "", {0, -80}, {560, 76}, 52, engine::colors::white);
+  place(*selection.PlayerName, {310, 95});
   auto& inUse = group.AddComponent<InUseLabel>();
   inUse.selection = &selection;
-  inUse.text = &Label("InUseText", ui, "", {}, {}, 30, {1.0f, 0.95f, 0.6f, 1});
-  place(*inUse.text, {middle, {0, -140}, {500, 50}}, {right, {0, 45}, {480, 50}});
+  inUse.text = &Label("InUseText", frame, "", {0, -140}, {480, 50}, 30, {1.0f, 0.95f, 0.6f, 1});
+  place(*inUse.text, {310, 40});
 
-  engine::Image& info = Card("PlayerInfo", ui, {}, {});
-  place(info, {middle, {0, -235}, {620, 110}}, {right, {0, -50}, {480, 110}});
+  engine::Image& info = Card("PlayerInfo", frame, {0, -235}, {560, 110});
+  place(info, {310, -55});
   selection.PlayerInfoObject = &info.gameObject();
-  selection.PlayerInfoText = &Label("PlayerInfoText", &info.transform(), "", {0, 0}, {440, 96}, 26);
+  selection.PlayerInfoText = &Label("PlayerInfoText", &info.transform(), "", {0, 0}, {520, 96}, 26);
 
   // Buy and choose share one place: a washer is either locked (buy) or playable (choose).
-  engine::Button& buy = MakeButton("PurchaseButton_Virtual", ui, "Buy", {}, {}, kGreen, selection, [] {});
-  place(buy, {middle, {0, -380}, {420, 110}}, {right, {0, -190}, {420, 110}});
+  engine::Button& buy =
+      MakeButton("PurchaseButton_Virtual", frame, "Buy", {0, -380}, {420, 110}, kGreen, selection, [] {});
+  place(buy, {310, -185});
   Caption(buy, 36);
   if (auto* label = buy.GetComponentInChildren<engine::Text>())
     if (auto* r = label->GetComponent<engine::RectTransform>()) {
@@ -195,15 +213,15 @@ void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui)
                                             engine::colors::white);
   selection.PurchaseButton_Virtual = &buy;
 
-  engine::Button& choose = MakeButton("ChoosePlayer", ui, "Choose", {}, {}, kBlue, selection,
+  engine::Button& choose = MakeButton("ChoosePlayer", frame, "Choose", {0, -380}, {420, 110}, kBlue, selection,
                                       [&selection] { selection.SelectPlayer(); });
-  place(choose, {middle, {0, -380}, {420, 110}}, {right, {0, -190}, {420, 110}});
+  place(choose, {310, -185});
   Caption(choose, 36);
   selection.ChoosePlayer = &choose.gameObject();
 
-  engine::Button& back =
-      MakeButton("BackButton", ui, "Back", {}, {}, kGrey, selection, [&selection] { selection.BackButton(); });
-  place(back, {{0, 0}, {120, 80}, {200, 90}}, {{0, 0}, {120, 70}, {200, 90}});
+  engine::Button& back = MakeButton("BackButton", frame, "Back", {-230, -560}, {200, 90}, kGrey, selection,
+                                    [&selection] { selection.BackButton(); });
+  place(back, {-510, -285});
   Caption(back, 32);
 }
 

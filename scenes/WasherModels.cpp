@@ -116,8 +116,10 @@ Parts Brushmaster() {
   const Color green{0.25f, 0.66f, 0.36f, 1}, orange{0.98f, 0.58f, 0.18f, 1};
   return {
       {"Casing", BoxMesh("Casing", {0.46f, 0.5f, 0.8f}, {0, 0.3f, 0}), green},
-      {"Chimney", Cylinder(0.07f, 0.3f), kSteel, {0.1f, 0.5f, 0.22f}},
-      {"Fork", BoxMesh("Fork", {0.06f, 0.9f, 0.7f}, {0, -0.45f, 0}), kRubber},
+      {"Chimney", Cylinder(0.07f, 0.15f), kSteel, {0.1f, 0.5f, 0.22f}},
+      {"ForkLeft", BoxMesh("Fork", {0.06f, 0.9f, 0.06f}, {0, -0.45f, -0.36f}), kRubber},
+      {"ForkRight", BoxMesh("Fork", {0.06f, 0.9f, 0.06f}, {0, -0.45f, 0.36f}), kRubber},
+      {"ForkBar", BoxMesh("ForkBar", {0.06f, 0.06f, 0.78f}, {0, 0.02f, 0}), kRubber},
       {"Roller", Cylinder(0.09f, 0.84f), orange, {0, -0.9f, -0.42f}, {90, 0, 0}},
   };
 }
@@ -130,7 +132,7 @@ Parts Turbo() {
       {"Nose", Cone(0.18f, 0.3f), red, {0, 0.28f, 0.31f}, {90, 0, 0}},
       {"ExhaustLeft", Cylinder(0.05f, 0.34f), chrome, {-0.12f, 0.3f, -0.3f}, {-90, 0, 0}},
       {"ExhaustRight", Cylinder(0.05f, 0.34f), chrome, {0.12f, 0.3f, -0.3f}, {-90, 0, 0}},
-      {"Fin", BoxMesh("Fin", {0.04f, 0.2f, 0.25f}, {0, 0.55f, -0.2f}), chrome},
+      {"Fin", BoxMesh("Fin", {0.03f, 0.16f, 0.22f}, {0, 0.52f, -0.2f}), chrome},
       {"Strut", BoxMesh("Strut", {0.1f, 0.9f, 0.1f}, {0, -0.4f, 0}), kRubber},
       {"Squeegee", BoxMesh("Squeegee", {0.06f, 0.12f, 0.86f}, {0, -0.93f, 0}), kRubber},
   };

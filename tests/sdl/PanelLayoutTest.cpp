@@ -1,6 +1,6 @@
 // Every panel of the game lies whole inside the window, on every window shape from 640x480 to
 // 3840x2160 in both orientations and after a resize: the real program visits the menu with its
-// info menu open, the settings, the washers panel, the pause card and the level-end card, and
+// info menu open, the settings, the washers panel, the shop, the pause card and the level-end card, and
 // each screenshot's trace line says where every drawn widget is.
 #include <gtest/gtest.h>
 
@@ -25,9 +25,10 @@ struct Moment {
 };
 const Moment kMoments[] = {{5.9, "InfoMenu/ResetButton"},
                            {7.0, "SettingsCard/SaveSettingsButton"},
-                           {8.6, "PlayerSelectionCanvas/BackButton"},
-                           {11.0, "PauseCard/BackToGameButton"},
-                           {24.5, "GameWinCard/ReplayButton"}};
+                           {8.6, "PlayerSelectionLayout/BackButton"},
+                           {9.9, "StoreCard/CloseStoreButton"},
+                           {11.8, "PauseCard/BackToGameButton"},
+                           {25.3, "GameWinCard/ReplayButton"}};
 
 const char* kScript =
     "4.5 resize SHOWN\n"
@@ -37,10 +38,12 @@ const char* kScript =
     "7.2 click DiscardAndCloseButton\n"
     "7.5 click PlayerSelectionButton\n"
     "8.7 click BackButton\n"
-    "9.6 click PlayButton\n"
-    "10.5 click PauseButton\n"
-    "11.2 click BackToGameButton\n"
-    "11.5 press\n";
+    "9.5 click StoreButton\n"
+    "10.0 click CloseStoreButton\n"
+    "10.4 click PlayButton\n"
+    "11.3 click PauseButton\n"
+    "12.0 click BackToGameButton\n"
+    "12.3 press\n";
 
 struct Box {
   double x, y, w, h;
@@ -58,7 +61,7 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
   script.replace(script.find("SHOWN"), 5, shape.shown);
   std::ofstream(dir / "script.txt") << script;
   // Ten frames a second: the panels' own motion (fades, the info menu's opening) still plays out.
-  std::string args = std::string("--fps 10 --seed 3 --seconds 25 --screen ") + shape.start + " --data-dir '" +
+  std::string args = std::string("--fps 10 --seed 3 --seconds 26 --screen ") + shape.start + " --data-dir '" +
                      (dir / "data").string() + "' --script '" + (dir / "script.txt").string() + "' --trace '" +
                      (dir / "trace.jsonl").string() + "'";
   for (std::size_t i = 0; i < std::size(kMoments); ++i)
