@@ -5,9 +5,12 @@
 
 namespace PelkoInteractive::Tessaly {
 
+TSK_SFXController* AvailableSfx() {
+  return GameManager::Instance().IsSFXControllerAvailable() ? TSK_SFXController::Instance() : nullptr;
+}
+
 void PlayKitSound(SoundType sound) {
-  if (!GameManager::Instance().IsSFXControllerAvailable()) return;
-  if (TSK_SFXController* s = TSK_SFXController::Instance()) s->PlaySingleSFX(sound);
+  if (TSK_SFXController* s = AvailableSfx()) s->PlaySingleSFX(sound);
 }
 
 }  // namespace PelkoInteractive::Tessaly

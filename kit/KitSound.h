@@ -5,6 +5,10 @@
 
 namespace PelkoInteractive::Tessaly {
 
+class TSK_SFXController;
+
+// The audio controller when the game manager reports one available, else null.
+TSK_SFXController* AvailableSfx();
 void PlayKitSound(SoundType sound);
 
 }  // namespace PelkoInteractive::Tessaly

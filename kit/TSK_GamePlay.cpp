@@ -4,6 +4,7 @@
 
 #include "gameplay/LevelRun.h"
 #include "kit/GameManager.h"
+#include "kit/KitSound.h"
 #include "kit/KitPanels.h"
 #include "kit/SaveData.h"
 #include "kit/SharedUtils.h"
@@ -24,12 +25,6 @@ namespace PelkoInteractive::Tessaly {
 std::function<bool()> TSK_GamePlay::RewardVideoAvailable;
 
 namespace {
-TSK_SFXController* Sfx() {
-  return GameManager::Instance().IsSFXControllerAvailable() ? TSK_SFXController::Instance() : nullptr;
-}
-void ButtonSound() {
-  if (TSK_SFXController* s = Sfx()) s->PlaySingleSFX(SoundType::ButtonPressed);
-}
 void SetText(const engine::Ref<engine::Text>& t, const std::string& value) {
   if (t) t->text = value;
 }
@@ -67,7 +62,7 @@ void TSK_GamePlay::OnEnable() {
 
   gm.InitializeGC();
   Vantle::AdsManager::HideBanner();
-  if (TSK_SFXController* s = Sfx()) s->CrossFadeMusicLoop(SoundType::GamePlayMusic);
+  if (TSK_SFXController* s = AvailableSfx()) s->CrossFadeMusicLoop(SoundType::GamePlayMusic);
   Vantle::AdsManager::LevelStartEvent(currentLevel);
   Vantle::AdsManager::SceneLoadEvent("GamePlay", currentLevel);
   engine::Trace::Emit("dialog", {{"name", gameObject().name}, {"shown", true}, {"level", currentLevel}});
@@ -170,7 +165,7 @@ void TSK_GamePlay::GameWin(float perc) {
   if (GameEnded) return;
   const bool win = perc >= kCompleteThreshold;
   if (!win) {
-    if (TSK_SFXController* s = Sfx()) {
+    if (TSK_SFXController* s = AvailableSfx()) {
       s->StopMusicLoop();
       s->PlaySingleSFX(SoundType::LevelFailed);
     }
@@ -179,7 +174,7 @@ void TSK_GamePlay::GameWin(float perc) {
     GameEnded = true;
   } else {
     if (confetti) confetti->Play();
-    if (TSK_SFXController* s = Sfx()) {
+    if (TSK_SFXController* s = AvailableSfx()) {
       s->StopMusicLoop();
       s->PlaySingleSFX(SoundType::LevelComplete);
     }
@@ -335,17 +330,17 @@ void TSK_GamePlay::UpdateSubLevelUI() {
 
 void TSK_GamePlay::PauseGame() {
   ShowPlacement(pausePlacement, Shared::PlacementNames::PauseScreen);
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   SetShown(PauseDialogue, true);
-  if (TSK_SFXController* s = Sfx()) s->PauseMusicLoop();
+  if (TSK_SFXController* s = AvailableSfx()) s->PauseMusicLoop();
   engine::Time::SetTimeScale(TSKSettings::Instance().PauseTimeScale);
 }
 
 void TSK_GamePlay::ResumeGame() {
   engine::Time::SetTimeScale(TSKSettings::Instance().DefaultTimeScale);
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   SetShown(PauseDialogue, false);
-  if (TSK_SFXController* s = Sfx()) s->ResumMusicLoop();
+  if (TSK_SFXController* s = AvailableSfx()) s->ResumMusicLoop();
 }
 
 void TSK_GamePlay::LoadMainMenu() {

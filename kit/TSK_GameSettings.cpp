@@ -1,6 +1,7 @@
 #include "kit/TSK_GameSettings.h"
 
 #include "kit/GameManager.h"
+#include "kit/KitSound.h"
 #include "kit/KitPanels.h"
 #include "kit/SaveData.h"
 #include "kit/TSKSettings.h"
@@ -11,9 +12,6 @@
 namespace PelkoInteractive::Tessaly {
 
 namespace {
-TSK_SFXController* Sfx() {
-  return GameManager::Instance().IsSFXControllerAvailable() ? TSK_SFXController::Instance() : nullptr;
-}
 // The progress record; every kit screen loads it (through the game manager) before this panel
 // can be opened, so its absence only means the panel was used out of order.
 SaveData* Save() { return SaveData::Instance.get(); }
@@ -38,11 +36,11 @@ void TSK_GameSettings::Start() {
 }
 
 void TSK_GameSettings::SetMusicVolume() {
-  if (TSK_SFXController* s = Sfx(); s && MusicSlider) s->SetMusicVolume(MusicSlider->value());
+  if (TSK_SFXController* s = AvailableSfx(); s && MusicSlider) s->SetMusicVolume(MusicSlider->value());
 }
 
 void TSK_GameSettings::SetSFXVolume() {
-  if (TSK_SFXController* s = Sfx(); s && SFXSlider) s->SetSFXVolume(SFXSlider->value());
+  if (TSK_SFXController* s = AvailableSfx(); s && SFXSlider) s->SetSFXVolume(SFXSlider->value());
 }
 
 void TSK_GameSettings::ToggleSound() {
@@ -51,7 +49,7 @@ void TSK_GameSettings::ToggleSound() {
   const float next = save.SFXVolume == kSilent ? kFull : kSilent;
   save.MusicVolume = next;
   save.SFXVolume = next;
-  if (TSK_SFXController* s = Sfx()) {
+  if (TSK_SFXController* s = AvailableSfx()) {
     s->SetMusicVolume(next);
     s->SetSFXVolume(next);
   }
@@ -76,7 +74,7 @@ void TSK_GameSettings::DiscardSettings() {
   if (const SaveData* save = Save()) {
     if (MusicSlider) MusicSlider->SetValue(save->MusicVolume);
     if (SFXSlider) SFXSlider->SetValue(save->SFXVolume);
-    if (TSK_SFXController* s = Sfx()) {
+    if (TSK_SFXController* s = AvailableSfx()) {
       s->SetMusicVolume(save->MusicVolume);
       s->SetSFXVolume(save->SFXVolume);
     }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kit/GameManager.h"
+#include "kit/KitSound.h"
 #include "kit/KitPanels.h"
 #include "kit/SaveData.h"
 #include "kit/SharedUtils.h"
@@ -20,12 +21,6 @@
 namespace PelkoInteractive::Tessaly {
 
 namespace {
-TSK_SFXController* Sfx() {
-  return GameManager::Instance().IsSFXControllerAvailable() ? TSK_SFXController::Instance() : nullptr;
-}
-void ButtonSound() {
-  if (TSK_SFXController* s = Sfx()) s->PlaySingleSFX(SoundType::ButtonPressed);
-}
 void Open(const std::string& url) {
   if (!url.empty()) engine::Application::OpenURL(url);
 }
@@ -49,7 +44,7 @@ void TSK_MainMenu::OnEnable() {
   if (EnableIconAd) Vantle::AdsManager::ShowCrosspromoIcon();
   if (EnableVideoAd) Vantle::AdsManager::ShowCrosspromoVideo();
 
-  if (TSK_SFXController* s = Sfx()) s->PlayMusicLoop(SoundType::MenusMusic);
+  if (TSK_SFXController* s = AvailableSfx()) s->PlayMusicLoop(SoundType::MenusMusic);
 }
 
 void TSK_MainMenu::OnDisable() {
@@ -69,7 +64,7 @@ void TSK_MainMenu::TweenInfoMenu(float scaleY) {
 }
 
 void TSK_MainMenu::PlayGame() {
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   if (TSK_InterfaceController* ui = TSK_InterfaceController::Instance())
     ui->TogglePanels(ui->MainMenu.get(), ui->GamePlay.get());
   opening = false;
@@ -77,7 +72,7 @@ void TSK_MainMenu::PlayGame() {
 }
 
 void TSK_MainMenu::PlayerSelection() {
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   if (TSK_InterfaceController* ui = TSK_InterfaceController::Instance())
     ui->TogglePanels(ui->MainMenu.get(), ui->PlayerSelection.get());
 }
@@ -114,24 +109,24 @@ void TSK_MainMenu::FinishedSharing(sdk::ShareResult result) {
 }
 
 void TSK_MainMenu::OpenSettingsScreen() {
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   SetShown(SettingsScreen, true);
   engine::Time::SetTimeScale(TSKSettings::Instance().PauseTimeScale);
   GameManager::Instance().CheckAdStatus(Shared::PlacementNames::MainMenu);
 }
 
 void TSK_MainMenu::CloseSettingsScreen() {
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   SetShown(SettingsScreen, false);
 }
 
 void TSK_MainMenu::OpenExitScreen() {
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   SetShown(ExitScreen, true);
 }
 
 void TSK_MainMenu::CloseExitScreen() {
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   SetShown(ExitScreen, false);
 }
 
@@ -143,7 +138,7 @@ void TSK_MainMenu::PrivacyDialogue() {
 }
 
 void TSK_MainMenu::OpenMoreGames() {
-  ButtonSound();
+  PlayKitSound(SoundType::ButtonPressed);
   if (auto url = TSKSettings::GetMoreGamesURL()) Open(*url);
 }
 
