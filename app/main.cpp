@@ -43,23 +43,17 @@ std::string TraceClash(const std::filesystem::path& trace, const engine::LaunchO
   return {};
 }
 
-bool HasDisplay() {
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-    if (const char* s = std::getenv(v); s && *s) return true;
-  return false;
-}
-
 // The window when one can be opened, else headless. Null when a window was wanted, none could be
 // opened and nothing would end a headless run: no one could play it, so it is not started.
 std::unique_ptr<engine::Backend> PickBackend(const engine::LaunchOptions& options) {
   if (!options.headless) {
 #ifdef SUDS_WINDOW_BACKEND
-    if (HasDisplay())
+    if (engine::HasDisplay())
       if (auto window = engine::CreateWindowBackend(options)) return window;
 #endif
     if (!options.seconds && !options.frames) {
       std::fprintf(stderr, "suds: no window could be opened%s; for a run without one, use --headless with "
-                           "--seconds or --frames\n", HasDisplay() ? "" : " (no display found)");
+                           "--seconds or --frames\n", engine::HasDisplay() ? "" : " (no display found)");
       return nullptr;
     }
     std::fprintf(stderr, "suds: no window: running headless\n");

@@ -1,6 +1,7 @@
 #pragma once
 // A backend drives the frame loop: headless (platform/headless) or a window (platform/sdl). Both
 // implement the declarations below; app/ picks one.
+#include <cstdlib>
 #include <memory>
 
 #include "platform/engine/LaunchOptions.h"
@@ -23,6 +24,14 @@ class Backend {
 std::unique_ptr<Backend> CreateHeadlessBackend();
 // The SDL window; null when it cannot be created (then the program runs headless).
 std::unique_ptr<Backend> CreateWindowBackend(const LaunchOptions& options);
+
+// A display to open a window on, or a video driver asked for by name. Without either SDL would
+// quietly open an offscreen window that nobody sees.
+inline bool HasDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* s = std::getenv(v); s && *s) return true;
+  return false;
+}
 
 // Asks the running backend to end after the current frame, as a clean exit (traces flushed).
 // Safe to call from a signal handler.

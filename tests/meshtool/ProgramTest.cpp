@@ -17,8 +17,8 @@ struct MeshToolRun : ::testing::Test {
   std::filesystem::path dir;
   void SetUp() override { dir = apptest::MakeTempDir("suds-meshtool"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  apptest::Outcome Run(const std::vector<std::string>& args) {
-    return apptest::WaitSuds(apptest::StartProgram(SUDS_MESHTOOL_EXE, args, dir), dir);
+  apptest::Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& unset = {}) {
+    return apptest::WaitSuds(apptest::StartProgram(SUDS_MESHTOOL_EXE, args, dir, unset), dir);
   }
   // Pixels on the tool's default 1280x800 screen: over the deformed mesh and over the big mesh,
   // and the vertices a pick on the first moves (worked out on the same scene in this process).
@@ -88,6 +88,12 @@ TEST_F(MeshToolRun, MistakesEndWithCode2AndAMessage) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST_F(MeshToolRun, WithoutADisplayItSaysSoInsteadOfOpeningAnUnseenWindow) {
+  const apptest::Outcome r = Run({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
 }
 
 TEST_F(MeshToolRun, TheWindowOutlinesThePickedTriangleInRed) {

@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::unique_ptr<engine::Backend> window = engine::CreateWindowBackend(options);
+  std::unique_ptr<engine::Backend> window = engine::HasDisplay() ? engine::CreateWindowBackend(options) : nullptr;
   if (!window) {
-    std::fprintf(stderr, "suds-meshtool: no window could be opened; without one use --headless --pick X,Y\n");
+    std::fprintf(stderr, "suds-meshtool: no window could be opened%s; without one use --headless --pick X,Y\n",
+                 engine::HasDisplay() ? "" : " (no display found)");
     return 1;
   }
   engine::ScriptPlayer noScript;
