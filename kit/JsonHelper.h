@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/JsonFields.h"
+#include "platform/engine/JsonText.h"
 
 class JsonHelper {
  public:
@@ -14,11 +15,12 @@ class JsonHelper {
   };
 
   // The elements of the wrapper in json. Throws (the JSON reader's error, or
-  // PelkoInteractive::JsonReadError) when json is not valid JSON, not an object, has no "Data"
+  // PelkoInteractive::JsonReadError) when json is not valid JSON, is nested too deep (a JsonDepthError),
+  // is not an object, has no "Data"
   // array or holds an element of the wrong shape; the caller's step is abandoned then.
   template <class T> static std::vector<T> FromJson(std::string_view json) {
     using PelkoInteractive::Json;
-    const Json root = Json::parse(json);
+    const Json root = engine::ParseJson(json);
     PelkoInteractive::JsonFields::RequireObject(root, "a JSON list");
     const auto it = root.find("Data");
     if (it == root.end() || !it->is_array())

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/PlayerPrefs.h"
 
 namespace PelkoInteractive::Shared {
@@ -85,7 +86,7 @@ std::optional<ProjectMeta> SharedUtils::GetMeta() {
   const std::optional<std::string> text = engine::Files::ReadText(path);
   if (!text) throw JsonReadError(path + ": cannot be read");
   ProjectMeta meta;
-  from_json(Json::parse(*text), meta);
+  from_json(engine::ParseJson(*text), meta);
   return meta;
 }
 

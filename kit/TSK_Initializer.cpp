@@ -10,6 +10,7 @@
 #include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/WebRequest.h"
 
@@ -87,7 +88,7 @@ void TSK_Initializer::Start() {
 }
 
 TSK_Initializer::TSKVariables TSK_Initializer::ParseProjectRecord(std::string_view answer) {
-  const Json j = Json::parse(answer);
+  const Json j = engine::ParseJson(answer);
   JsonFields::RequireObject(j, "the project record");
   TSKVariables v;
   JsonFields::Read(j, "TestAds", v.TestAds);

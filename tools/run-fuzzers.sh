@@ -19,7 +19,7 @@ for exe in "${targets[@]}"; do
   work="$build/fuzz-corpus/$name"
   mkdir -p "$work"
   dict=()
-  case $name in save_file* | settings) dict=(-dict="$root/fuzz/json.dict") ;; esac
+  case $name in save_file* | settings | vt_settings | server_answers) dict=(-dict="$root/fuzz/json.dict") ;; esac
   echo "fuzz $name: ${seconds}s"
   if ! ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
