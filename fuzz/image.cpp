@@ -2,11 +2,6 @@
 #include "FuzzSupport.h"
 #include "platform/engine/ImageDecoder.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::Quiet();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr int kSide = 512;  // small, so that each input decodes fast
   const engine::DecodedImage image = engine::DecodeImage(fuzz::Bytes(data, size), kSide);

@@ -6,11 +6,6 @@
 
 using namespace PelkoInteractive::Tessaly;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::Quiet();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SaveData record;
   const SaveData before = record;

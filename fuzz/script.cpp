@@ -3,13 +3,9 @@
 #include "FuzzSupport.h"
 #include "platform/engine/Script.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::Quiet();
-  engine::Script::RegisterBuiltInVerbs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool verbs = (engine::Script::RegisterBuiltInVerbs(), true);
+  (void)verbs;
   try {
     engine::ScriptPlayer::Parse(fuzz::Bytes(data, size), "fuzz.txt");
   } catch (const engine::ScriptError& e) {

@@ -8,11 +8,6 @@
 using namespace PelkoInteractive;
 using namespace PelkoInteractive::Tessaly;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::Quiet();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view answer = fuzz::Bytes(data, size);
   try {

@@ -5,11 +5,6 @@
 
 using namespace PelkoInteractive::Tessaly;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::Quiet();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TSKSettings s = TSKSettings::FromText(fuzz::Bytes(data, size), "fuzz input");
   fuzz::Require(s.DefaultTimeScale > 0 && s.DefaultTimeScale <= 100);

@@ -6,11 +6,6 @@
 #include "monetisation/VTSettings.h"
 #include "platform/engine/JsonText.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::Quiet();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     PelkoInteractive::Vantle::VTSettings::FromJson(engine::ParseJson(fuzz::Bytes(data, size)));

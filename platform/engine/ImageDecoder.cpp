@@ -20,6 +20,12 @@ DecodedImage DecodeImage(std::string_view bytes, int maxSide) {
     out.error = "file too large";
     return out;
   }
+  // Pictures come as PNG or JPEG. The image library's other readers are not given downloaded
+  // bytes: its 16-bit PNM reader, for one, reads past the end of a short file.
+  if (bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8) && bytes.substr(0, 3) != "\xFF\xD8\xFF") {
+    out.error = "not an image (neither PNG nor JPEG)";
+    return out;
+  }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;

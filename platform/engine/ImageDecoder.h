@@ -1,5 +1,5 @@
 #pragma once
-// The engine's image decoder (PNG, JPEG and the other formats stb_image reads). Decoding a
+// The engine's image decoder for PNG and JPEG pictures (other formats are refused). Decoding a
 // picture from disk happens on the background thread; the main thread only receives the pixels.
 #include <cstdint>
 #include <filesystem>

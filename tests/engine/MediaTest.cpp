@@ -82,6 +82,9 @@ TEST(ImageDecoder, DecodesPicturesAndRefusesBadBytesWithAReason) {
       {"20000 x 20000 header", PngClaiming(20000, 20000), ""},
       {"8000 x 8000 header", PngClaiming(8000, 8000), "8000x8000 pixels is larger than 4096x4096"},
       {"zero width", PngClaiming(0, 10), ""},
+      // The image library reads past the end of a 16-bit PNM picture this short.
+      {"16-bit PNM", std::string("P696\x0b" "266\x0b" "2999", 13), "neither PNG nor JPEG"},
+      {"GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00", "neither PNG nor JPEG"},
   };
   for (const Case& c : cases) {
     const DecodedImage bad = DecodeImage(c.bytes);
