@@ -61,7 +61,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--screen", screen, "Window or screen size WIDTHxHEIGHT (default 720x1280)")->check(CheckScreenSize);
   cli.add_option("--server", o.serverUrl, "Product server base address")->check(CheckWebAddress);
   cli.add_option("--consent-url", o.consentUrl, "Consent-configuration endpoint address")->check(CheckWebAddress);
-  cli.add_flag("--autoplay", o.autoplay, "A bot plays: holds over plates, lifts before obstacles");
+  std::string policy;
+  auto* autoplayOpt =
+      cli.add_option("--autoplay", policy,
+                     "A bot plays, by POLICY: skilled (default: holds over plates, lifts before obstacles), hold "
+                     "(never lifts), tap (brief presses, heedless of walls) or late (reacts too late)")
+          ->expected(0, 1)
+          ->check(CLI::Validator(
+              [](std::string& v) {
+                return v.empty() || v == "skilled" || v == "hold" || v == "tap" || v == "late"
+                           ? std::string()
+                           : "unknown policy '" + v + "' (skilled, hold, tap or late)";
+              },
+              "POLICY"));
   cli.add_option("--screenshot", shots, "Write a PNG of the window at the paired --at time (repeatable)");
   cli.add_option("--at", shotTimes, "Game seconds of the matching --screenshot")
       ->check(CheckFinite)
@@ -89,6 +101,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return result;
   }
 
+  if (*autoplayOpt) {
+    o.autoplay = true;
+    if (!policy.empty()) o.autoplayPolicy = policy;
+  }
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
   if (*seedOpt) o.seed = seed;

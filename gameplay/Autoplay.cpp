@@ -4,7 +4,10 @@
 #include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/Washer.h"
+#include <cmath>
+
 #include "platform/engine/Application.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
@@ -21,8 +24,19 @@ bool BoxOf(const engine::GameObject& go, engine::Bounds& out) {
 }
 }  // namespace
 
+std::optional<AutoplayBot::Policy> AutoplayBot::ParsePolicy(std::string_view name) {
+  if (name == "skilled") return Policy::Skilled;
+  if (name == "hold") return Policy::Hold;
+  if (name == "tap") return Policy::Tap;
+  if (name == "late") return Policy::Late;
+  return std::nullopt;
+}
+
 void AutoplayBot::Set(bool down) {
   if (down == pressed_) return;
+  // A finger reaches the washer only through the touch area: a press is tried only when it is
+  // shown and nothing lies over it. Lifting always works.
+  if (down && !Reachable()) return;
   pressed_ = down;
   // The touch area's own handlers: a queued pointer event would belong to the next frame's
   // input, which a backend may already have taken.
@@ -34,29 +48,42 @@ void AutoplayBot::Set(bool down) {
   }
 }
 
+bool AutoplayBot::Reachable() const {
+  engine::GameObject* area = touchArea.get();
+  if (!area) return true;
+  auto* handler = area->GetComponent<engine::PointerArea>();
+  const engine::Vector2 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
+  return area->activeInHierarchy() && handler && world().ui().HandlerAt(world(), centre) == handler;
+}
+
 void AutoplayBot::Update() {
   Spawner* spawner = Spawner::Instance();
-  PlayerController* washer = PlayerController::Instance();
-  ObjectPooler* pooler = ObjectPooler::Instance();
-  // Reachable as a finger would find it: shown, and no dialogue or fade overlay above it.
-  bool reachable = true;
-  if (engine::GameObject* area = touchArea.get()) {
-    auto* handler = area->GetComponent<engine::PointerArea>();
-    const engine::Vector2 centre{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
-    reachable = area->activeInHierarchy() && handler && world().ui().HandlerAt(world(), centre) == handler;
-  }
-  if (!spawner || !washer || !pooler || spawner->levelEnded || !reachable) {
+  // Between levels (and behind the menus, where the touch area is switched off with its panel)
+  // the finger is lifted.
+  const bool areaShown = !touchArea || touchArea->activeInHierarchy();
+  if (!spawner || spawner->levelEnded || !areaShown) {
     Set(false);
     return;
   }
+  tapClock_ += engine::Time::deltaTime();
+  Set(WantsDown());
+}
+
+bool AutoplayBot::WantsDown() {
+  Spawner* spawner = Spawner::Instance();
+  PlayerController* washer = PlayerController::Instance();
+  ObjectPooler* pooler = ObjectPooler::Instance();
+  if (!washer || !pooler) return false;
+  if (policy == Policy::Hold) return true;
   const DishPainter* head = washer->dishPainter.get();
   const auto* hitbox = washer->GetComponentInChildren<ObstacleCollision>();
   engine::Bounds headBox, hitBox;
-  if (!head || !head->col || !hitbox || !BoxOf(hitbox->gameObject(), hitBox)) return;
+  if (!head || !head->col || !hitbox || !BoxOf(hitbox->gameObject(), hitBox)) return pressed_;
   headBox = head->col->bounds();
   const PoolerObject* platforms = pooler->FindPool("Platform");
-  if (!platforms) return;
+  if (!platforms) return pressed_;
 
+  const float late = policy == Policy::Late ? lateBy : 0.0f;
   const float speed = spawner->platformSpeed;
   bool plateComing = false, plateFresh = false, danger = false;
   for (const auto& ref : platforms->objectsInPool) {
@@ -68,30 +95,29 @@ void AutoplayBot::Update() {
     if (cargo.CompareTag("Obstacle")) {
       // The conveyor runs towards +X: an obstacle is a danger from raiseLead seconds before it
       // meets the hitbox until it has left the hitbox behind.
-      if (box.max.x >= hitBox.min.x - speed * raiseLead - margin &&
-          box.min.x <= hitBox.max.x + margin)
+      if (box.max.x >= hitBox.min.x - speed * (raiseLead - late) - margin && box.min.x <= hitBox.max.x + margin)
         danger = true;
       continue;
     }
     const auto* platform = go->GetComponent<PlatformData>();
     if (!platform || !platform->HasPlate()) continue;
-    if (box.max.x >= headBox.min.x - speed * lowerLead && box.min.x <= headBox.max.x) {
+    if (box.max.x >= headBox.min.x - speed * (lowerLead - late) && box.min.x <= headBox.max.x) {
       plateComing = true;
       // Its front has not reached the head yet: the whole plate can still be cleaned.
       if (box.max.x <= headBox.min.x) plateFresh = true;
     }
   }
-  if (danger) {
-    Set(false);
-    return;
+  // The tapper presses when a plate arrives and lets go after a moment, walls or not.
+  if (policy == Policy::Tap) {
+    if (plateFresh && !tapFresh_) tapClock_ = 0;
+    tapFresh_ = plateFresh;
+    return tapClock_ < tapDown;
   }
+  if (danger) return false;
   // The level's first press: while a plate is in the zone (it is then not counted, and the
   // washer has time to come down for the next one), or for a plate still ahead of the head.
-  if (!spawner->gameStarted) {
-    Set(washer->plateInRange || plateFresh);
-    return;
-  }
-  Set(plateComing);
+  if (!spawner->gameStarted) return washer->plateInRange || plateFresh;
+  return plateComing;
 }
 
 }  // namespace gameplay

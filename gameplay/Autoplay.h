@@ -1,7 +1,15 @@
 #pragma once
-// The --autoplay bot: presses and releases the washer as the touch area does. It holds while a
-// plate is under the cleaning head (or about to arrive), and lifts in time for every obstacle, then
-// lowers again once the obstacle has passed the hitbox.
+// The --autoplay bot: presses and releases the washer as the touch area does, by a policy that
+// stands for a kind of player. It decides from the game's state (the washer, the head, the
+// platforms on the belt) and looks at the screen only when it is about to press, as a finger
+// would: a hidden touch area or a dialogue over it means no press.
+//
+// Policies: skilled (the default) holds while a plate is under the cleaning head or about to
+// arrive and lifts in time for every obstacle; hold never lifts; tap presses briefly for each
+// arriving plate, heedless of walls; late reacts to plates and walls a moment too late.
+#include <optional>
+#include <string_view>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -10,12 +18,21 @@ namespace gameplay {
 
 class AutoplayBot : public engine::Component {
  public:
+  enum class Policy { Skilled, Hold, Tap, Late };
+  // "skilled", "hold", "tap" or "late"; nothing for any other name.
+  static std::optional<Policy> ParsePolicy(std::string_view name);
+
+  Policy policy = Policy::Skilled;
   // Seconds the washer needs to come (nearly) down: a plate is pressed for this early.
   float lowerLead = 0.35f;
   // Seconds the washer needs to rise clear of an obstacle, frame latency included.
   float raiseLead = 0.3f;
   // Extra distance (local units) kept from obstacles on both sides.
   float margin = 0.12f;
+  // The late player's reaction time, in seconds, taken off both leads.
+  float lateBy = 0.25f;
+  // The tapper's press: this many seconds for each arriving plate.
+  float tapDown = 0.6f;
   // The touch area the bot stands in for: while it is hidden (menus, dialogues) the bot lets go
   // and waits, as a player's finger would not reach the washer. Unset: always reachable.
   engine::Ref<engine::GameObject> touchArea;
@@ -25,7 +42,13 @@ class AutoplayBot : public engine::Component {
 
  private:
   bool pressed_ = false;
+  float tapClock_ = 1e9f;  // seconds since the tapper's last plate began to arrive
+  bool tapFresh_ = false;
   void Set(bool down);
+  // Whether a press at the screen's centre reaches the touch area now.
+  bool Reachable() const;
+  // What the policy wants this frame, from the belt.
+  bool WantsDown();
 };
 
 }  // namespace gameplay

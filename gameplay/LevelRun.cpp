@@ -39,7 +39,17 @@ void Spawner::ReviveWasher() {
   if (PlayerController* washer = PlayerController::Instance()) washer->RevivePlayer();
 }
 
+void Spawner::ApplySpeedBand() {
+  const SpeedBand* band = nullptr;
+  for (const SpeedBand& b : speedBands)
+    if (b.fromLevel <= CurrentLevel() && (!band || b.fromLevel >= band->fromLevel)) band = &b;
+  if (!band) return;
+  startSpeed = platformSpeed = band->speed;
+  comboSpeed = band->comboSpeed;
+}
+
 void Spawner::Start() {
+  ApplySpeedBand();
   startSpeed = platformSpeed;
   totalPlates = estimateTotalPlates;
   currentPosVal = rules::StartCursor(platformLength, startPlatforms);
@@ -183,6 +193,7 @@ void Spawner::NextLevel() {
   gameStarted = false;
   levelEnded = false;
   estimateTotalPlates = totalPlates;
+  ApplySpeedBand();
   CalculateGameTime();
   if (UIManager* hud = UIManager::Instance()) hud->ResetUI();
   PelkoInteractive::Tessaly::GameManager::Instance().CheckAdStatus(

@@ -2,6 +2,8 @@
 // Spawner runs one level: lays out the conveyor from the pools, chooses plates, obstacles and
 // stars, owns the level clock, the counters and the conveyor speed, and ends the level through
 // the HUD.
+#include <vector>
+
 #include "gameplay/LevelRules.h"
 #include "gameplay/Plate.h"
 #include "platform/engine/Component.h"
@@ -28,6 +30,14 @@ class Spawner : public engine::Component {
   int obstacleGap = 5;
   int starGap = 7;
   engine::Ref<engine::ParticleSystem> speedLines;
+  // The belt's speeds by level band (scene content): from fromLevel on, until the next band, a
+  // level starts at speed and a streak runs at comboSpeed. Empty: platformSpeed and comboSpeed
+  // as set, for every level.
+  struct SpeedBand {
+    int fromLevel = 1;
+    float speed = 1, comboSpeed = 1.1f;
+  };
+  std::vector<SpeedBand> speedBands;
 
   // --- Run state ---
   float currentPosVal = 0;
@@ -93,6 +103,8 @@ class Spawner : public engine::Component {
   void NextLevel();
   // Recomputes estimateTotalPlates and maxGameTime for the level in the progress record.
   void CalculateGameTime();
+  // Sets the level's belt speeds from speedBands (nothing without bands).
+  void ApplySpeedBand();
 
   // The level number in the progress record (1 when no record is installed).
   static int CurrentLevel();

@@ -447,6 +447,8 @@ KitPanelsSetup BuildGameplayContent() {
   engine::GameObject& hud = BuildHud(washer, touchArea);
   if (engine::LaunchOptions::Current().autoplay) {
     auto& bot = GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
+    bot.policy = gameplay::AutoplayBot::ParsePolicy(engine::LaunchOptions::Current().autoplayPolicy)
+                     .value_or(gameplay::AutoplayBot::Policy::Skilled);
     bot.touchArea = touchArea;
   }
   KitPanelsSetup setup{&washer.gameObject(), sky, &hud, touchArea};

@@ -29,6 +29,7 @@ struct LaunchOptions {
   std::string serverUrl;       // product server base address; empty: the settings' own
   std::string consentUrl;      // consent-configuration endpoint; empty: the built-in one
   bool autoplay = false;       // a bot plays the game
+  std::string autoplayPolicy = "skilled";  // how it plays (skilled, hold, tap, late)
   bool showFps = false;        // frame-time readout in the window
   std::string windowTitle = "Suds";
   std::vector<ScreenshotRequest> screenshots;  // in the order given

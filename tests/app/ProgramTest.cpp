@@ -191,3 +191,21 @@ TEST_F(Program, WritesEachTraceLineAsItHappens) {
   const auto lines = TraceLines("t.jsonl");  // every line whole
   EXPECT_FALSE(lines.empty());
 }
+
+TEST_F(Program, TheAutoplayBotPlaysByANamedPolicyAndRefusesAnUnknownOne) {
+  for (const char* policy : {"skilled", "hold", "tap", "late"}) {
+    SCOPED_TRACE(policy);
+    const auto r = RunSuds({"--headless", "--autoplay", policy, "--seconds", "8", "--seed", "2", "--data-dir", "data",
+                            "--trace", "t.jsonl"},
+                           dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = TraceLines("t.jsonl");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) { return l["kind"] == "level_start"; }))
+        << "the bot starts a level";
+  }
+  // A bare --autoplay before another option is the skilled bot.
+  EXPECT_EQ(RunSuds({"--headless", "--autoplay", "--frames", "5", "--data-dir", "data"}, dir).exitCode, 0);
+  const auto unknown = RunSuds({"--headless", "--autoplay", "dance", "--frames", "5", "--data-dir", "data"}, dir);
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(unknown.err.find("unknown policy 'dance'"), std::string::npos) << unknown.err;
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# How hard the game is, measured by the autoplay bot's policies: each plays its first 50 levels
+# headless from a fresh progress file, and the report gives the levels won (a failed level is
+# played again, so a weak policy stays on low levels), the falls, and the highest level reached.
+#   bash bench/policy_wins.sh [build-folder] [levels] [seed]
+set -euo pipefail
+build=${1:-build}
+levels=${2:-50}
+seed=${3:-1}
+exe="$build/suds"
+[ -x "$exe" ] || { echo "no program at $exe: build first (make build)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+printf '%-8s %6s %6s %6s %9s %13s\n' policy played won falls top-level first-fail-at
+for policy in skilled hold tap late; do
+  # Long enough for the levels asked for: a level, its dialogue and the fades take well under
+  # 30 s of game time.
+  "$exe" --headless --autoplay "$policy" --seed "$seed" --seconds $((levels * 30)) \
+    --data-dir "$work/$policy" --trace "$work/$policy.jsonl" >/dev/null 2>&1 || true
+  python3 - "$work/$policy.jsonl" "$levels" "$policy" <<'PY'
+import json, sys
+path, levels, policy = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+ends, falls = [], 0
+for line in open(path):
+    j = json.loads(line)
+    if j.get("kind") == "fall" and len(ends) < levels: falls += 1
+    if j.get("kind") == "level_end": ends.append(j)
+ends = ends[:levels]
+won = sum(1 for e in ends if e["won"])
+top = max((e["level"] for e in ends), default=0)
+first = next((i + 1 for i, e in enumerate(ends) if not e["won"]), "-")
+print(f"{policy:<8} {len(ends):>6} {won:>6} {falls:>6} {top:>9} {first!s:>13}")
+PY
+done
