@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How hard the game is, measured by the autoplay bot's policies: each plays its first 50 levels
 # headless from a fresh progress file, and the report gives the levels won (a failed level is
-# played again, so a weak policy stays on low levels), the falls, and the highest level reached.
+# played again, so a weak policy stays on low levels), the falls, the highest level reached, and
+# the mean cleanliness of levels 1 to 9 and of levels 30 and up.
 #   bash bench/policy_wins.sh [build-folder] [levels] [seed]
 set -euo pipefail
 build=${1:-build}
@@ -12,7 +13,7 @@ exe="$build/suds"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '%-8s %6s %6s %6s %9s %13s\n' policy played won falls top-level first-fail-at
+printf '%-8s %6s %6s %6s %9s %13s %11s %11s\n' policy played won falls top-level first-fail-at clean-L1-9 clean-L30+
 for policy in skilled hold tap late; do
   # Long enough for the levels asked for: a level, its dialogue and the fades take well under
   # 30 s of game time.
@@ -30,6 +31,11 @@ ends = ends[:levels]
 won = sum(1 for e in ends if e["won"])
 top = max((e["level"] for e in ends), default=0)
 first = next((i + 1 for i, e in enumerate(ends) if not e["won"]), "-")
-print(f"{policy:<8} {len(ends):>6} {won:>6} {falls:>6} {top:>9} {first!s:>13}")
+def mean(xs):
+    return f"{sum(xs) / len(xs):.2f}" if xs else "-"
+# Cleanliness of the levels that ended without a fall, early and late in the game.
+early = mean([e["cleanliness"] for e in ends if e["level"] < 10 and e["cleanliness"] > 0])
+late = mean([e["cleanliness"] for e in ends if e["level"] >= 30 and e["cleanliness"] > 0])
+print(f"{policy:<8} {len(ends):>6} {won:>6} {falls:>6} {top:>9} {first!s:>13} {early:>11} {late:>11}")
 PY
 done

@@ -244,6 +244,9 @@ void BuildConveyor(int startPlatforms) {
   auto& spawner = spawnerObject.AddComponent<gameplay::Spawner>();
   spawner.platformSpeed = L::kPlatformSpeed;
   spawner.comboSpeed = L::kComboSpeed;
+  spawner.obstacleGap = L::kObstacleGap;
+  for (const L::SpeedStep& band : L::kSpeedBands)
+    spawner.speedBands.push_back({band.fromLevel, band.speed, band.speed * L::kComboSpeed / L::kPlatformSpeed});
   spawner.axis = gameplay::SnapAxis::X;
   spawner.startPlatforms = startPlatforms;
   spawner.speedLines = &speedLines;

@@ -23,6 +23,15 @@ inline constexpr int kZoneLayer = 14;  // the washing zone: plates, stars
 // Spawner.
 inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 5 plates in 5 s
 inline constexpr float kComboSpeed = 1.4f;     // a streak speeds the belt up by 40 %
+// A wall after every third passed plate (the first after the first): two can meet the washer
+// in one short level, so a player who never lifts soon falls.
+inline constexpr int kObstacleGap = 2;
+// The belt speeds up by level band (the level length follows: the same plates pass sooner).
+struct SpeedStep {
+  int fromLevel;
+  float speed;
+};
+inline constexpr SpeedStep kSpeedBands[] = {{1, 1.0f}, {5, 1.15f}, {10, 1.3f}, {20, 1.45f}, {30, 1.6f}};
 // The fewest start platforms (laid at 3 .. -4); a wide screen that sees more belt lays more.
 inline constexpr int kStartPlatforms = 8;
 

@@ -83,14 +83,14 @@ TEST_F(AutoplayRun, KeepsTheBeltFullAndRatingPlatesLevelAfterLevelOnEveryScreenS
     ASSERT_GE(starts.size(), 3u) << "the bot plays level after level in 30 s";
     ASSERT_GE(ends.size(), 2u);
     EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);
-    // Every ended level rated at least its five plates, a platform (1 s) apart or two where an
-    // obstacle stood between them, never a gap of belt.
+    // Every ended level rated its plates (five platforms' time, of which walls take one or two),
+    // a platform (1 s) apart or two where an obstacle stood between them, never a gap of belt.
     for (std::size_t i = 0; i < ends.size(); ++i) {
       const double from = starts[i]["t"], to = ends[i]["t"];
       std::vector<double> times;
       for (const auto& p : plates)
         if (p["t"].get<double>() >= from && p["t"].get<double>() <= to) times.push_back(p["t"]);
-      EXPECT_GE(times.size(), 5u) << "level " << starts[i]["level"];
+      EXPECT_GE(times.size(), 3u) << "level " << starts[i]["level"];
       for (std::size_t k = 1; k < times.size(); ++k)
         EXPECT_LT(times[k] - times[k - 1], 2.5) << "level " << starts[i]["level"] << " at "
                                                 << times[k];
