@@ -153,7 +153,10 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
     engine::Trace::Emit(
         "plate",
         {{"cleaned", vertexColored}, {"total", total}, {"rating", rating}, {"counted", !skip}});
-  if (vertexColored < total) {
+  // The plate under the washer at the first touch does not count, so it gets no verdict: a
+  // missed-spot message for a plate the player never had a chance at would only confuse.
+  if (skip) {
+  } else if (vertexColored < total) {
     spawner->ComboCount(true);
     if (UIManager* hud = UIManager::Instance()) {
       if (vertexColored == 0)

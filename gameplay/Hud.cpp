@@ -122,6 +122,7 @@ void UIManager::MissedAction() {
 void UIManager::ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars) {
   PelkoInteractive::Tessaly::GameManager& gm = PelkoInteractive::Tessaly::GameManager::Instance();
   result = {percentage, starsCollected, totalStars};
+  HidePopUps();
   gm.GameWin(percentage);
   if (levelStats) levelStats->SetActive(true);
   // The statistics start with the kit's level-end dialogue: after its win delay, in game time.
@@ -147,6 +148,15 @@ void UIManager::AnimateStatistics(float percentage, int starsCollected, int tota
                             })
                             .SetUpdate(true));
   if (plate) statistics_.push_back(engine::Tweens::Fill(*plate, percentage, 3).SetUpdate(true));
+}
+
+void UIManager::HidePopUps() {
+  for (engine::Tween* seq : {&missSeq, &spotSeq, &goodSeq, &sadSeq}) seq->Pause();
+  ScaleTo(TransformOf(dontMissCreamTxt), 0);
+  ScaleTo(TransformOf(spotTxt), 0);
+  if (spotTxt) spotTxt->text = kSpotText;  // the resting text, as the pop-up's end leaves it
+  ScaleTo(goodEmoji.get(), 0);
+  ScaleTo(sadEmoji.get(), 0);
 }
 
 void UIManager::ResetUI() {

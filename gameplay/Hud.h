@@ -60,6 +60,8 @@ class UIManager : public engine::Component {
   // Hands the cleanliness to the kit and animates the statistics (on real time).
   void ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars);
   void ResetUI();
+  // Ends every running pop-up at once (the level has ended: its result speaks now).
+  void HidePopUps();
   void UpdateCleanliness(int starsShown, int totalStars);
 
  private:

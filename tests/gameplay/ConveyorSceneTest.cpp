@@ -61,7 +61,7 @@ TEST_F(GameplayScene, PlatesThatPassBeforeTheFirstTouchAreNeitherCountedNorRated
   EXPECT_FALSE(spawner->gameStarted);
 }
 
-TEST_F(GameplayScene, ThePlateInTheZoneAtTheFirstTouchIsRatedButNotCounted) {
+TEST_F(GameplayScene, ThePlateInTheZoneAtTheFirstTouchIsNeitherCountedNorGivenAVerdict) {
   ASSERT_TRUE(washer->plateInRange) << "the plate at the washer is in the zone at start";
   Press();
   EXPECT_TRUE(spawner->gameStarted);
@@ -75,6 +75,9 @@ TEST_F(GameplayScene, ThePlateInTheZoneAtTheFirstTouchIsRatedButNotCounted) {
   EXPECT_EQ(spawner->platePassedCounter, 1);
   EXPECT_EQ(spawner->totalVertexCount, plates[1]["total"].get<int>());
   EXPECT_EQ(spawner->coloredVertexCount, plates[1]["cleaned"].get<int>());
+  // The start plate left the zone partly washed: no missed-spot or sad reaction for it.
+  EXPECT_NE(plates[0]["rating"], "clean");
+  EXPECT_EQ(Popups("spot") + Popups("sad"), plates[1]["rating"] == "clean" ? 0 : 1);
 }
 
 TEST_F(GameplayScene, AHeldWasherCleansAWholePlateShowsTheHappyFaceOnceAndAdvancesTheStreak) {

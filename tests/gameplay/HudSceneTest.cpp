@@ -111,3 +111,16 @@ TEST_F(GameplayScene, TheDebugReadoutShowsPoolUseAndThePaintedShare) {
   spawner->totalVertexCount = 4;
   EXPECT_NE(view->Describe().find("painted 3/4 (75 %)"), std::string::npos) << view->Describe();
 }
+
+TEST_F(GameplayScene, TheLevelsEndClearsThePopUpsSoNoStreakMessageCrossesTheResult) {
+  hud->Combo();
+  hud->MissedAction();
+  hud->WasteWarning();
+  Seconds(0.4);
+  ASSERT_GT(hud->spotTxt->transform().localScale().x, 0.5f);
+  hud->ShowGameCompleteMenu(0, 0, 0);  // a fall ends the level the same way
+  Seconds(3);
+  for (engine::Transform* t : {&hud->spotTxt->transform(), &hud->dontMissCreamTxt->transform(), hud->sadEmoji.get()})
+    EXPECT_EQ(t->localScale().x, 0.0f) << t->gameObject().name;
+  EXPECT_EQ(hud->spotTxt->text, gameplay::UIManager::kSpotText) << "the next missed spot reads as one";
+}
