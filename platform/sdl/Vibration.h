@@ -24,8 +24,9 @@ class Vibration {
   engine::Vector2 Step(float dt);
   bool shaking() const { return shakeLeft_ > 0; }
 
-  float shakeSeconds = 0.3f;
-  float shakePixels = 14.0f;
+  float shakeSeconds = 0.2f;
+  // A held washer vibrates every few tenths of a second: a larger stand-in blurs the whole view.
+  float shakePixels = 2.0f;
 
  private:
   _SDL_Haptic* haptic_ = nullptr;

@@ -96,8 +96,12 @@ TEST(Vibration, WithoutHapticsShakesBrieflyAndSaysSoOnce) {
   for (const auto& l : log.lines) said += l.text.find("shaking the screen") != std::string::npos;
   EXPECT_EQ(said, 1);
   float moved = 0;
-  for (int i = 0; i < 5; ++i) moved = std::max(moved, glm::length(v.Step(0.02f)));
-  EXPECT_GT(moved, 2.0f) << "the view is offset while shaking";
+  for (int i = 0; i < 5; ++i) {
+    const engine::Vector2 d = v.Step(0.02f);
+    moved = std::max({moved, std::abs(d.x), std::abs(d.y)});
+  }
+  EXPECT_GT(moved, 0.5f) << "the view is offset while shaking";
+  EXPECT_LE(moved, 2.0f) << "by a gentle buzz, never a jolt";
   for (int i = 0; i < 30; ++i) v.Step(0.02f);
   EXPECT_FALSE(v.shaking());
   EXPECT_EQ(glm::length(v.Step(0.02f)), 0.0f) << "and still again afterwards";
