@@ -6,6 +6,8 @@
 #include "gameplay/SceneInstance.h"
 #include "kit/GameManager.h"
 #include "kit/TSK_GamePlay.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Trace.h"
 
@@ -66,6 +68,7 @@ void UIManager::Start() {
         .Pause();
   };
   if (goodEmoji) goodSeq = pop(*goodEmoji, 0.1f, 0.7f, 0.1f);
+  if (washerTxt) washerSeq = pop(washerTxt->transform(), 0.1f, 0.5f, 0.2f);
   if (sadEmoji) sadSeq = pop(*sadEmoji, 0.3f, 0.7f, 0.3f);
 }
 
@@ -150,8 +153,23 @@ void UIManager::AnimateStatistics(float percentage, int starsCollected, int tota
   if (plate) statistics_.push_back(engine::Tweens::Fill(*plate, percentage, 3).SetUpdate(true));
 }
 
+void UIManager::WasherFeedback(const std::string& text, engine::Color colour, engine::Vector3 worldPoint) {
+  engine::Camera* cam = engine::Camera::main();
+  engine::RectTransform* rect = washerTxt ? washerTxt->rectTransform() : nullptr;
+  engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
+  if (!cam || !rect || !canvas) return;
+  const engine::Vector3 p = cam->WorldToScreenPoint(worldPoint);
+  rect->anchorMin = rect->anchorMax = {0, 0};
+  rect->anchoredPosition = engine::Vector2{p.x, p.y} / canvas->scaleFactor();
+  washerTxt->text = text;
+  washerTxt->color = colour;
+  ScaleTo(&washerTxt->transform(), 0);
+  washerSeq.Restart();
+}
+
 void UIManager::HidePopUps() {
-  for (engine::Tween* seq : {&missSeq, &spotSeq, &goodSeq, &sadSeq}) seq->Pause();
+  for (engine::Tween* seq : {&missSeq, &spotSeq, &goodSeq, &sadSeq, &washerSeq}) seq->Pause();
+  if (washerTxt) ScaleTo(&washerTxt->transform(), 0);
   ScaleTo(TransformOf(dontMissCreamTxt), 0);
   ScaleTo(TransformOf(spotTxt), 0);
   if (spotTxt) spotTxt->text = kSpotText;  // the resting text, as the pop-up's end leaves it

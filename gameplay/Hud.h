@@ -1,6 +1,7 @@
 #pragma once
 // The gameplay HUD: tap prompt, level label and progress bar, pop-up reactions, and the level-end
 // statistics. Driven by the spawner, the washer and the cleaning parts.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -40,6 +41,9 @@ class UIManager : public engine::Component {
     int starsCollected = 0;
     int totalStars = 0;
   } result;
+  // Feedback at the washer: a short word that pops up over it (a star collected, a wall hit).
+  engine::Ref<engine::Text> washerTxt;
+  engine::Tween washerSeq;
   // The group of the level-end statistics: hidden while a level is played, shown at its end.
   engine::Ref<engine::GameObject> levelStats;
 
@@ -60,6 +64,8 @@ class UIManager : public engine::Component {
   // Hands the cleanliness to the kit and animates the statistics (on real time).
   void ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars);
   void ResetUI();
+  // Pops text up over the world point (the washer), in colour.
+  void WasherFeedback(const std::string& text, engine::Color colour, engine::Vector3 worldPoint);
   // Ends every running pop-up at once (the level has ended: its result speaks now).
   void HidePopUps();
   void UpdateCleanliness(int starsShown, int totalStars);

@@ -115,6 +115,8 @@ void PlayerController::CollisionBehavior() {
     if (engine::Trace::IsOpen()) engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
     if (UIManager* hud = UIManager::Instance()) hud->MissedAction();
     if (hitSource) hitSource->Play();
+    if (UIManager* hud = UIManager::Instance())
+      hud->WasherFeedback("Bump!", {0.95f, 0.25f, 0.2f, 1}, self->position() + engine::Vector3{0, 1.3f, 0});
     disableControls = true;
     t = 0;
     seq.Restart();
@@ -156,6 +158,8 @@ void PlayerController::ResumeControl() {
 
 void PlayerController::PlayStarEffect() {
   if (hitSource && starClip) hitSource->PlayOneShot(starClip);
+  if (UIManager* hud = UIManager::Instance())
+    hud->WasherFeedback("+1 \u2605", {1.0f, 0.8f, 0.1f, 1}, self->position() + engine::Vector3{0, 1.3f, 0});
 }
 
 void ObstacleCollision::OnTriggerEnter(engine::Collider& other) {

@@ -376,6 +376,7 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
       &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, top, {0, -345}, {640, 80});
   hud.dontMissCreamTxt =
       &AddText(root, "WasteWarning", "Don't waste the soap!", 44, top, {0, -425}, {640, 80});
+  hud.washerTxt = &AddText(root, "WasherFeedback", "", 48, {0, 0}, {0, 0}, {240, 70});
   hud.goodSprites = {
       {"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}}, {"SparkleFace", "", {140, 140}}};
   hud.sadSprites = {{"SadFace", "", {140, 140}}, {"GrumpyFace", "", {140, 140}}};

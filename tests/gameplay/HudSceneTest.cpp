@@ -4,6 +4,8 @@
 #include "SceneFixture.h"
 #include "gameplay/DebugView.h"
 #include "kit/SaveData.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Time.h"
 
 using namespace gptest;
@@ -123,4 +125,17 @@ TEST_F(GameplayScene, TheLevelsEndClearsThePopUpsSoNoStreakMessageCrossesTheResu
   for (engine::Transform* t : {&hud->spotTxt->transform(), &hud->dontMissCreamTxt->transform(), hud->sadEmoji.get()})
     EXPECT_EQ(t->localScale().x, 0.0f) << t->gameObject().name;
   EXPECT_EQ(hud->spotTxt->text, gameplay::UIManager::kSpotText) << "the next missed spot reads as one";
+}
+
+TEST_F(GameplayScene, AStarOrAWallHitPopsUpOverTheWasher) {
+  washer->PlayStarEffect();
+  Seconds(0.15);
+  EXPECT_EQ(hud->washerTxt->text, "+1 \u2605");
+  EXPECT_GT(hud->washerTxt->transform().localScale().x, 0.9f);
+  const engine::Vector3 over = engine::Camera::main()->WorldToScreenPoint(washer->transform().position());
+  const engine::Rect at = hud->washerTxt->rectTransform()->screenRect();
+  EXPECT_NEAR(at.center().x, over.x, 2.0f) << "above the washer, where the player looks";
+  EXPECT_GT(at.center().y, over.y);
+  Seconds(1);
+  EXPECT_EQ(hud->washerTxt->transform().localScale().x, 0.0f) << "and gone again";
 }
