@@ -10,6 +10,23 @@
 
 namespace engine {
 
+namespace {
+// Whether every chunk of a PNG file lies inside the file. The image library grows its buffer to
+// a chunk's declared length before it looks for the bytes, so a 100-byte file claiming a 2 GB
+// chunk would take 2 GB.
+bool PngChunksFit(std::string_view bytes) {
+  std::size_t at = 8;  // past the signature
+  while (at + 12 <= bytes.size()) {
+    const auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+    const std::uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (length > bytes.size() - at - 12) return false;
+    if (bytes.substr(at + 4, 4) == "IEND") return true;
+    at += 12 + length;
+  }
+  return true;  // a file cut short inside a chunk header: the library reports it as damaged
+}
+}  // namespace
+
 DecodedImage DecodeImage(std::string_view bytes, int maxSide) {
   DecodedImage out;
   if (bytes.empty()) {
@@ -24,6 +41,10 @@ DecodedImage DecodeImage(std::string_view bytes, int maxSide) {
   // bytes: its 16-bit PNM reader, for one, reads past the end of a short file.
   if (bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8) && bytes.substr(0, 3) != "\xFF\xD8\xFF") {
     out.error = "not an image (neither PNG nor JPEG)";
+    return out;
+  }
+  if (bytes[0] == '\x89' && !PngChunksFit(bytes)) {
+    out.error = "damaged image (a chunk runs past the end of the file)";
     return out;
   }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

@@ -39,6 +39,13 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
+// A small PNG whose picture-data chunk declares length bytes (far more than follow).
+std::string PngWithChunkClaiming(std::uint32_t length) {
+  std::string png = Png(4, 4, 9, 9, 9);
+  for (int i = 0; i < 4; ++i) png[33 + i] = static_cast<char>(length >> (24 - 8 * i));  // after the IHDR chunk
+  return png;
+}
+
 struct TempDir {
   fs::path dir;
   TempDir() {
@@ -84,6 +91,7 @@ TEST(ImageDecoder, DecodesPicturesAndRefusesBadBytesWithAReason) {
       {"zero width", PngClaiming(0, 10), ""},
       // The image library reads past the end of a 16-bit PNM picture this short.
       {"16-bit PNM", std::string("P696\x0b" "266\x0b" "2999", 13), "neither PNG nor JPEG"},
+      {"a chunk claiming more bytes than the file holds", PngWithChunkClaiming(0x7fffffff), "runs past the end"},
       {"GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00", "neither PNG nor JPEG"},
   };
   for (const Case& c : cases) {
