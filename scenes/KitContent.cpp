@@ -7,6 +7,7 @@ namespace scenes {
 
 void RegisterKitContent() {
   RegisterFaderTemplates();
+  RegisterHouseAdTemplates();
   engine::SceneManager::Register("SplashScreen", BuildSplashScene);
 }
 

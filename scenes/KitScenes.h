@@ -51,8 +51,9 @@ void BuildKitServices();
 // "SplashScreen"
 void BuildSplashScene();
 
-// Template registration (scenes/KitFader.cpp).
+// Template registration (scenes/KitFader.cpp, scenes/HouseAdTemplates.cpp).
 void RegisterFaderTemplates();
+void RegisterHouseAdTemplates();
 
 // The audio controller's object with its clips, channels and mixer (scenes/KitAudio.cpp); made
 // in every scene so that a run may start anywhere, and kept once (later copies remove

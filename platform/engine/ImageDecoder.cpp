@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <limits>
+#include <set>
 
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
@@ -92,6 +93,15 @@ DecodedImage DecodeImageFile(const std::filesystem::path& path) {
   return DecodeImage(bytes);
 }
 
+namespace {
+std::set<std::filesystem::path>& Undecodable() {
+  static std::set<std::filesystem::path> files;
+  return files;
+}
+}  // namespace
+
+bool IsKnownUndecodable(const std::filesystem::path& path) { return Undecodable().count(path) > 0; }
+
 std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
   auto texture = std::make_shared<Texture2D>();
   std::weak_ptr<Texture2D> target = texture;
@@ -100,6 +110,7 @@ std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
                                       auto t = target.lock();
                                       if (!image.ok()) {
                                         if (t) t->MarkFailed();
+                                        Undecodable().insert(path);
                                         Debug::LogWarning("Image " + path.string() + " could not be decoded: " +
                                                           image.error);
                                         return;

@@ -33,5 +33,7 @@ DecodedImage DecodeImageFile(const std::filesystem::path& path);
 // thread and the pixels handed over on the main thread (BackgroundWork). A file that cannot be
 // decoded leaves the texture Failed and logs one warning that names the file.
 std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path);
+// A file that LoadTextureAsync failed to decode in this run (so callers can pass it over).
+bool IsKnownUndecodable(const std::filesystem::path& path);
 
 }  // namespace engine

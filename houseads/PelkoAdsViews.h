@@ -1,0 +1,122 @@
+#pragma once
+// The five house-ad views. Each sits on the root of its template (scenes/ registers them), is
+// filled by PelkoAds with a creative, the promoted game's name, a promo text and the address to
+// open, reports each display and each tap to analytics through the mediation controller, and
+// opens the game's page when tapped. Every fill sets the one tap handler anew, so a reused view
+// opens the page once per tap.
+#include <memory>
+#include <string>
+
+#include "kit/SharedTypes.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/VideoPlayer.h"
+
+namespace PelkoInteractive::PelkoAds {
+
+using Picture = std::shared_ptr<engine::Texture2D>;
+
+struct IconData {
+  engine::Ref<engine::Text> Name;
+  engine::Ref<engine::RawImage> Icon;
+  engine::Ref<engine::Button> DownloadBtn;
+};
+
+// The banner and native views use the widgets they need and leave the others empty.
+struct InterstitialData {
+  engine::Ref<engine::Text> Name;
+  engine::Ref<engine::Text> PromoText;
+  engine::Ref<engine::RawImage> Icon;
+  engine::Ref<engine::RawImage> AdBG;
+  engine::Ref<engine::RawImage> AdImage;
+  engine::Ref<engine::Button> CloseBtn;
+  engine::Ref<engine::Image> CloseFill;  // filled 0..1 while the close control waits
+  engine::Ref<engine::Button> DownloadBtn;
+};
+
+// What every view shares: the game it shows and the tap that opens it.
+class PelkoAdsView : public engine::Component {
+ public:
+  std::string appURL;
+  std::string appName;
+  // Opens appURL (store and web addresses only) and reports one click.
+  void OpenURL();
+
+ protected:
+  explicit PelkoAdsView(Shared::AdTypes kind) : kind_(kind) {}
+  // Stores the game, makes button the one tap handler, and reports one display.
+  void Fill(const std::string& name, const std::string& url, engine::Button* button);
+  Shared::AdTypes kind_;
+};
+
+class PelkoAdsIcon : public PelkoAdsView {
+ public:
+  PelkoAdsIcon() : PelkoAdsView(Shared::AdTypes::ICON) {}
+  IconData Components;
+  float IconTime = 12;  // seconds of game time one icon stays before the next one
+
+  void CreateAd(Picture adIcon, const std::string& name, const std::string& url);
+  // Waits IconTime of game time, then asks for the next icon (which fills this view again).
+  engine::Routine IconTimer();
+};
+
+class PelkoAdsBanner : public PelkoAdsView {
+ public:
+  PelkoAdsBanner() : PelkoAdsView(Shared::AdTypes::BANNER) {}
+  InterstitialData Components;  // Icon, Name, PromoText, DownloadBtn
+
+  void CreateAd(Picture adIcon, const std::string& name, const std::string& promo, const std::string& url);
+  // The template's close control: removes the banner.
+  void CloseInterstitial();
+};
+
+class PelkoAdsInterstitial : public PelkoAdsView {
+ public:
+  static constexpr float kCloseWait = 3;  // seconds of game time before it may be closed
+  PelkoAdsInterstitial() : PelkoAdsView(Shared::AdTypes::INTERSTITIAL) {}
+  InterstitialData Components;
+  float Timer = 0;  // game seconds since the fill, held at kCloseWait
+
+  void CreateAd(Picture adImage, Picture adIcon, const std::string& name, const std::string& promo,
+                const std::string& url);
+  void CloseInterstitial();
+  void Update() override;
+};
+
+class PelkoAdsNative : public PelkoAdsView {
+ public:
+  PelkoAdsNative() : PelkoAdsView(Shared::AdTypes::NATIVE) {}
+  InterstitialData Components;  // Icon, AdImage, Name, PromoText, DownloadBtn
+  engine::Ref<engine::RectTransform> NativeObject;  // moved by the positioned variant
+
+  void CreateAd(Picture adImage, Picture adIcon, const std::string& name, const std::string& promo,
+                const std::string& url);
+  // As CreateAd, then NativeObject's centre goes to (PosX, PosY): screen pixels from the lower left.
+  void CreateAdWithPosition(float PosX, float PosY, Picture adImage, Picture adIcon, const std::string& name,
+                            const std::string& promo, const std::string& url);
+};
+
+class PelkoAdsVideo : public PelkoAdsView {
+ public:
+  PelkoAdsVideo() : PelkoAdsView(Shared::AdTypes::VIDEO) {}
+  engine::Ref<engine::Text> AppName;
+  engine::Ref<engine::VideoPlayer> player;  // the player on this object
+  engine::Ref<engine::RectTransform> VideoObject;  // moved by the positioned variant
+
+  void CreateAd(const std::string& videoUrl, const std::string& name, const std::string& appurl);
+  // As CreateAd, then VideoObject's centre goes to (PosX, PosY): screen pixels from the lower left.
+  void CreateAdWithPosition(float PosX, float PosY, const std::string& videoUrl, const std::string& name,
+                            const std::string& appurl);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void ClipEnded(engine::VideoPlayer& player);
+};
+
+}  // namespace PelkoInteractive::PelkoAds

@@ -1,0 +1,149 @@
+// Which creative each kind of house ad shows next, requests that wait for the catalogue, and
+// creatives that are missing on disk.
+#include "HouseAdsSupport.h"
+#include "platform/engine/Random.h"
+
+using namespace houseadstest;
+using PelkoInteractive::PelkoAds::PelkoAdsBanner;
+using PelkoInteractive::PelkoAds::PelkoAdsIcon;
+using PelkoInteractive::PelkoAds::PelkoAdsInterstitial;
+using PelkoInteractive::PelkoAds::PelkoAdsNative;
+using PelkoInteractive::PelkoAds::PelkoAdsVideo;
+using PelkoInteractive::Shared::AdTypes;
+
+namespace {
+
+// Icons at 0, 3 and 5 (project 17 has two), interstitials at 1 and 4, a video at 2.
+std::vector<CrossPromoURL> Six() {
+  return {Url("Bubble Burst", 12, 1, "icon.png"), Url("Bubble Burst", 12, 2, "interstitial.png"),
+          Url("Bubble Burst", 12, 4, "video.mp4"), Url("Tile Tower", 17, 1, "icon.png"),
+          Url("Tile Tower", 17, 2, "interstitial.png"), Url("Tile Tower", 17, 1, "wide.png")};
+}
+
+template <class View> int Count(engine::World& world) {
+  std::vector<View*> views;
+  world.FindObjectsOfType(views);
+  return static_cast<int>(views.size());
+}
+
+}  // namespace
+
+TEST_F(HouseAdsTest, EachKindRotatesOnItsOwnPosition) {
+  Catalogue(Six());
+  std::vector<int> icons;
+  for (int i = 0; i < 5; ++i) {
+    ads->ShowIcon();
+    icons.push_back(ads->currentIcon);
+  }
+  EXPECT_EQ(icons, (std::vector<int>{0, 3, 5, 0, 3}));
+
+  // A new run: after two icons and one banner, the banner shows position 0 and the next icon 5.
+  ads->currentIcon = -1;
+  ads->ShowIcon();
+  ads->ShowIcon();
+  ads->ShowBanner();
+  EXPECT_EQ(ads->currentBanner, 0);
+  ads->ShowIcon();
+  EXPECT_EQ(ads->currentIcon, 5);
+
+  // Natives show interstitial creatives without moving the interstitial's position.
+  ads->ShowInterstitial();
+  ads->ShowNativeAd();
+  ads->ShowNativeAd();
+  EXPECT_EQ(ads->currentInterstitial, 1);
+  EXPECT_EQ(ads->currentNative, 4);
+  EXPECT_EQ(ads->currentNativeProject, 17);
+  ads->DestroyAd(AdTypes::REWARDED);  // does nothing
+  EXPECT_EQ(Count<PelkoAdsNative>(*world), 2);
+  ads->DestroyAd(AdTypes::NATIVE);
+  Frames(1);
+  EXPECT_EQ(Count<PelkoAdsNative>(*world), 0);
+  EXPECT_EQ(Count<PelkoAdsIcon>(*world), 1) << "the one icon view is reused";
+}
+
+TEST_F(HouseAdsTest, ABannerShowsItsProjectsFirstIconWhicheverIconIsCurrent) {
+  Catalogue(Six());
+  ads->currentBanner = 3;  // the next banner entry is 5, Tile Tower's second icon
+  ads->ShowBanner();
+  ASSERT_EQ(ads->currentBanner, 5);
+  std::vector<PelkoAdsBanner*> banners;
+  world->FindObjectsOfType(banners);
+  ASSERT_EQ(banners.size(), 1u);
+  Frames(1);
+  const auto& icon = banners[0]->Components.Icon->picture;
+  ASSERT_TRUE(icon && icon->ready());
+  EXPECT_EQ(icon->width(), 512) << "17/icon.png, not the wide second icon";
+}
+
+TEST_F(HouseAdsTest, RequestsBeforeTheCatalogueWaitForItAndDestroyAdWithdrawsOne) {
+  ads->crossPromoURLs = Six();
+  Catalogue(Six());
+  ads->FetchCompleted = false;
+  ads->ShowIcon();
+  ads->ShowIcon();
+  ads->ShowBanner();
+  ads->ShowVideo();
+  ads->DestroyAd(AdTypes::BANNER);  // withdraws the waiting banner
+  EXPECT_EQ(ads->currentIcon, -1);
+  ads->FetchCompleted = true;
+  PelkoAds::OnPelkoAdsLoaded.Invoke();
+  EXPECT_EQ(ads->currentIcon, 3) << "both waiting icons ran";
+  EXPECT_EQ(ads->currentBanner, -1);
+  EXPECT_EQ(ads->currentVideo, -1) << "the video waits for its own event";
+  PelkoAds::OnPelkoAdsVideoLoaded.Invoke(nullptr);
+  EXPECT_EQ(ads->currentVideo, 2);
+
+  // Subscriptions stay: a later component's ready event runs them again, unless withdrawn.
+  ads->DestroyAd(AdTypes::ICON);
+  PelkoAds::OnPelkoAdsLoaded.Invoke();
+  EXPECT_EQ(ads->currentIcon, 5) << "one of the two waiting icons was withdrawn";
+}
+
+TEST_F(HouseAdsTest, ACreativeMissingOnDiskIsPassedOverAndLoggedOnce) {
+  Catalogue(Six());
+  fs::remove(persistent / "17" / "icon.png");
+  std::vector<int> icons;
+  for (int i = 0; i < 4; ++i) {
+    ads->ShowIcon();
+    icons.push_back(ads->currentIcon);
+  }
+  EXPECT_EQ(icons, (std::vector<int>{0, 5, 0, 5}));
+  int warnings = 0;
+  for (const auto& l : log.lines) warnings += l.text.find("17/icon.png") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+
+  // With no usable creative of a kind left, nothing is shown.
+  fs::remove(persistent / "12" / "video.mp4");
+  ads->ShowVideo();
+  EXPECT_EQ(ads->currentVideo, -1);
+  EXPECT_EQ(Count<PelkoAdsVideo>(*world), 0);
+}
+
+TEST_F(HouseAdsTest, APictureThatDoesNotDecodeIsPassedOverFromThenOn) {
+  Catalogue(Six());
+  kittest::WriteFile(persistent / "12" / "icon.png", "not a picture");
+  ads->ShowIcon();
+  EXPECT_EQ(ads->currentIcon, 0);
+  Frames(1);  // its decode fails
+  ads->ShowIcon();
+  ads->ShowIcon();
+  ads->ShowIcon();
+  EXPECT_EQ(ads->currentIcon, 3) << "0 is skipped: 3, 5, 3";
+}
+
+TEST_F(HouseAdsTest, PromoTextsAreDrawnAtRandomForEveryShow) {
+  Catalogue(Six());
+  ads->crossPromoData.emplace_back(12).PromoMessage = {"Pop them all", "Bubbles!", "Free to play"};
+  ads->crossPromoData.emplace_back(17);
+  engine::Random::InitState(5);
+  std::set<std::string> seen;
+  for (int i = 0; i < 60; ++i) seen.insert(ads->GetPromoText(12));
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(ads->GetPromoText(17), "");
+  EXPECT_EQ(ads->GetPromoText(99), "");
+  ads->ShowInterstitial();
+  std::vector<PelkoAdsInterstitial*> shown;
+  world->FindObjectsOfType(shown);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(seen.count(shown[0]->Components.PromoText->text));
+}

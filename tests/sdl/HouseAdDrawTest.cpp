@@ -1,0 +1,143 @@
+// House-ad views drawn by the window at phone and desktop shapes: the icon, the interstitial and
+// a video frame show the pixels of their creatives, and every view stays inside the window.
+// With SUDS_SHOT_DIR set, each frame is also written there as a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GlFixture.h"
+#include "houseads/PelkoAds.h"
+#include "houseads/PelkoAdsViews.h"
+#include "monetisation/Vantle.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/BackgroundWork.h"
+#include "platform/engine/ImageDecoder.h"
+#include "platform/engine/UI.h"
+#include "platform/engine/World.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/FrameView.h"
+#include "scenes/KitScenes.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+namespace ads = PelkoInteractive::PelkoAds;
+
+namespace {
+
+const fs::path kCreatives = SUDS_SAMPLE_CREATIVES;
+
+struct HouseAdDraw : GlFixture {
+  fs::path data;
+  std::unique_ptr<World> world;
+  std::unique_ptr<sdl::FrameView> view;
+  sdl::FrameStats stats{4};
+  ads::PelkoAds* houseAds = nullptr;
+
+  void Open(int w, int h) {
+    OpenWindow(w, h);
+    Screen::SetSize(w, h);
+    std::string pattern = (fs::temp_directory_path() / "suds-housead-XXXXXX").string();
+    data = ::mkdtemp(pattern.data());
+    for (const char* project : {"12", "17"}) fs::copy(kCreatives / project, data / project);
+    Application::SetPersistentDataPath(data);
+    scenes::RegisterHouseAdTemplates();
+    world = std::make_unique<World>();
+    view = std::make_unique<sdl::FrameView>();
+    view->defaultBackground = {0, 0, 0, 1};
+    GameObject& vt = GameObject::Create("Vantle");
+    auto& controller = vt.AddComponent<PelkoInteractive::Vantle::Vantle>();
+    houseAds = &vt.AddComponent<ads::PelkoAds>();
+    controller._PelkoAds = houseAds;
+    auto url = [](const char* name, int project, int type, const char* file) {
+      return ads::CrossPromoURL{name, project, type, std::to_string(project) + "/" + file, "https://example.com"};
+    };
+    houseAds->crossPromoURLs = {url("Bubble Burst", 12, 1, "icon.png"), url("Bubble Burst", 12, 2, "interstitial.png"),
+                                url("Bubble Burst", 12, 4, "video.mp4"), url("Tile Tower", 17, 1, "icon.png"),
+                                url("Tile Tower", 17, 2, "interstitial.png")};
+    houseAds->crossPromoData.emplace_back(12).PromoMessage = {"Pop every bubble before the timer runs out!"};
+    houseAds->FetchCompleted = true;
+    houseAds->CacheAdPrefabs();
+  }
+  void TearDown() override {
+    BackgroundWork::Drain();
+    view.reset();
+    world.reset();
+    Screen::SetSize(720, 1280);
+    Application::SetPersistentDataPath({});
+    std::error_code ec;
+    fs::remove_all(data, ec);
+  }
+  sdl::Image Frame(const std::string& name) {
+    world->Step(1.0 / 60);
+    view->Draw(*world, width, height, {0, 0}, stats);
+    sdl::Image img = Read();
+    if (const char* dir = std::getenv("SUDS_SHOT_DIR"))
+      sdl::WritePng(fs::path(dir) / (name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png"), img);
+    return img;
+  }
+  // Every widget of every house-ad view lies inside the window.
+  void ExpectInside() {
+    for (const auto& object : world->objects()) {
+      const auto* rt = object->GetComponent<RectTransform>();
+      if (!rt || !object->activeInHierarchy() || !rt->canvas() || rt->canvas()->sortingOrder < 50) continue;
+      const Rect r = rt->screenRect();
+      EXPECT_GE(r.xMin(), -0.5f) << object->name;
+      EXPECT_GE(r.yMin(), -0.5f) << object->name;
+      EXPECT_LE(r.xMax(), width + 0.5f) << object->name;
+      EXPECT_LE(r.yMax(), height + 0.5f) << object->name;
+    }
+  }
+};
+
+// The colour of the decoded creative at (u, v) across it, v from its top.
+const std::uint8_t* SourceAt(const DecodedImage& img, float u, float v) {
+  const int x = static_cast<int>(u * (img.width - 1)), y = static_cast<int>(v * (img.height - 1));
+  return &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+}
+
+// Whether the creative's pixel at (u, v) shows at its place inside widget's rectangle (fitted at
+// its proportions).
+bool ShowsCreative(const sdl::Image& frame, const RawImage& widget, const DecodedImage& source, float u, float v) {
+  Rect r = widget.rectTransform()->screenRect();
+  const float k = std::min(r.width / source.width, r.height / source.height);
+  const float w = source.width * k, h = source.height * k;
+  const float x = r.center().x - w * 0.5f + u * w, y = r.center().y + h * 0.5f - v * h;
+  const std::uint8_t* want = SourceAt(source, u, v);
+  return IsColor(At(frame, static_cast<int>(x), static_cast<int>(y)), want[0], want[1], want[2], 28);
+}
+
+}  // namespace
+
+TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowShape) {
+  const DecodedImage icon = DecodeImageFile(kCreatives / "12" / "icon.png");
+  const DecodedImage interstitial = DecodeImageFile(kCreatives / "12" / "interstitial.png");
+  for (const auto [w, h] : {std::pair{720, 1280}, {1280, 720}, {1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Open(w, h);
+    houseAds->ShowIcon();
+    houseAds->ShowVideo();
+    houseAds->ShowBanner();
+    const sdl::Image menu = Frame("houseads-menu");
+    ExpectInside();
+    const RawImage& iconWidget = *houseAds->iconAdPrefab->Components.Icon;
+    for (const auto [u, v] : {std::pair{0.5f, 0.5f}, {0.2f, 0.6f}, {0.9f, 0.1f}})
+      EXPECT_TRUE(ShowsCreative(menu, iconWidget, icon, u, v)) << "icon at " << u << "," << v;
+    // The clip's first frame: sky blue above, the pink ball low at the left.
+    const Rect screen = houseAds->videoPrefab->VideoObject->screenRect();
+    const std::uint8_t* sky = At(menu, static_cast<int>(screen.center().x), static_cast<int>(screen.yMax() - 30));
+    EXPECT_TRUE(IsColor(sky, 89, 191, 255, 40)) << int(sky[0]) << " " << int(sky[1]) << " " << int(sky[2]);
+
+    houseAds->ShowInterstitial();
+    Frame("houseads-interstitial-start");
+    for (int i = 0; i < 200; ++i) world->Step(1.0 / 60);
+    const sdl::Image full = Frame("houseads-interstitial");
+    ExpectInside();
+    std::vector<ads::PelkoAdsInterstitial*> shown;
+    world->FindObjectsOfType(shown);
+    ASSERT_EQ(shown.size(), 1u);
+    for (const auto [u, v] : {std::pair{0.22f, 0.37f}, {0.7f, 0.6f}, {0.05f, 0.95f}, {0.57f, 0.2f}})
+      EXPECT_TRUE(ShowsCreative(full, *shown[0]->Components.AdImage, interstitial, u, v)) << u << "," << v;
+    TearDown();
+  }
+}
