@@ -115,3 +115,13 @@ TEST_F(HouseAdsTest, ANativeAdShowsItsCreativesWherePlaced) {
   EXPECT_EQ(view->Components.PromoText->text, "Pop them all");
   EXPECT_EQ(trace.Names("NATIVE", "displayed"), std::vector<std::string>{"Bubble Burst"});
 }
+
+TEST_F(HouseAdsTest, ATapOpensOnlyStoreAndWebAddresses) {
+  std::vector<CrossPromoURL> entries = TwoGames();
+  for (CrossPromoURL& e : entries) e.DownloadLink = "file:///etc/passwd";
+  Catalogue(entries);
+  ads->ShowIcon();
+  Only<PelkoAdsIcon>(*world)->Components.DownloadBtn->Click();
+  EXPECT_TRUE(trace.Of("url").empty());
+  EXPECT_TRUE(log.Contains("Refused to open an address"));
+}
