@@ -61,7 +61,11 @@ function(suds_bench_programs)
     add_executable(bench_${stem} ${src} ${support})
     target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(bench_${stem} PRIVATE suds_scenes suds_headless benchmark::benchmark PkgConfig::HTTPLIB)
-    target_compile_definitions(bench_${stem} PRIVATE SUDS_EXE="$<TARGET_FILE:suds>")
+    target_compile_definitions(bench_${stem} PRIVATE SUDS_EXE="$<TARGET_FILE:suds>" SUDS_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Window benchmarks draw through the GL backend.
+    if(TARGET suds_sdl)
+      target_link_libraries(bench_${stem} PRIVATE suds_sdl)
+    endif()
   endforeach()
 endfunction()
 

@@ -120,11 +120,8 @@ engine::Template Interstitial(Shape shape) {
             engine::RectTransform& bg = engine::RectTransform::Create("AdBG", &ui);
             bg.Stretch();
             auto& back = bg.gameObject().AddComponent<engine::RawImage>();
-            back.color = {0.35f, 0.35f, 0.4f, 1};
+            back.color = {0.17f, 0.18f, 0.24f, 1};  // dimmed by its tint: no second full-screen layer
             view.Components.AdBG = &back;
-            engine::RectTransform& shade = engine::RectTransform::Create("Shade", &ui);
-            shade.Stretch();
-            shade.gameObject().AddComponent<engine::Image>().color = {0.02f, 0.04f, 0.1f, 0.55f};
             if (shape.portrait) {  // one column: picture, then icon and name, then the button
               view.Components.AdImage = &Raw("AdImage", &ui, {0, 190}, {680, 383});
               view.Components.Icon = &Raw("Icon", &ui, {-230, -120}, {140, 140});

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -72,6 +73,30 @@ DecodedImage DecodeImage(std::string_view bytes, int maxSide) {
   return out;
 }
 
+void MakeSmallerLevels(DecodedImage& image) {
+  image.smaller.clear();
+  int w = image.width, h = image.height;
+  const std::vector<std::uint8_t>* src = &image.rgba;
+  while (w > 1 || h > 1) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    Texture2D::Level level{nw, nh, std::vector<std::uint8_t>(static_cast<std::size_t>(nw) * nh * 4)};
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int c = 0; c < 4; ++c) {
+          auto at = [&](int px, int py) { return (*src)[(static_cast<std::size_t>(py) * w + px) * 4 + c]; };
+          level.rgba[(static_cast<std::size_t>(y) * nw + x) * 4 + c] =
+              static_cast<std::uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+        }
+      }
+    image.smaller.push_back(std::move(level));
+    src = &image.smaller.back().rgba;
+    w = nw;
+    h = nh;
+  }
+}
+
 DecodedImage DecodeImageFile(const std::filesystem::path& path) {
   DecodedImage out;
   std::error_code ec;
@@ -105,7 +130,11 @@ bool IsKnownUndecodable(const std::filesystem::path& path) { return Undecodable(
 std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
   auto texture = std::make_shared<Texture2D>();
   std::weak_ptr<Texture2D> target = texture;
-  BackgroundWork::Run<DecodedImage>([path] { return DecodeImageFile(path); },
+  BackgroundWork::Run<DecodedImage>([path] {
+                                      DecodedImage image = DecodeImageFile(path);
+                                      if (image.ok()) MakeSmallerLevels(image);
+                                      return image;
+                                    },
                                     [target, path](DecodedImage image) {
                                       auto t = target.lock();
                                       if (!image.ok()) {
@@ -115,7 +144,9 @@ std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
                                                           image.error);
                                         return;
                                       }
-                                      if (t) t->SetPixels(image.width, image.height, std::move(image.rgba));
+                                      if (t)
+                                        t->SetPixels(image.width, image.height, std::move(image.rgba),
+                                                     std::move(image.smaller));
                                     });
   return texture;
 }

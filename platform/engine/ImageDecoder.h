@@ -21,8 +21,13 @@ struct DecodedImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;  // width × height × 4, rows top first
   std::string error;               // why it failed; empty on success
+  std::vector<Texture2D::Level> smaller;  // MakeSmallerLevels' copies, when asked for
   bool ok() const { return error.empty(); }
 };
+
+// Fills image.smaller with the halved copies down to 1 × 1 (2 × 2 box filter), so the main thread
+// uploads them instead of making them.
+void MakeSmallerLevels(DecodedImage& image);
 
 // Decodes a whole image file held in memory. Safe on any thread; never throws for bad bytes.
 DecodedImage DecodeImage(std::string_view bytes, int maxSide = kMaxImageSide);

@@ -27,9 +27,16 @@ class Texture2D {
   // Whether the backend should build smaller copies for drawing it far below its size (pictures);
   // frames that change every few milliseconds skip them.
   bool mipmaps = true;
+  // Ready-made smaller copies (each half the size of the one before, down to 1 × 1), made off
+  // the main thread; without them the backend builds its own when mipmaps is set.
+  struct Level {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+  };
+  const std::vector<Level>& smallerLevels() const { return levels_; }
 
   // rgba holds width × height × 4 bytes.
-  void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  void SetPixels(int width, int height, std::vector<std::uint8_t> rgba, std::vector<Level> smaller = {});
   // Writes into the existing pixels (same size) without reallocating: a video's next frame.
   std::vector<std::uint8_t>& BeginOverwrite() { return pixels_; }
   void EndOverwrite() { ++revision_; }
@@ -41,6 +48,7 @@ class Texture2D {
   State state_ = State::Loading;
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  std::vector<Level> levels_;
 };
 
 }  // namespace engine

@@ -167,3 +167,29 @@ TEST(VideoPlayer, AFileThatIsNotAVideoIsLoggedOnceAndEndsAsIfFinished) {
   EXPECT_EQ(log.Count(LogLevel::Warning), 2);  // the same bad file twice: one warning
   EXPECT_TRUE(VideoPlayer::IsKnownUnplayable(tmp.dir / "fake.mp4"));
 }
+
+TEST(ImageDecoder, SmallerLevelsHalveDownToOnePixelAveragingTheirSquares) {
+  DecodedImage image;
+  image.width = 4;
+  image.height = 2;
+  image.rgba.assign(4 * 2 * 4, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 2; x < 4; ++x) image.rgba[(y * 4 + x) * 4] = 200;  // right half red
+  MakeSmallerLevels(image);
+  ASSERT_EQ(image.smaller.size(), 2u);
+  EXPECT_EQ(image.smaller[0].width, 2);
+  EXPECT_EQ(image.smaller[0].height, 1);
+  EXPECT_EQ(image.smaller[0].rgba[0], 0);
+  EXPECT_EQ(image.smaller[0].rgba[4], 200);
+  EXPECT_EQ(image.smaller[1].width, 1);
+  EXPECT_EQ(image.smaller[1].rgba[0], 100);
+
+  image.width = 5;  // odd sizes round down and keep their last column
+  image.height = 3;
+  image.rgba.assign(5 * 3 * 4, 60);
+  MakeSmallerLevels(image);
+  ASSERT_EQ(image.smaller.size(), 2u);
+  EXPECT_EQ(image.smaller[0].width, 2);
+  EXPECT_EQ(image.smaller[0].height, 1);
+  EXPECT_EQ(image.smaller[1].rgba[3], 60);
+}
