@@ -237,6 +237,9 @@ void PelkoAds::ShowIcon() {
   }
   FollowOrientation();
   if (!SelectNextAd(AdTypes::ICON, currentIcon)) return;
+  // A view left by an earlier component (a later start-up pass replaced it) is taken over, so
+  // the screen never holds two rotating icons.
+  if (!iconAdPrefab) iconAdPrefab = world().FindObjectOfType<PelkoAdsIcon>();
   if (!iconAdPrefab) iconAdPrefab = Create<PelkoAdsIcon>(IconPrefab, "icon");
   if (!iconAdPrefab) return;
   const CrossPromoURL& entry = crossPromoURLs[currentIcon];
@@ -298,6 +301,12 @@ void PelkoAds::ShowVideo(engine::VideoPlayer*) {
   }
   FollowOrientation();
   if (!SelectNextAd(AdTypes::VIDEO, currentVideo)) return;
+  if (!videoPrefab) {
+    std::vector<PelkoAdsVideo*> views;
+    world().FindObjectsOfType(views);
+    for (PelkoAdsVideo* v : views)
+      if (!v->positioned) videoPrefab = v;
+  }
   if (!videoPrefab) videoPrefab = Create<PelkoAdsVideo>(VideoAdPrefab, "video");
   if (!videoPrefab) return;
   const CrossPromoURL& entry = crossPromoURLs[currentVideo];

@@ -173,6 +173,7 @@ void PelkoAdsVideo::CreateAd(const std::string& videoUrl, const std::string& nam
 
 void PelkoAdsVideo::CreateAdWithPosition(float PosX, float PosY, const std::string& videoUrl, const std::string& name,
                                          const std::string& appurl) {
+  positioned = true;
   CreateAd(videoUrl, name, appurl);
   if (VideoObject) PlaceAt(*VideoObject, PosX, PosY);
 }

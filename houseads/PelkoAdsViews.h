@@ -105,6 +105,7 @@ class PelkoAdsVideo : public PelkoAdsView {
   engine::Ref<engine::Text> AppName;
   engine::Ref<engine::VideoPlayer> player;  // the player on this object
   engine::Ref<engine::RectTransform> VideoObject;  // moved by the positioned variant
+  bool positioned = false;  // filled by CreateAdWithPosition (not the shared video view)
 
   void CreateAd(const std::string& videoUrl, const std::string& name, const std::string& appurl);
   // As CreateAd, then VideoObject's centre goes to (PosX, PosY): screen pixels from the lower left.

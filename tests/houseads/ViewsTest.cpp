@@ -125,3 +125,21 @@ TEST_F(HouseAdsTest, ATapOpensOnlyStoreAndWebAddresses) {
   EXPECT_TRUE(trace.Of("url").empty());
   EXPECT_TRUE(log.Contains("Refused to open an address"));
 }
+
+TEST_F(HouseAdsTest, AComponentOfALaterStartUpTakesOverTheIconOnScreen) {
+  Catalogue(TwoGames());
+  ads->ShowIcon();
+  // The controller's next start-up pass replaces its house-ads component.
+  auto& next = ads->gameObject().AddComponent<PelkoAds>();
+  PelkoInteractive::Vantle::Vantle::Instance()->_PelkoAds = &next;
+  world->Destroy(*ads);
+  next.crossPromoURLs = TwoGames();
+  next.FetchCompleted = true;
+  next.CacheAdPrefabs();
+  Frames(12 * 60 + 2);  // the icon's wait ends and asks the new component
+  std::vector<PelkoAdsIcon*> icons;
+  world->FindObjectsOfType(icons);
+  EXPECT_EQ(icons.size(), 1u);
+  EXPECT_EQ(next.iconAdPrefab.get(), icons[0]);
+  EXPECT_EQ(trace.Names("ICON", "displayed").size(), 2u);
+}
