@@ -18,6 +18,7 @@
 #include "houseads/PelkoAds.h"
 #include "houseads/PelkoAdsViews.h"
 #include "kit/SharedUtils.h"
+#include "monetisation/VT_GameAnalytics.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/GameObject.h"
@@ -126,6 +127,13 @@ class TraceLog {
       if (l["kind"] == kind) out.push_back(l);
     return out;
   }
+  // The analytics SDK's design events, in order.
+  std::vector<std::string> DesignEvents() const {
+    std::vector<std::string> out;
+    for (const auto& l : Of("sdk"))
+      if (l["call"] == "AddDesignEvent") out.push_back(l["args"]["id"]);
+    return out;
+  }
   // "house_ad" lines of one view and event, as the names they showed.
   std::vector<std::string> Names(const std::string& view, const std::string& event) const {
     std::vector<std::string> out;
@@ -154,6 +162,7 @@ class HouseAdsTest : public kittest::KitTest {
     auto& vantle = object.AddComponent<PelkoInteractive::Vantle::Vantle>();
     ads = &object.AddComponent<PelkoAds>();
     vantle._PelkoAds = ads;
+    vantle._GameAnalytics = &object.AddComponent<PelkoInteractive::Strova::VT_GameAnalytics>();
   }
   ~HouseAdsTest() override {
     engine::BackgroundWork::Drain();

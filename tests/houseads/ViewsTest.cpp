@@ -69,6 +69,11 @@ TEST_F(HouseAdsTest, TheIconRotatesEveryTwelveSecondsAndOneTapOpensOnePage) {
   ASSERT_EQ(trace.Of("url").size(), 1u) << "one tap handler after six fills";
   EXPECT_EQ(trace.Of("url")[0]["url"], "https://play.google.com/store/apps/details?id=com.studio.17");
   EXPECT_EQ(trace.Names("ICON", "clicked"), std::vector<std::string>{"Tile Tower"});
+  // Each display and the tap reached analytics through the mediation controller.
+  const auto events = trace.DesignEvents();
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[0], "PelkoAds:Displayed:Google:ICON:Bubble Burst");
+  EXPECT_EQ(events[6], "PelkoAds:Clicked:Google:ICON:Tile Tower");
 
   // Asked for again while on screen: it advances at once and runs two waits from then on.
   ads->ShowIcon();
