@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../kit/GameFlowSupport.h"
 #include "../kit/KitTestSupport.h"
 #include "houseads/PelkoAds.h"
 #include "houseads/PelkoAdsViews.h"
@@ -115,18 +116,9 @@ inline std::string List(const std::vector<std::string>& entries) {
   return out + "]}";
 }
 
-// Every trace line emitted while it lives.
-class TraceLog {
+// The trace lines emitted while it lives, read as house-ad and analytics events.
+class TraceLog : public flowtest::TraceLog {
  public:
-  TraceLog() : id_(engine::Trace::AddListener([this](const engine::Trace::Fields& l) { lines.push_back(l); })) {}
-  ~TraceLog() { engine::Trace::RemoveListener(id_); }
-  std::vector<engine::Trace::Fields> lines;
-  std::vector<engine::Trace::Fields> Of(const std::string& kind) const {
-    std::vector<engine::Trace::Fields> out;
-    for (const auto& l : lines)
-      if (l["kind"] == kind) out.push_back(l);
-    return out;
-  }
   // The analytics SDK's design events, in order.
   std::vector<std::string> DesignEvents() const {
     std::vector<std::string> out;
@@ -141,9 +133,6 @@ class TraceLog {
       if (l["view"] == view && l["event"] == event) out.push_back(l["name"]);
     return out;
   }
-
- private:
-  int id_;
 };
 
 class HouseAdsTest : public kittest::KitTest {
