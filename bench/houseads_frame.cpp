@@ -47,7 +47,7 @@ struct Scene {
     data = fs::temp_directory_path() / ("suds-bench-houseads-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
-    fs::copy(fs::path(SUDS_BINARY_DIR) / "sample-creatives" / "12", data / "12");
+    fs::copy(fs::path(SUDS_BINARY_DIR) / "sample-creatives" / "17", data / "12");
     engine::Application::SetPersistentDataPath(data);
     scenes::RegisterHouseAdTemplates();
     world = std::make_unique<engine::World>();

@@ -7,11 +7,11 @@
 
 #include "houseads/PelkoAdsViews.h"
 #include "kit/EnumText.h"
+#include "kit/ProductServer.h"
 #include "kit/SharedUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/ImageDecoder.h"
-#include "platform/engine/LaunchOptions.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/VideoPlayer.h"
 #include "platform/engine/WebRequest.h"
@@ -28,14 +28,7 @@ constexpr std::int32_t Kind(AdTypes t) { return static_cast<std::int32_t>(t); }
 
 // [sync] ---------------------------------------------------------------------------------------
 
-const std::string& PelkoAds::ServerBase() {
-  static std::string base;
-  base = engine::LaunchOptions::Current().serverUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base;
-}
-
-std::string PelkoAds::AdDownloadBaseLink() { return ServerBase() + "/pelkoads/ads/"; }
+std::string PelkoAds::AdDownloadBaseLink() { return Shared::ProductServer::BaseAddress() + "/pelkoads/ads/"; }
 
 void PelkoAds::PelkoAdsInit() {
   if (started_) return;
@@ -43,14 +36,6 @@ void PelkoAds::PelkoAdsInit() {
   StartCoroutine(InitializePelkoAds());
 }
 
-namespace {
-// A request to the product server, or one that fails at once when none is configured.
-engine::WebRequest PostToServer(const char* path, const engine::WWWForm& form) {
-  const std::string& base = PelkoAds::ServerBase();
-  if (base.empty()) return engine::WebRequest::Failed(path, "no product server configured");
-  return engine::WebRequest::Post(base + path, form);
-}
-}  // namespace
 
 engine::Routine PelkoAds::InitializePelkoAds() {
   CacheAdPrefabs();
@@ -64,7 +49,7 @@ engine::Routine PelkoAds::InitializePelkoAds() {
   form.AddField("Platform", EnumText(SharedUtils::Platform));
   form.AddField("Brand", EnumText(SharedUtils::Brand));
   form.AddField("Category", EnumText(SharedUtils::Category));
-  engine::WebRequest request = PostToServer("/pelkoads/scripts/fetchcpproject.php", form);
+  engine::WebRequest request = Shared::ProductServer::Post("/pelkoads/scripts/fetchcpproject.php", form);
   co_await request.Send();
   if (request.HasError()) {
     SharedUtils::ShowError_VT(request.error());
@@ -89,7 +74,7 @@ engine::Routine PelkoAds::ConfigureBaseAds() {
   form.AddField("Signature", SharedUtils::Signature);
   form.AddField("Platform", EnumText(SharedUtils::Platform));
   form.AddField("Count", std::to_string(crossPromoData.size()));
-  engine::WebRequest request = PostToServer("/pelkoads/scripts/fetchcpadurl.php", form);
+  engine::WebRequest request = Shared::ProductServer::Post("/pelkoads/scripts/fetchcpadurl.php", form);
   co_await request.Send();
   if (request.HasError()) {
     SharedUtils::ShowError_VT(request.error());
@@ -153,7 +138,8 @@ engine::Routine PelkoAds::DownloadAds() {
       continue;
     }
     // Written to a temporary file beside the target and renamed only when whole.
-    engine::WebRequest request = engine::WebRequest::GetFile(AdDownloadBaseLink() + EscapePath(entry.FileLink), target);
+    engine::WebRequest request =
+        Shared::ProductServer::GetFile("/pelkoads/ads/" + EscapePath(entry.FileLink), target);
     co_await request.Send();
     if (request.HasError()) SharedUtils::ShowWarning_VT("Ads download Failed." + request.error());
   }

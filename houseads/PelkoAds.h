@@ -52,9 +52,7 @@ class PelkoAds : public engine::Component {
   // Raised right after OnPelkoAdsLoaded, with no player.
   static inline engine::Event<engine::VideoPlayer*> OnPelkoAdsVideoLoaded;
 
-  // The product server's base address (--server), without a trailing slash; empty when none.
-  static const std::string& ServerBase();
-  // ServerBase() + "/pelkoads/ads/": the folder creatives are downloaded from.
+  // The product server's base address + "/pelkoads/ads/": the folder creatives are downloaded from.
   static std::string AdDownloadBaseLink();
 
   // Starts the sync (once per component).

@@ -62,7 +62,7 @@ struct TempDir {
   }
 };
 
-const fs::path kClip = fs::path(SUDS_SAMPLE_CREATIVES) / "12" / "video.mp4";
+const fs::path kClip = fs::path(SUDS_SAMPLE_CREATIVES) / "17" / "video.mp4";
 
 }  // namespace
 

@@ -180,8 +180,8 @@ class HouseAdsTest : public kittest::KitTest {
       if (!withFiles) continue;
       const fs::path target = persistent / e.FileLink;
       fs::create_directories(target.parent_path());
-      fs::path source = kCreatives / "12" / fs::path(e.FileLink).filename();
-      if (!fs::exists(source)) source = kCreatives / "12" / "interstitial.png";
+      fs::path source = kCreatives / "17" / fs::path(e.FileLink).filename();
+      if (!fs::exists(source)) source = kCreatives / "17" / "interstitial.png";
       fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     }
     ads->crossPromoURLs = std::move(entries);

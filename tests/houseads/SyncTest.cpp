@@ -30,8 +30,8 @@ struct SyncTest : HouseAdsTest {
     PelkoAds::OnPelkoAdsLoaded.Add(this, [this] { ++loaded; });
     PelkoAds::OnPelkoAdsVideoLoaded.Add(this, [this](engine::VideoPlayer* p) { videoLoaded += p == nullptr; });
     for (const char* f : {"icon.png", "interstitial.png", "video.mp4"}) {
-      server.files[std::string("12/") + f] = ReadBytes(kCreatives / "12" / f);
-      server.files[std::string("17/") + f] = ReadBytes(kCreatives / "17" / (std::string(f) == "video.mp4" ? "icon.png" : f));
+      server.files[std::string("12/") + f] = ReadBytes(kCreatives / "17" / f);
+      server.files[std::string("17/") + f] = ReadBytes(kCreatives / "23" / (std::string(f) == "video.mp4" ? "icon.png" : f));
     }
   }
   // Starts a sync on a new component (as a later start-up pass does) and runs it to its end.

@@ -39,7 +39,8 @@ struct HouseAdDraw : GlFixture {
     Screen::SetSize(w, h);
     std::string pattern = (fs::temp_directory_path() / "suds-housead-XXXXXX").string();
     data = ::mkdtemp(pattern.data());
-    for (const char* project : {"12", "17"}) fs::copy(kCreatives / project, data / project);
+    fs::copy(kCreatives / "17", data / "12");  // the catalogue below names them 12 and 17
+    fs::copy(kCreatives / "23", data / "17");
     Application::SetPersistentDataPath(data);
     scenes::RegisterHouseAdTemplates();
     world = std::make_unique<World>();
@@ -110,8 +111,8 @@ bool ShowsCreative(const sdl::Image& frame, const RawImage& widget, const Decode
 }  // namespace
 
 TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowShape) {
-  const DecodedImage icon = DecodeImageFile(kCreatives / "12" / "icon.png");
-  const DecodedImage interstitial = DecodeImageFile(kCreatives / "12" / "interstitial.png");
+  const DecodedImage icon = DecodeImageFile(kCreatives / "17" / "icon.png");
+  const DecodedImage interstitial = DecodeImageFile(kCreatives / "17" / "interstitial.png");
   for (const auto [w, h] : {std::pair{720, 1280}, {1280, 720}, {1024, 768}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     Open(w, h);

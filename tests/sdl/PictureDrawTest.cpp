@@ -56,7 +56,7 @@ const fs::path kCreatives = SUDS_SAMPLE_CREATIVES;
 }  // namespace
 
 TEST_F(PictureFixture, ADecodedCreativeDrawsItsOwnPixelsAtItsProportions) {
-  const fs::path file = kCreatives / "12" / "interstitial.png";
+  const fs::path file = kCreatives / "17" / "interstitial.png";
   const DecodedImage source = DecodeImageFile(file);
   ASSERT_TRUE(source.ok()) << source.error;
   RawImage& raw = Raw({0, 0}, {360, 640});
@@ -81,7 +81,7 @@ TEST_F(PictureFixture, ADecodedCreativeDrawsItsOwnPixelsAtItsProportions) {
 TEST_F(PictureFixture, AVideoFrameIsDrawnAndTheNextFrameReplacesIt) {
   GameObject& holder = GameObject::Create("Video");
   auto& player = holder.AddComponent<VideoPlayer>();
-  player.url = (kCreatives / "12" / "video.mp4").string();
+  player.url = (kCreatives / "17" / "video.mp4").string();
   player.Play();
   RawImage& raw = Raw({0, 0}, {360, 202});
   raw.picture = player.texture();

@@ -58,7 +58,7 @@ struct Picture {
 struct Game {
   int project;
   Rgb top, bottom, accent;
-  int motif;  // 0 bubbles, 1 tower of tiles, 2 road
+  int motif;  // 0 bubbles, 1 a stack of plates
 };
 
 // The game's motif inside the box (x, y, size) of the picture.
@@ -74,17 +74,12 @@ void DrawMotif(Picture& p, const Game& g, float x, float y, float s) {
       }
       p.Disc(x + s * 0.5f, y + s * 0.5f, s * 0.16f, white);
       break;
-    case 1:
+    default:
       for (int i = 0; i < 5; ++i) {
         const float bw = s * (0.7f - i * 0.1f), bh = s * 0.12f, by = y + s * (0.8f - i * 0.14f);
         const float bx = x + (s - bw) * 0.5f + ((i % 2) ? s * 0.04f : -s * 0.04f);
         p.Box(bx, by, bx + bw, by + bh, i % 2 ? white : g.accent);
       }
-      break;
-    default:
-      p.Box(x + s * 0.3f, y, x + s * 0.7f, y + s, {0.2f, 0.2f, 0.25f});
-      for (int i = 0; i < 5; ++i) p.Box(x + s * 0.48f, y + s * (0.05f + i * 0.2f), x + s * 0.52f, y + s * (0.15f + i * 0.2f), white);
-      p.Box(x + s * 0.36f, y + s * 0.55f, x + s * 0.46f, y + s * 0.75f, g.accent);
       break;
   }
 }
@@ -188,17 +183,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path root = argv[1];
+  // The two games the sample product server promotes: 17 (bubbles) and 23 (a stack of plates).
   const Game games[] = {
-      {12, {0.35f, 0.75f, 1.0f}, {0.1f, 0.3f, 0.8f}, {1.0f, 0.45f, 0.7f}, 0},
-      {17, {1.0f, 0.8f, 0.35f}, {0.9f, 0.4f, 0.2f}, {0.35f, 0.25f, 0.7f}, 1},
-      {23, {0.5f, 0.9f, 0.5f}, {0.1f, 0.5f, 0.3f}, {0.95f, 0.2f, 0.2f}, 2},
+      {17, {0.35f, 0.75f, 1.0f}, {0.1f, 0.3f, 0.8f}, {1.0f, 0.45f, 0.7f}, 0},
+      {23, {1.0f, 0.8f, 0.35f}, {0.9f, 0.4f, 0.2f}, {0.35f, 0.25f, 0.7f}, 1},
   };
   for (const Game& g : games) {
     const std::filesystem::path dir = root / std::to_string(g.project);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !MakeIcon(dir / "icon.png", g) || !MakeInterstitial(dir / "interstitial.png", g) ||
-        (g.project == 12 && !MakeVideo(dir / "video.mp4", g))) {
+        (g.project == 17 && !MakeVideo(dir / "video.mp4", g))) {
       std::fprintf(stderr, "make_creatives: could not write the creatives of project %d under %s\n", g.project,
                    dir.c_str());
       return 1;
