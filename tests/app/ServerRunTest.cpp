@@ -24,6 +24,10 @@ struct ServerRun : ::testing::Test {
     for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
     return lines;
   }
+  // A request of the house-ads sync (its catalogue lists and creatives).
+  static bool IsHouseAds(const nlohmann::json& line) {
+    return line["url"].get<std::string>().find("/pelkoads/") != std::string::npos;
+  }
   static int Count(const std::vector<nlohmann::json>& lines, const std::string& kind) {
     int n = 0;
     for (const auto& l : lines) n += l["kind"] == kind;
@@ -37,11 +41,14 @@ struct ServerRun : ::testing::Test {
 };
 
 TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
-  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data");
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
+                                       {"--ads", SUDS_SAMPLE_CREATIVES});
   const auto trace = Run(server.url(), "10");
   std::vector<std::string> fetched;
   for (const auto& l : trace)
-    if (l["kind"] == "http") {
+    if (l["kind"] == "http" && IsHouseAds(l)) {
+      EXPECT_EQ(l["status"], 200) << l.dump();
+    } else if (l["kind"] == "http") {
       EXPECT_EQ(l["status"], 200) << l.dump();
       EXPECT_EQ(l["method"], "POST");
       fetched.push_back(l["url"].get<std::string>().substr(server.url().size()));
@@ -57,6 +64,9 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
     EXPECT_TRUE(Logged(trace, line)) << line;
   EXPECT_EQ(Count(trace, "vantle"), 1);
   EXPECT_GE(Count(trace, "level_start"), 1);
+  // The controller's start-up synced the house ads: one folder per promoted game.
+  for (const char* creative : {"17/icon.png", "17/interstitial.png", "17/video.mp4", "23/icon.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / creative)) << creative;
 }
 
 TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
@@ -66,9 +76,13 @@ TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
     url = server.url();
   }  // stopped: nothing listens there now
   const auto trace = Run(url, "20");
-  ASSERT_EQ(Count(trace, "http"), 1);
+  int kitRequests = 0;
   for (const auto& l : trace)
-    if (l["kind"] == "http") EXPECT_EQ(l["status"], 0);
+    if (l["kind"] == "http") {
+      EXPECT_EQ(l["status"], 0);
+      kitRequests += !IsHouseAds(l);
+    }
+  ASSERT_EQ(kitRequests, 1);
   EXPECT_TRUE(Logged(trace, "Tessaly: Failed to connect")) << "the request error is logged";
   EXPECT_EQ(Count(trace, "vantle"), 0);
   EXPECT_GE(Count(trace, "level_end"), 1);
