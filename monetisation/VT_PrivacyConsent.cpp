@@ -6,6 +6,7 @@
 #include "kit/GameManager.h"
 #include "kit/SharedUtils.h"
 #include "monetisation/VTServiceSettings.h"
+#include "monetisation/VTSettings.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"
+#include "platform/engine/WebRequest.h"
 #include "platform/engine/World.h"
 
 namespace PelkoInteractive {
@@ -30,7 +32,7 @@ using Shared::SharedUtils;
 namespace {
 constexpr int kUndecided = 2, kGiven = 1, kRefused = 0;
 
-std::string BrandName() { return EnumText(SharedUtils::Brand); }
+std::string BrandName() { return EnumText(VTSettings::GetBrand()); }
 }  // namespace
 
 // --- The flow ---------------------------------------------------------------------------------
@@ -50,11 +52,20 @@ EEARegionStatus VT_PrivacyConsent::RegionOfReply(const std::string& body) {
 }
 
 engine::Routine VT_PrivacyConsent::DetectRegionViaGoogleService() {
-  const std::string& base = VTServiceSettings::Instance().ConsentURL;
-  co_await engine::NextFrame();
-  SharedUtils::ShowMessage_VT("Region Status : Validate EEA region status via Google service error: " +
-                              std::string(base.empty() ? "no consent endpoint is configured" : "web requests are not available"));
-  Region = EEARegionStatus::Unknown;
+  std::string base = VTServiceSettings::Instance().ConsentURL;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  // No endpoint configured: the request fails at once, as an unreachable service would.
+  engine::WebRequest request = base.empty()
+                                   ? engine::WebRequest::Failed(kRegionPath, "no consent endpoint is configured")
+                                   : engine::WebRequest::Get(base + kRegionPath);
+  co_await request.Send();
+  if (!request.HasError()) {
+    Region = RegionOfReply(request.text());
+    SharedUtils::ShowMessage_VT("Region Status : " + EnumText(Region));
+  } else {
+    SharedUtils::ShowMessage_VT("Region Status : Validate EEA region status via Google service error: " + request.error());
+    Region = EEARegionStatus::Unknown;
+  }
   InitializeConsent();
 }
 
@@ -97,7 +108,11 @@ void VT_PrivacyConsent::HideConsent() {
   }
   engine::Time::SetTimeScale(1.0f);
   Vantle* controller = Vantle::Instance();
-  if (controller && !controller->IsInitialized) controller->StartMediation();
+  if (!controller) return;
+  if (!controller->IsInitialized)
+    controller->StartMediation();
+  else
+    controller->EndPass();  // this flow's pass ends here: the SDK already runs
 }
 
 void VT_PrivacyConsent::DestroyDialogue() {
@@ -135,7 +150,7 @@ void ConsentDialogue::CloseConsentDialogue() {
 }
 
 void ConsentDialogue::OpenPrivacyURL() {
-  engine::Application::OpenURL(VTServiceSettings::Instance().PrivacyPolicyURL(SharedUtils::Brand));
+  engine::Application::OpenURL(VTServiceSettings::Instance().PrivacyPolicyURL(VTSettings::GetBrand()));
 }
 
 }  // namespace PelkoInteractive::Vantle

@@ -3,6 +3,7 @@
 #include "houseads/PelkoAds.h"
 #include "kit/SharedUtils.h"
 #include "kit/TSK_InterfaceController.h"
+#include "monetisation/VTSettings.h"
 #include "monetisation/VT_GameAnalytics.h"
 #include "monetisation/VT_PrivacyConsent.h"
 #include "platform/engine/GameObject.h"
@@ -13,6 +14,18 @@ namespace PelkoInteractive::Vantle {
 
 using Shared::AdTypes;
 using Shared::SharedUtils;
+
+namespace {
+sdk::BannerSize SdkBannerSize(BannerSizes size) {
+  switch (size) {
+    case BannerSizes::LARGE: return sdk::BannerSize::Large;
+    case BannerSizes::RECTANGLE: return sdk::BannerSize::Rectangle;
+    case BannerSizes::BANNER: return sdk::BannerSize::Banner;
+    case BannerSizes::SMART: break;
+  }
+  return sdk::BannerSize::Smart;
+}
+}  // namespace
 
 // --- Singleton and SDK events ---------------------------------------------------------------
 
@@ -57,7 +70,9 @@ void Vantle::OnApplicationPause(bool paused) {
 void Vantle::RequestBanner() {
   isBannerLoaded = false;
   SharedUtils::ShowMessage_VT("Requesting Banner.");
-  sdk::MediationSdk().LoadBanner(sdk::BannerSize::Smart, sdk::BannerPosition::Bottom);
+  sdk::MediationSdk().LoadBanner(SdkBannerSize(VTSettings::GetBannerSize()),
+                                 VTSettings::GetBannerPosition() == BannerPositions::TOP ? sdk::BannerPosition::Top
+                                                                                        : sdk::BannerPosition::Bottom);
 }
 
 void Vantle::BannerLoaded() {

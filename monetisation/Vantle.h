@@ -13,6 +13,7 @@
 //
 // Sections: singleton and events · start-up · network ads · house ads · analytics.
 #include <string>
+#include <string_view>
 
 #include "kit/SharedTypes.h"
 #include "platform/sdk/Mediation.h"
@@ -64,6 +65,8 @@ class Vantle : public engine::Component {
   // Starts the SDK with the store's app key (an empty key leaves ads off), requests the first
   // banner and interstitial, then starts house ads and analytics.
   void InitializeMediation();
+  // A start-up pass has ended (the SDK start, or a consent flow that found it running).
+  void EndPass();
 
   // --- Network ads -------------------------------------------------------------------------
   void RequestBanner();
@@ -119,12 +122,14 @@ class Vantle : public engine::Component {
   void Rewarded(std::string placement);
   int passesInFlight_ = 0;
   engine::Routine FetchMediationData();
+  // The two-line answer into the mediation settings; false (logged) when it cannot be read.
+  static bool ApplyMediationData(const std::string& body);
+  static std::string ProductServerURL(std::string_view path);
   void SetMediationKey();
   void SetGDPRConsent();
   void StartCrosspromo();
   void StartAnalytics();
   void ConnectAttribution();
-  void EndPass();
 };
 
 }  // namespace PelkoInteractive::Vantle

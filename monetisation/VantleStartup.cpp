@@ -1,12 +1,17 @@
 // The mediation controller's start-up passes: consent, mediation data, SDK initialisation, then
 // house ads, analytics and install attribution.
 #include "houseads/PelkoAds.h"
+#include "kit/EnumText.h"
+#include "kit/JsonHelper.h"
 #include "kit/SharedUtils.h"
 #include "monetisation/VT_GameAnalytics.h"
 #include "monetisation/VTServiceSettings.h"
+#include "monetisation/VTSettings.h"
 #include "monetisation/VT_PrivacyConsent.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/WebRequest.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Mediation.h"
@@ -48,12 +53,67 @@ void Vantle::StartMediation() {
   StartCoroutine(FetchMediationData());
 }
 
+std::string Vantle::ProductServerURL(std::string_view path) {
+  std::string base = engine::LaunchOptions::Current().serverUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + std::string(path);
+}
+
+bool Vantle::ApplyMediationData(const std::string& body) {
+  const std::size_t lineEnd = body.find('\n');
+  if (lineEnd == std::string::npos) {
+    SharedUtils::ShowError_VT("Mediation data from the server has fewer than two lines; the keys in force are kept.");
+    return false;
+  }
+  std::string bannerLine = body.substr(0, lineEnd);
+  std::string idLine = body.substr(lineEnd + 1);
+  if (const std::size_t next = idLine.find('\n'); next != std::string::npos) idLine.resize(next);
+  for (std::string* line : {&bannerLine, &idLine})
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+  try {
+    const auto banners = JsonHelper::FromJson<BannerData>(bannerLine);
+    const auto ids = JsonHelper::FromJson<AdIdData>(idLine);
+    VTSettings::SetMediationDataFromServer(banners, ids);
+  } catch (const std::exception& e) {
+    SharedUtils::ShowError_VT(std::string("Mediation data from the server could not be read (") + e.what() +
+                              "); the keys in force are kept.");
+    return false;
+  }
+  return true;
+}
+
 engine::Routine Vantle::FetchMediationData() {
-  co_await engine::NextFrame();
+  SharedUtils::ShowMessage_VT("Fetching mediation data from server !");
+  engine::WWWForm form;
+  form.AddField("Signature", VTSettings::GetSignature());
+  form.AddField("ProjectId", std::to_string(SharedUtils::ProjectID));
+  form.AddField("Platform", EnumText(VTSettings::GetPlatform()));
+  {
+    engine::WebRequest request = engine::WebRequest::Post(ProductServerURL("/vt/fetchServerAdIds.php"), form);
+    co_await request.Send();
+    if (request.HasError()) {
+      SharedUtils::ShowError_VT(request.error());
+    } else {
+      const std::string& body = request.text();
+      if (body.find("Failed") != std::string::npos || body.find("Invalid") != std::string::npos)
+        SharedUtils::ShowError_VT(body);
+      else if (body.find("No Data") != std::string::npos)
+        SharedUtils::ShowError_VT("Mediation data is not available on the server for this project!");
+      else if (ApplyMediationData(body))
+        SharedUtils::ShowMessage_VT("Mediation data fetched from server !");
+    }
+  }  // the request is released before the SDK starts
   InitializeMediation();
 }
 
-void Vantle::SetMediationKey() {}
+void Vantle::SetMediationKey() {
+  switch (VTSettings::GetPlatform()) {
+    case Shared::Platforms::Google:
+    case Shared::Platforms::Amazon:
+    case Shared::Platforms::UDP: MED_KEY = VTSettings::GetMediationKey_Google(); break;
+    case Shared::Platforms::Apple: MED_KEY = VTSettings::GetMediationKey_Apple(); break;
+  }
+}
 
 void Vantle::SetGDPRConsent() { ConsentGiven = SharedUtils::GDPRConsent(); }
 
@@ -67,6 +127,7 @@ void Vantle::InitializeMediation() {
     SetGDPRConsent();
     sdk::Mediation& sdk = sdk::MediationSdk();
     sdk.SetConsent(ConsentGiven);
+    if (VTSettings::GetValidation()) sdk.ValidateIntegration();
     sdk.Init(MED_KEY);
     SubscribeSdkEvents();
     RequestBanner();

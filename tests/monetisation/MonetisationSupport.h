@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "kit/SharedUtils.h"
+#include "monetisation/VTServiceSettings.h"
+#include "monetisation/VTSettings.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/LaunchOptions.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Mediation.h"
 #include "platform/sdk/TestAds.h"
@@ -32,6 +35,7 @@ class MonetisationTest : public flowtest::PanelsTest {
     sdk::SetAttributionSdk(nullptr);
     PelkoInteractive::Shared::SharedUtils::EnableLogs = true;
     scenes::RegisterMonetisationContent();
+    PelkoInteractive::Vantle::VTServiceSettings::ResetInstance();
     PelkoInteractive::Tessaly::GameManager::Instance().InitializeGame();
   }
   ~MonetisationTest() override {
@@ -39,6 +43,8 @@ class MonetisationTest : public flowtest::PanelsTest {
     sdk::SetMediationSdk(nullptr);
     sdk::SetAnalyticsSdk(nullptr);
     sdk::SetAttributionSdk(nullptr);
+    PelkoInteractive::Vantle::VTServiceSettings::ResetInstance();
+    engine::LaunchOptions::SetCurrent({});
   }
 
   PelkoInteractive::Vantle::Vantle& VT() { return *PelkoInteractive::Vantle::Vantle::Instance(); }
@@ -48,7 +54,7 @@ class MonetisationTest : public flowtest::PanelsTest {
 
   // Starts the SDK with an app key and lets the first banner, interstitial and rewarded video load.
   void BringUp() {
-    VT().MED_KEY = "test-key";
+    PelkoInteractive::Vantle::VTSettings::Instance().MEDKEY_Google = "test-key";
     VT().InitializeMediation();
     Run(0.6);
   }

@@ -13,7 +13,6 @@ using sdk::TestAds;
 class VantleTest : public montest::MonetisationTest {};
 
 TEST_F(VantleTest, ShowBannerBeforeALoadRequestsTwiceAndDisplaysNothing) {
-  VT().MED_KEY = "test-key";
   VT().InitializeMediation();
   EXPECT_EQ(Logged("Requesting Banner."), 1) << "the start-up's hidden banner";
   VT().ShowBanner();
@@ -114,7 +113,7 @@ TEST_F(VantleTest, AnEmptyKeyLeavesTheSdkAloneButStartsHouseAdsAndAnalytics) {
   const int id = engine::Trace::AddListener([&](const engine::Trace::Fields& l) {
     if (l["kind"] == "sdk" && l["sdk"] == "mediation") mediationCalls.push_back(l["call"]);
   });
-  VT().MED_KEY.clear();
+  Vantle::VTSettings::Instance().MEDKEY_Google.clear();
   VT().InitializeMediation();
   engine::Trace::RemoveListener(id);
   EXPECT_FALSE(VT().IsInitialized);
