@@ -190,7 +190,12 @@ void TSK_GamePlay::GameWin(float perc) {
     }
     if (!GameManager::Instance().dontShowRateUsInSession) RateUsStep();
   }
-  Vantle::AdsManager::LevelCompletedEvent(currentLevel);  // failed ends too
+  // A failed end is reported as a failure: counting it as a completion would misstate every
+  // level's completion rate.
+  if (win)
+    Vantle::AdsManager::LevelCompletedEvent(currentLevel);
+  else
+    Vantle::AdsManager::LevelFailedEvent(currentLevel);
   levelEndRoutine_ = StartCoroutine(LevelEndRoutine(win));
 }
 

@@ -74,6 +74,7 @@ void VT_PrivacyConsent::InitializeConsent() {
   engine::GameObject* dialogue = nullptr;
   if (const engine::Template* t = engine::Resources::LoadTemplate(path)) {
     dialogue = &world().Instantiate(*t, &transform());
+    dialogue->SetActive(false);  // shown below only when the player is asked
   } else {
     SharedUtils::ShowError_VT(std::string("Consent dialogue template \"") + path + "\" is missing; no dialogue can be shown");
   }

@@ -1,7 +1,8 @@
 // --autoplay through the kit's screens: presses Play on the main menu, goes on from every
-// level-end dialogue (the next level after a win, the same level again after a fail) and
-// dismisses native prompts, each after a short human-like pause in real time (the world runs
-// slowed behind dialogues).
+// level-end dialogue (the next level after a win, back to the menu after every third win, the
+// same level again after a fail), dismisses native prompts and closes a test ad that is still
+// up after a while, each after a short human-like pause in real time (the world runs slowed
+// behind dialogues).
 #include <string>
 
 #include "kit/GameManager.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 #include "platform/sdk/DesktopNativeServices.h"
+#include "platform/sdk/TestAds.h"
 #include "scenes/KitScenes.h"
 
 namespace scenes {
@@ -39,10 +41,12 @@ class KitAutoplay : public engine::Component {
  private:
   std::string situation_;
   double since_ = 0;
+  int wins_ = 0;
 
   static bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
   std::string Situation() const {
+    if (sdk::TestAds* ads = sdk::DesktopTestAds(); ads && ads->shown() != sdk::TestAds::Shown::None) return "ad";
     if (sdk::DesktopNativeServices* d = sdk::Desktop(); d && d->HasOpenDialog())
       return "native:" + std::to_string(d->dialogs().front().id);
     TSK_InterfaceController* ui = TSK_InterfaceController::Instance();
@@ -60,6 +64,7 @@ class KitAutoplay : public engine::Component {
 
   static double Delay(const std::string& seen) {
     if (seen == "menu") return 1.0;
+    if (seen == "ad") return 8.0;  // unattended runs close their ads sooner themselves
     if (seen.starts_with("native:")) return 0.8;
     return 2.0;  // reading a level-end dialogue
   }
@@ -76,8 +81,13 @@ class KitAutoplay : public engine::Component {
       d->Answer(dialog.buttons.back());  // the dismissing choice ("Not now", "Close", "Ok")
     } else if (seen == "menu") {
       Press("PlayButton");
+    } else if (seen == "ad") {
+      sdk::DesktopTestAds()->CloseShownAd();
     } else if (seen == "win") {
-      Press("ReplayButton");
+      const bool won = GameManager::Instance().GC && GameManager::Instance().GC->completeBanner &&
+                       GameManager::Instance().GC->completeBanner->activeSelf();
+      wins_ += won ? 1 : 0;
+      Press(won && wins_ % 3 == 0 ? "BackToMenuButton" : "ReplayButton");
     } else if (seen == "lose") {
       Press("LooseReplayButton");
     }

@@ -22,21 +22,15 @@ using namespace widgets;
 using PelkoInteractive::Vantle::ConsentDialogue;
 using PelkoInteractive::Vantle::VT_PrivacyConsent;
 
-// A toggle row: the label on the left, the switch drawn at the row's right edge.
-engine::Toggle& ToggleRow(const std::string& name, engine::Transform* parent, engine::Vector2 at,
-                          engine::Vector2 size, int fontSize, engine::Text*& label) {
-  engine::RectTransform& r = Box(name, parent, at, size);
-  auto& toggle = r.gameObject().AddComponent<engine::Toggle>();
-  engine::RectTransform& lr = engine::RectTransform::Create(name + "Label", &r.transform());
-  lr.anchorMin = {0, 0};
-  lr.anchorMax = {1, 1};
-  lr.sizeDelta = {-size.y * 1.6f, 0};  // leaves the switch free
-  lr.anchoredPosition = {-size.y * 0.8f, 0};
-  label = &lr.gameObject().AddComponent<engine::Text>();
-  label->fontSize = fontSize;
-  label->color = kInk;
+// A toggle row: the label over the row's width but for the switch at its right end. The switch
+// carries the row's name (a script's `click` flips it).
+engine::Toggle& ToggleRow(const std::string& name, engine::Transform* parent, engine::Vector2 at, float width,
+                          float height, int fontSize, engine::Text*& label) {
+  constexpr float kSwitch = 120;
+  engine::Transform* row = &Box(name + "Row", parent, at, {width, height}).transform();
+  label = &Label(name + "Label", row, "", {-kSwitch * 0.5f - 10, 0}, {width - kSwitch - 20, height}, fontSize);
   label->alignment = engine::TextAnchor::MiddleLeft;
-  return toggle;
+  return Box(name, row, {width * 0.5f - kSwitch * 0.5f, 0}, {kSwitch, 70}).gameObject().AddComponent<engine::Toggle>();
 }
 
 // One dialogue for a reference screen; portrait stacks the rows in a tall card, landscape lays
@@ -55,20 +49,21 @@ void BuildConsentDialogue(engine::GameObject& root, engine::Vector2 reference, b
   const float top = cardSize.y * 0.5f;
   const float rowWidth = cardSize.x - 80;
 
-  Label("ConsentTitle", card, "Your privacy", {0, top - 70}, {rowWidth, 70}, 44);
+  // Rows from the top of the card: title, privacy row, consent row, policy page, accept.
+  const float y[] = {top - 70, landscape ? top - 160 : top - 190, landscape ? top - 300 : top - 380,
+                     landscape ? top - 430 : top - 560, -top + (landscape ? 75 : 90)};
+  Label("ConsentTitle", card, "Your privacy", {0, y[0]}, {rowWidth, 70}, 44);
   engine::Text* privacyText = nullptr;
   engine::Text* consentText = nullptr;
-  engine::Toggle& privacy = ToggleRow("ConsentPrivacyToggle", card, {0, top - 190}, {rowWidth, 100}, 28, privacyText);
-  engine::Toggle& consent = ToggleRow("ConsentDataToggle", card, {0, top - (landscape ? 330 : 390)},
-                                      {rowWidth, landscape ? 130 : 220}, 26, consentText);
+  engine::Toggle& privacy = ToggleRow("ConsentPrivacyToggle", card, {0, y[1]}, rowWidth, 90, 28, privacyText);
+  engine::Toggle& consent =
+      ToggleRow("ConsentDataToggle", card, {0, y[2]}, rowWidth, landscape ? 140 : 210, 26, consentText);
   privacy.SetIsOnWithoutNotify(false);  // the player ticks it: accepting stays disabled until then
 
-  engine::Button& policy = MakeButton("ConsentPrivacyButton", card, "Read the Privacy Policy",
-                                      {0, top - (landscape ? 440 : 560)}, {420, 70}, kBlue, dialogue,
-                                      [&dialogue] { dialogue.OpenPrivacyURL(); });
-  const float buttonsY = -top + 90;
-  engine::Button& accept = MakeButton("ConsentAcceptButton", card, "Accept", {landscape ? 0.0f : 0.0f, buttonsY},
-                                      {360, 100}, kGreen, dialogue, [&dialogue] { dialogue.AcceptConsentStatus(); });
+  engine::Button& policy = MakeButton("ConsentPrivacyButton", card, "Read the Privacy Policy", {0, y[3]}, {420, 70},
+                                      kBlue, dialogue, [&dialogue] { dialogue.OpenPrivacyURL(); });
+  engine::Button& accept = MakeButton("ConsentAcceptButton", card, "Accept", {0, y[4]}, {360, 100}, kGreen, dialogue,
+                                      [&dialogue] { dialogue.AcceptConsentStatus(); });
   engine::Button& close = MakeButton("ConsentCloseButton", card, "X", {cardSize.x * 0.5f - 50, top - 50}, {60, 60},
                                      kGrey, dialogue, [&dialogue] { dialogue.CloseConsentDialogue(); });
   accept.interactable = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
@@ -102,21 +103,26 @@ class TestAdView : public engine::Component {
     shade.Stretch();
     shade.gameObject().AddComponent<engine::Image>().color = {0, 0, 0, 0.85f};
 
-    engine::Image& card = Card("TestAdCard", &shade.transform(), {0, 0}, {300, 420}, kAdInk);
+    // A tall card on a portrait screen, a wide one on a landscape screen (both fit 360 x 320).
+    const bool wide = engine::Screen::width() > engine::Screen::height();
+    const engine::Vector2 size = wide ? engine::Vector2{520, 300} : engine::Vector2{300, 420};
+    const float top = size.y * 0.5f;
+    engine::Image& card = Card("TestAdCard", &shade.transform(), {0, 0}, size, kAdInk);
     card.gameObject().AddComponent<engine::Button>().onClick.AddListener(ads_object(), [] {
       if (TestAds* a = sdk::DesktopTestAds()) a->ClickShownAd();
     });
     engine::Transform* c = &card.transform();
-    Label("TestAdMark", c, "Test ad", {0, 150}, {260, 50}, 36, kAdMark);
-    Label("TestAdKind", c, rewarded ? "Rewarded video" : "Interstitial", {0, 100}, {260, 30}, 20, engine::colors::white);
+    Label("TestAdMark", c, "Test ad", {0, top - 55}, {260, 50}, 36, kAdMark);
+    Label("TestAdKind", c, rewarded ? "Rewarded video" : "Interstitial", {0, top - 100}, {260, 30}, 20,
+          engine::colors::white);
     Label("TestAdBody", c,
           rewarded ? "Watch to the end to earn the reward. Skipping earns nothing."
-                   : "A full-screen ad shows here in the released game.",
-          {0, 10}, {250, 120}, 16, {0.85f, 0.86f, 0.9f, 1});
-    if (rewarded) countdown_ = &Label("TestAdCountdown", c, "", {0, -90}, {260, 40}, 24, kAdMark);
+                   : "A full-screen ad shows here in the released game. Close it to go on.",
+          {0, wide ? top - 160 : 0}, {size.x - 50, 90}, 16, {0.85f, 0.86f, 0.9f, 1});
+    if (rewarded) countdown_ = &Label("TestAdCountdown", c, "", {0, -top + 105}, {260, 40}, 24, kAdMark);
 
     const char* closeText = !rewarded ? "X" : ads.rewardEarned() ? "Close" : "Skip";
-    const engine::Vector2 closeAt = rewarded ? engine::Vector2{0, -170} : engine::Vector2{125, 185};
+    const engine::Vector2 closeAt = rewarded ? engine::Vector2{0, -top + 45} : engine::Vector2{size.x * 0.5f - 25, top - 25};
     const engine::Vector2 closeSize = rewarded ? engine::Vector2{160, 50} : engine::Vector2{40, 40};
     MakeButton("TestAdCloseButton", c, closeText, closeAt, closeSize, rewarded ? kBlue : kGrey, ads_object(), [] {
       if (TestAds* a = sdk::DesktopTestAds()) a->CloseShownAd();
