@@ -42,8 +42,10 @@ const char* kScript =
     "10.0 click CloseStoreButton\n"
     "10.4 click PlayButton\n"
     "11.3 click PauseButton\n"
+    "11.5 closead\n"  // the pause placement's test interstitial
     "12.0 click BackToGameButton\n"
-    "12.3 press\n";
+    "12.3 press\n"
+    "25.0 closead\n";  // the level-end placement's
 
 struct Box {
   double x, y, w, h;
