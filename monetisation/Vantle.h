@@ -13,7 +13,6 @@
 //
 // Sections: singleton and events · start-up · network ads · house ads · analytics.
 #include <string>
-#include <string_view>
 
 #include "kit/SharedTypes.h"
 #include "platform/sdk/Mediation.h"
@@ -124,7 +123,6 @@ class Vantle : public engine::Component {
   engine::Routine FetchMediationData();
   // The two-line answer into the mediation settings; false (logged) when it cannot be read.
   static bool ApplyMediationData(const std::string& body);
-  static std::string ProductServerURL(std::string_view path);
   void SetMediationKey();
   void SetGDPRConsent();
   void StartCrosspromo();

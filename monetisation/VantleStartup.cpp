@@ -3,6 +3,7 @@
 #include "houseads/PelkoAds.h"
 #include "kit/EnumText.h"
 #include "kit/JsonHelper.h"
+#include "kit/ProductServer.h"
 #include "kit/SharedUtils.h"
 #include "monetisation/VT_GameAnalytics.h"
 #include "monetisation/VTServiceSettings.h"
@@ -10,7 +11,7 @@
 #include "monetisation/VT_PrivacyConsent.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/LaunchOptions.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/WebRequest.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/Analytics.h"
@@ -34,6 +35,7 @@ template <class T> void Retire(engine::Ref<T>& ref) {
 }  // namespace
 
 void Vantle::Initialize() {
+  engine::Trace::Emit("vantle", {{"call", "Initialize"}});
   if (passesInFlight_ >= kMaxPassesInFlight) {
     SharedUtils::ShowWarning_VT("Mediation start-up is already running; this request waits for it.");
     return;
@@ -51,12 +53,6 @@ void Vantle::Initialize() {
 void Vantle::StartMediation() {
   SharedUtils::ShowMessage_VT("Initializing Mediation!");
   StartCoroutine(FetchMediationData());
-}
-
-std::string Vantle::ProductServerURL(std::string_view path) {
-  std::string base = engine::LaunchOptions::Current().serverUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + std::string(path);
 }
 
 bool Vantle::ApplyMediationData(const std::string& body) {
@@ -89,7 +85,7 @@ engine::Routine Vantle::FetchMediationData() {
   form.AddField("ProjectId", std::to_string(SharedUtils::ProjectID));
   form.AddField("Platform", EnumText(VTSettings::GetPlatform()));
   {
-    engine::WebRequest request = engine::WebRequest::Post(ProductServerURL("/vt/fetchServerAdIds.php"), form);
+    engine::WebRequest request = Shared::ProductServer::Post("/vt/fetchServerAdIds.php", form);
     co_await request.Send();
     if (request.HasError()) {
       SharedUtils::ShowError_VT(request.error());

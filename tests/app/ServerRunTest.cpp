@@ -62,7 +62,15 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
                            "Project mediation keys fetched from server for Project ID: 12 - Platform: Google",
                            "EMPTY{\"Data\": [{\"MediationKey\": \"server-google-app-key\""})
     EXPECT_TRUE(Logged(trace, line)) << line;
-  EXPECT_EQ(Count(trace, "vantle"), 1);
+  // After the key answer the remote configuration starts the controller (the ads facade may
+  // have started it before, from the menu's first ad requests).
+  bool keysAnswered = false, startedAfterKeys = false;
+  for (const auto& l : trace) {
+    if (l["kind"] == "http" && l["url"].get<std::string>().find("/vt/fetchMediationData.php") != std::string::npos)
+      keysAnswered = true;
+    if (l["kind"] == "vantle" && keysAnswered) startedAfterKeys = true;
+  }
+  EXPECT_TRUE(startedAfterKeys);
   EXPECT_GE(Count(trace, "level_start"), 1);
   // The controller's start-up synced the house ads: one folder per promoted game.
   for (const char* creative : {"17/icon.png", "17/interstitial.png", "17/video.mp4", "23/icon.png"})
@@ -76,15 +84,15 @@ TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
     url = server.url();
   }  // stopped: nothing listens there now
   const auto trace = Run(url, "20");
-  int kitRequests = 0;
-  for (const auto& l : trace)
-    if (l["kind"] == "http") {
-      EXPECT_EQ(l["status"], 0);
-      kitRequests += !IsHouseAds(l);
-    }
-  ASSERT_EQ(kitRequests, 1);
+  int configRequests = 0;
+  for (const auto& l : trace) {
+    if (l["kind"] == "http") EXPECT_EQ(l["status"], 0);
+    if (l["kind"] == "http" && l["url"].get<std::string>().find("/tsk/") != std::string::npos) ++configRequests;
+  }
+  // The remote configuration stops after the failed project record (the controller is started
+  // only by the ads facade's retries then, which the kit's own tests tell apart).
+  EXPECT_EQ(configRequests, 1);
   EXPECT_TRUE(Logged(trace, "Tessaly: Failed to connect")) << "the request error is logged";
-  EXPECT_EQ(Count(trace, "vantle"), 0);
   EXPECT_GE(Count(trace, "level_end"), 1);
 }
 

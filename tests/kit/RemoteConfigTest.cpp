@@ -2,6 +2,9 @@
 // what it applies and what stays in force, and when the mediation controller is started.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -54,6 +57,20 @@ class RemoteConfig : public kittest::KitTest {
 
   // Starts the remote configuration in a fresh world and runs frames until no request is left in
   // flight (or maxFrames have passed).
+  // The remote configuration's requests, without the mediation start-up's that it may set off.
+  // The server logs a request once it has answered it, so the last line may lag a moment.
+  static std::vector<std::string> ConfigRequests(kittest::ProductServerProcess& server, std::size_t expected = 3) {
+    std::vector<std::string> out;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      out.clear();
+      for (std::string& r : server.RequestLog())
+        if (r.find("/vt/fetchServerAdIds.php") == std::string::npos) out.push_back(std::move(r));
+      if (out.size() >= expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return out;
+  }
+
   void RunInitializer(int maxFrames = 3000) {
     vantleStarts = 0;
     TSKSettings::ResetInstance();
@@ -98,7 +115,7 @@ TEST_F(RemoteConfig, AppliesTheRecordThenThePlacementsAndKeysAndStartsTheMediati
   EXPECT_TRUE(log.Contains("EMPTY" + kKeys));
 
   // The server saw the three requests, each with its fields in order and the signature masked.
-  const std::vector<std::string> requests = server.RequestLog(3);
+  const std::vector<std::string> requests = ConfigRequests(server);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_NE(requests[0].find(R"("path":"/tsk/fetchproject.php","fields":{"ProjectId":"12","Signature":"***","Version":")"),
             std::string::npos) << requests[0];
@@ -178,7 +195,7 @@ TEST_F(RemoteConfig, SendsUdpAsItsNameAndSendsNothingWithoutAProjectId) {
   kittest::WriteFile(project / "UDP" / "placements.json", R"({"Data": []})");
   prepare = [] { TSKSettings::Instance().Platform = Platforms::UDP; };
   RunInitializer();
-  const std::vector<std::string> requests = server.RequestLog(3);
+  const std::vector<std::string> requests = ConfigRequests(server);
   ASSERT_EQ(requests.size(), 3u);
   for (const std::string& r : requests) EXPECT_NE(r.find(R"("Platform":"UDP")"), std::string::npos) << r;
   EXPECT_EQ(SharedUtils::Platform, Platforms::Google);
@@ -188,7 +205,7 @@ TEST_F(RemoteConfig, SendsUdpAsItsNameAndSendsNothingWithoutAProjectId) {
   prepare = [] { TSKSettings::Instance().ProjectID = -1; };
   RunInitializer();
   EXPECT_TRUE(log.Contains("Tessaly: Project Id hasn't been assigned. Please sync this project !"));
-  EXPECT_EQ(server.RequestLog(3).size(), 3u) << "nothing sent";
+  EXPECT_EQ(ConfigRequests(server).size(), 3u) << "nothing sent";
 }
 
 TEST_F(RemoteConfig, WrongSignatureIsRefusedByTheServer) {
