@@ -51,7 +51,9 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
     } else if (l["kind"] == "http") {
       EXPECT_EQ(l["status"], 200) << l.dump();
       EXPECT_EQ(l["method"], "POST");
-      fetched.push_back(l["url"].get<std::string>().substr(server.url().size()));
+      const std::string path = l["url"].get<std::string>().substr(server.url().size());
+      // The mediation start-up's own request may finish at any point among these.
+      if (path != "/vt/fetchServerAdIds.php") fetched.push_back(path);
     }
   ASSERT_GE(fetched.size(), 3u);
   EXPECT_EQ(fetched[0], "/tsk/fetchproject.php");
