@@ -99,7 +99,8 @@ void Collider::EngineAttach() { world().physics().Register(*this); }
 void Collider::EngineDetach() { world().physics().Unregister(*this); }
 
 Bounds BoxCollider::bounds() const {
-  return Bounds::FromCenterSize(center, size).Transformed(transform().localToWorldMatrix());
+  const Bounds local = Bounds::FromCenterSize(center, size);
+  return bounds_.Get(transform(), local, false, [&] { return local.Transformed(transform().localToWorldMatrix()); });
 }
 
 bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -132,13 +133,14 @@ const Mesh* MeshCollider::mesh() const {
 }
 
 Bounds MeshCollider::bounds() const {
-  const glm::mat4 m = transform().localToWorldMatrix();
   const Mesh* mesh = this->mesh();
-  if (!mesh || mesh->vertexCount() == 0) {
+  const bool point = !mesh || mesh->vertexCount() == 0;
+  const Bounds local = point ? Bounds{} : mesh->bounds();
+  return bounds_.Get(transform(), local, point, [&] {
+    const glm::mat4& m = transform().localToWorldMatrix();
     const Vector3 p = Vector3(m[3]);
-    return {p, p};
-  }
-  return mesh->bounds().Transformed(m);
+    return point ? Bounds{p, p} : local.Transformed(m);
+  });
 }
 
 bool MeshCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {

@@ -79,6 +79,9 @@ class BoxCollider : public Collider {
 
   Bounds bounds() const override;
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const override;
+
+ private:
+  CachedWorldBounds bounds_;
 };
 
 // Collides as the box around its mesh; ray casts hit the mesh's triangles. The mesh is
@@ -91,6 +94,9 @@ class MeshCollider : public Collider {
   const Mesh* mesh() const;
   Bounds bounds() const override;
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const override;
+
+ private:
+  CachedWorldBounds bounds_;
 };
 
 // A body either kinematic (moved by code, reported to triggers as it is) or falling under gravity

@@ -19,13 +19,14 @@ const MeshFilter* MeshRenderer::filter() const {
 }
 
 Bounds MeshRenderer::bounds() const {
-  const glm::mat4 m = transform().localToWorldMatrix();
   const MeshFilter* f = filter();
-  if (!f || f->mesh().vertexCount() == 0) {
+  const bool point = !f || f->mesh().vertexCount() == 0;
+  const Bounds local = point ? Bounds{} : f->mesh().bounds();
+  return bounds_.Get(transform(), local, point, [&] {
+    const glm::mat4& m = transform().localToWorldMatrix();
     const Vector3 p = Vector3(m[3]);
-    return {p, p};
-  }
-  return f->mesh().bounds().Transformed(m);
+    return point ? Bounds{p, p} : local.Transformed(m);
+  });
 }
 
 Bounds SpriteAsset::bounds() const {
@@ -34,12 +35,13 @@ Bounds SpriteAsset::bounds() const {
 }
 
 Bounds SpriteRenderer::bounds() const {
-  const glm::mat4 m = transform().localToWorldMatrix();
-  if (!sprite) {
+  const bool point = !sprite;
+  const Bounds local = point ? Bounds{} : sprite->bounds();
+  return bounds_.Get(transform(), local, point, [&] {
+    const glm::mat4& m = transform().localToWorldMatrix();
     const Vector3 p = Vector3(m[3]);
-    return {p, p};
-  }
-  return sprite->bounds().Transformed(m);
+    return point ? Bounds{p, p} : local.Transformed(m);
+  });
 }
 
 }  // namespace engine

@@ -61,6 +61,7 @@ class MeshRenderer : public Renderer {
  private:
   mutable const MeshFilter* filter_ = nullptr;
   mutable std::uint64_t filterVersion_ = 0;
+  CachedWorldBounds bounds_;
 };
 
 // A rectangle of texture: size in world units at scale 1, pivot as a fraction of the size.
@@ -83,6 +84,9 @@ class SpriteRenderer : public Renderer {
   std::shared_ptr<Material> sharedMaterial;  // optional; the backend's sprite shader otherwise
 
   Bounds bounds() const override;
+
+ private:
+  CachedWorldBounds bounds_;
 };
 
 }  // namespace engine

@@ -111,6 +111,8 @@ const glm::mat4& Transform::localToWorldMatrix() const {
                             glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     worldStale_ = false;
+    static std::uint64_t stamps = 0;  // main thread only, as the whole scene is
+    worldStamp_ = ++stamps;
   }
   return world_;
 }

@@ -3,6 +3,7 @@
 // The world matrix and rotation are cached: every local change and every re-parenting marks the
 // object and its whole subtree stale, and the next read recomputes from the parent chain. The
 // local values are therefore only written through their setters.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,9 @@ class Transform final : public Object {
   void ReserveChildren(int count);
 
   const glm::mat4& localToWorldMatrix() const;
+  // Changes each time the world matrix is recomputed (read it after localToWorldMatrix): values
+  // derived from the matrix can be kept while it stays the same.
+  std::uint64_t worldStamp() const { return worldStamp_; }
   glm::mat4 worldToLocalMatrix() const;
 
   Vector3 position() const;
@@ -80,11 +84,35 @@ class Transform final : public Object {
   // filled after its parent's), which lets Invalidate stop at the first stale object.
   mutable glm::mat4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable std::uint64_t worldStamp_ = 0;
   mutable bool worldStale_ = true;
   mutable bool rotationStale_ = true;
 
   void Detach();
   void Invalidate();
+};
+
+// A world-space box derived from a transform and a local box, recomputed only when the world
+// matrix or the local box changed: physics, visibility, the renderer and game code asking in one
+// frame share one computation.
+class CachedWorldBounds {
+ public:
+  // compute() gives the world box from t's (fresh) matrix; `point` tells the point-box case apart.
+  template <class F> const Bounds& Get(const Transform& t, const Bounds& local, bool point, F&& compute) const {
+    t.localToWorldMatrix();
+    if (stamp_ != t.worldStamp() || point_ != point || local_.min != local.min || local_.max != local.max) {
+      box_ = compute();
+      stamp_ = t.worldStamp();
+      local_ = local;
+      point_ = point;
+    }
+    return box_;
+  }
+
+ private:
+  mutable Bounds box_, local_;
+  mutable std::uint64_t stamp_ = 0;
+  mutable bool point_ = false;
 };
 
 }  // namespace engine

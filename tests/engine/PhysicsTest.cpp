@@ -409,3 +409,47 @@ TEST_F(TriggerFixture, ASceneLoadedAtOnceByACallbackEndsTheDispatchSafely) {
   EXPECT_TRUE(world.objects().empty());
   EXPECT_EQ(world.physics().overlapCount(), 0);
 }
+
+// World boxes are kept between reads: every change that moves one must show in the next read.
+TEST(ColliderBounds, KeptWorldBoxesFollowEveryChangeThatMovesThem) {
+  World world;
+  GameObject& parent = GameObject::Create("parent");
+  GameObject& go = GameObject::Create("go", &parent.transform());
+  auto& box = go.AddComponent<BoxCollider>();
+  auto& meshCol = go.AddComponent<MeshCollider>();
+  auto& filter = go.AddComponent<MeshFilter>();
+  auto& renderer = go.AddComponent<MeshRenderer>();
+  Mesh quad;
+  const Vector3 corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  quad.SetVertices(corners);
+  filter.SetMesh(quad);
+  auto reference = [&](const Bounds& local) { return local.Transformed(go.transform().localToWorldMatrix()); };
+  auto expectFresh = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const Bounds b = box.bounds(), wantB = reference(Bounds::FromCenterSize(box.center, box.size));
+    EXPECT_EQ(b.min, wantB.min);
+    EXPECT_EQ(b.max, wantB.max);
+    const Bounds wantM = reference(filter.mesh().bounds());
+    for (const Bounds& m : {meshCol.bounds(), renderer.bounds()}) {
+      EXPECT_EQ(m.min, wantM.min);
+      EXPECT_EQ(m.max, wantM.max);
+    }
+  };
+  expectFresh("first read");
+  parent.transform().SetLocalPosition({3, 0, 0});
+  expectFresh("parent moved");
+  parent.transform().SetLocalScale(Vector3{2});
+  expectFresh("parent scaled");
+  go.transform().SetLocalRotation(Euler(0, 0, 45));
+  expectFresh("own rotation");
+  GameObject& other = GameObject::Create("other");
+  other.transform().SetLocalPosition({0, 5, 0});
+  go.transform().SetParent(&other.transform(), false);
+  expectFresh("re-parented");
+  box.center = {1, 2, 3};
+  box.size = {4, 5, 6};
+  expectFresh("box fields changed");
+  const Vector3 bigger[] = {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 1}};
+  filter.mesh().SetVertices(bigger);
+  expectFresh("mesh vertices changed");
+}
