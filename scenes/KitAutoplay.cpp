@@ -1,10 +1,12 @@
 // --autoplay through the kit's screens: presses Play on the main menu, goes on from every
 // level-end dialogue (the next level after a win, back to the menu after every third win, the
-// same level again after a fail), dismisses native prompts and closes a test ad that is still
-// up after a while, each after a short human-like pause in real time (the world runs slowed
-// behind dialogues).
+// same level again after a fail), dismisses native prompts, closes a test ad that is still up
+// after a while and a house interstitial once its close control can be used, each after a short
+// human-like pause in real time (the world runs slowed behind dialogues).
+#include <cstdint>
 #include <string>
 
+#include "houseads/PelkoAdsViews.h"
 #include "kit/GameManager.h"
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_InterfaceController.h"
@@ -42,10 +44,25 @@ class KitAutoplay : public engine::Component {
   std::string situation_;
   double since_ = 0;
   int wins_ = 0;
+  engine::Ref<PelkoInteractive::PelkoAds::PelkoAdsInterstitial> houseInterstitial_;
+  std::int64_t nextHouseAdLook_ = 0;
 
   static bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
-  std::string Situation() const {
+  // The house interstitial on screen, if any. Looked for twice a second, not every frame: a
+  // search by type walks every component.
+  PelkoInteractive::PelkoAds::PelkoAdsInterstitial* HouseInterstitial() {
+    if (engine::Time::frameCount() >= nextHouseAdLook_) {
+      nextHouseAdLook_ = engine::Time::frameCount() + 30;
+      auto* view = engine::FindObjectOfType<PelkoInteractive::PelkoAds::PelkoAdsInterstitial>();
+      houseInterstitial_ = view;
+    }
+    return houseInterstitial_.get();
+  }
+
+  std::string Situation() {
+    if (auto* house = HouseInterstitial(); house && house->Components.CloseBtn && house->Components.CloseBtn->interactable)
+      return "housead";
     if (sdk::TestAds* ads = sdk::DesktopTestAds(); ads && ads->shown() != sdk::TestAds::Shown::None) return "ad";
     if (sdk::DesktopNativeServices* d = sdk::Desktop(); d && d->HasOpenDialog())
       return "native:" + std::to_string(d->dialogs().front().id);
@@ -63,7 +80,7 @@ class KitAutoplay : public engine::Component {
   }
 
   static double Delay(const std::string& seen) {
-    if (seen == "menu") return 1.0;
+    if (seen == "menu" || seen == "housead") return 1.0;
     if (seen == "ad") return 8.0;  // unattended runs close their ads sooner themselves
     if (seen.starts_with("native:")) return 0.8;
     return 2.0;  // reading a level-end dialogue
@@ -83,6 +100,8 @@ class KitAutoplay : public engine::Component {
       Press("PlayButton");
     } else if (seen == "ad") {
       sdk::DesktopTestAds()->CloseShownAd();
+    } else if (seen == "housead") {
+      if (auto* house = HouseInterstitial()) house->Components.CloseBtn->Click();
     } else if (seen == "win") {
       const bool won = GameManager::Instance().GC && GameManager::Instance().GC->completeBanner &&
                        GameManager::Instance().GC->completeBanner->activeSelf();

@@ -79,6 +79,22 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / creative)) << creative;
 }
 
+// The level-complete placement shows a house interstitial over the next level's start; the bot
+// closes it once its close control can be used and plays on (it used to wait for ever).
+TEST_F(ServerRun, AutoplayClosesAHouseInterstitialAndPlaysOn) {
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
+                                       {"--ads", SUDS_SAMPLE_CREATIVES});
+  const auto trace = Run(server.url(), "30");
+  double closedAt = -1, nextLevelAt = -1;
+  for (const auto& l : trace) {
+    if (l["kind"] == "house_ad" && l["view"] == "INTERSTITIAL" && l["event"] == "closed" && closedAt < 0)
+      closedAt = l["t"];
+    if (l["kind"] == "level_start" && l["level"] == 2 && nextLevelAt < 0) nextLevelAt = l["t"];
+  }
+  ASSERT_GE(closedAt, 0) << "a house interstitial was shown and closed";
+  EXPECT_GE(nextLevelAt, closedAt) << "the second level starts once the house interstitial is closed";
+}
+
 TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
   std::string url;
   {
