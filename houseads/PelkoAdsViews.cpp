@@ -112,7 +112,10 @@ void PelkoAdsInterstitial::CreateAd(Picture adImage, Picture adIcon, const std::
 
 void PelkoAdsInterstitial::Update() {
   if (Timer < kCloseWait) {
-    Timer += world().deltaTime();
+    // The wait stands still while game time is stopped, and otherwise runs at the player's pace:
+    // the level-end dialogue slows the game to the pause scale (0.01), behind which three seconds
+    // of scaled time would keep the close control locked for five minutes.
+    Timer += world().timeScale() > 0 ? world().unscaledDeltaTime() : 0;
     if (Components.CloseFill) Components.CloseFill->fillAmount = std::min(Timer, kCloseWait) / kCloseWait;
   }
   if (Timer >= kCloseWait) {

@@ -75,10 +75,10 @@ class PelkoAdsBanner : public PelkoAdsView {
 
 class PelkoAdsInterstitial : public PelkoAdsView {
  public:
-  static constexpr float kCloseWait = 3;  // seconds of game time before it may be closed
+  static constexpr float kCloseWait = 3;  // seconds before it may be closed, not counting stopped time
   PelkoAdsInterstitial() : PelkoAdsView(Shared::AdTypes::INTERSTITIAL) {}
   InterstitialData Components;
-  float Timer = 0;  // game seconds since the fill, held at kCloseWait
+  float Timer = 0;  // seconds since the fill (stopped time not counted), held at kCloseWait
 
   void CreateAd(Picture adImage, Picture adIcon, const std::string& name, const std::string& promo,
                 const std::string& url);

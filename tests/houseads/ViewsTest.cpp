@@ -23,7 +23,7 @@ std::vector<CrossPromoURL> TwoGames() {
 
 }  // namespace
 
-TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterThreeSecondsOfGameTime) {
+TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterThreeSecondsAndNotWhileTimeIsStopped) {
   Catalogue(TwoGames());
   ads->ShowInterstitial();
   PelkoAdsInterstitial* view = Only<PelkoAdsInterstitial>(*world);
@@ -53,6 +53,20 @@ TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterThreeSecondsOfGameTime) {
   EXPECT_EQ(trace.Names("INTERSTITIAL", "displayed"), std::vector<std::string>{"Bubble Burst"});
   EXPECT_EQ(trace.Names("INTERSTITIAL", "clicked"), std::vector<std::string>{"Bubble Burst"});
   EXPECT_EQ(trace.Names("INTERSTITIAL", "closed"), std::vector<std::string>{"Bubble Burst"});
+}
+
+// Behind a level-end dialogue the game runs at the pause scale; the close control still unlocks
+// after three seconds of the player's time, not five minutes.
+TEST_F(HouseAdsTest, AnInterstitialBehindThePauseScaleClosesAfterThreeSeconds) {
+  Catalogue(TwoGames());
+  world->SetTimeScale(0.01f);
+  ads->ShowInterstitial();
+  PelkoAdsInterstitial* view = Only<PelkoAdsInterstitial>(*world);
+  ASSERT_NE(view, nullptr);
+  Frames(170);
+  EXPECT_FALSE(view->Components.CloseBtn->interactable);
+  Frames(20);
+  EXPECT_TRUE(view->Components.CloseBtn->interactable);
 }
 
 TEST_F(HouseAdsTest, TheIconRotatesEveryTwelveSecondsAndOneTapOpensOnePage) {
