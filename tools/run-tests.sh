@@ -7,4 +7,5 @@ jobs=${2:-$(nproc)}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=1
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+# SUDS_CTEST_ARGS: extra ctest arguments of a caller (the sanitizer run's retry).
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 ${SUDS_CTEST_ARGS:-}
