@@ -4,8 +4,8 @@
 // runs widen the screen until the line holds 8, 20 or 40 platforms, to show the cost of each one.
 #include <benchmark/benchmark.h>
 
-#include "gameplay/Autoplay.h"
-#include "gameplay/LevelRun.h"
+#include "gameplay/AutoplayBot.h"
+#include "gameplay/Spawner.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/LevelRun.h"
+#include "gameplay/Spawner.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 

@@ -1,7 +1,7 @@
 #include "gameplay/SceneBehaviours.h"
 
-#include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
+#include "gameplay/Spawner.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/ParticleSystem.h"

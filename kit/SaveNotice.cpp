@@ -1,6 +1,6 @@
 #include "kit/SaveNotice.h"
 
-#include "kit/KitPanels.h"
+#include "kit/SetShown.h"
 #include "kit/TSK_SaveSystem.h"
 #include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Time.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "gameplay/LevelRun.h"
+#include "gameplay/Spawner.h"
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
-#include "kit/KitPanels.h"
 #include "kit/SaveData.h"
+#include "kit/SetShown.h"
 #include "kit/SharedUtils.h"
 #include "kit/TSKSettings.h"
 #include "kit/TSK_InterfaceController.h"

@@ -2,8 +2,8 @@
 
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
-#include "kit/KitPanels.h"
 #include "kit/SaveData.h"
+#include "kit/SetShown.h"
 #include "kit/TSKSettings.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/LevelRun.h"
+#include "gameplay/Spawner.h"
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
 #include "kit/TSKSettings.h"

@@ -4,8 +4,8 @@
 
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
-#include "kit/KitPanels.h"
 #include "kit/SaveData.h"
+#include "kit/SetShown.h"
 #include "kit/SharedUtils.h"
 #include "kit/TSKSettings.h"
 #include "kit/TSK_InterfaceController.h"

@@ -4,9 +4,9 @@
 
 #include "kit/EnumText.h"
 #include "kit/GameManager.h"
-#include "kit/KitPanels.h"
 #include "kit/KitSound.h"
 #include "kit/SaveData.h"
+#include "kit/SetShown.h"
 #include "kit/TSKSettings.h"
 #include "kit/TSK_SaveSystem.h"
 #include "platform/engine/Debug.h"

@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "gameplay/Hud.h"
 #include "gameplay/LevelRules.h"
-#include "gameplay/LevelRun.h"
+#include "gameplay/Spawner.h"
+#include "gameplay/UIManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_GameSettings.h"
@@ -19,8 +19,8 @@
 #include "kit/TSK_MainMenu.h"
 #include "kit/TSK_StoreManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Visibility.h"
 #include "scenes/KitScenes.h"

@@ -1,6 +1,6 @@
 // The autoplay bot in the real scene over a long level: it washes and never hits an obstacle.
 #include "SceneFixture.h"
-#include "gameplay/Autoplay.h"
+#include "gameplay/AutoplayBot.h"
 
 using namespace gptest;
 
@@ -12,8 +12,8 @@ TEST_F(GameplayScene, TheBotLiftsForEveryObstacleAndHoldsOverThePlates) {
   bool wasOrdered = false;
   for (int frame = 0; frame < 60 * 25; ++frame) {
     Step();
-    if (spawner->spawnObstacle && !wasOrdered) ++obstaclesSeen;
-    wasOrdered = spawner->spawnObstacle;
+    if (spawner->spawnObstacle() && !wasOrdered) ++obstaclesSeen;
+    wasOrdered = spawner->spawnObstacle();
   }
   EXPECT_GE(obstaclesSeen, 3) << "obstacles came along";
   EXPECT_EQ(washer->hitCounter, 0);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gameplay/CameraFitter.h"
-#include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
-#include "gameplay/Plate.h"
+#include "gameplay/PlatformData.h"
+#include "gameplay/Spawner.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Debug.h"

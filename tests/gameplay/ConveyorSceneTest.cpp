@@ -91,7 +91,7 @@ TEST_F(GameplayScene, AHeldWasherCleansAWholePlateShowsTheHappyFaceOnceAndAdvanc
   EXPECT_EQ(line["cleaned"], line["total"]);
   EXPECT_GT(line["total"].get<int>(), 300);
   EXPECT_EQ(Popups("happy"), 1) << "as soon as the last vertex was painted, and only once";
-  EXPECT_EQ(spawner->comboCount, 1);
+  EXPECT_EQ(spawner->comboCount(), 1);
   auto* sparkle =
       target->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>();
   ASSERT_NE(sparkle, nullptr);
@@ -119,7 +119,7 @@ TEST_F(GameplayScene, AnUntouchedPlateCountsNoneOfItsVerticesShowsTheSadFaceAndE
   EXPECT_EQ(spawner->coloredVertexCount, 0);
   EXPECT_EQ(spawner->totalVertexCount, line["total"].get<int>());
   EXPECT_EQ(Popups("sad"), sadBefore + 1);
-  EXPECT_EQ(spawner->comboCount, 0);
+  EXPECT_EQ(spawner->comboCount(), 0);
   EXPECT_EQ(spawner->platformSpeed, spawner->startSpeed) << "the streak's speed ends";
   const auto streaks = Lines("streak");
   ASSERT_EQ(streaks.size(), 2u);
@@ -217,8 +217,8 @@ TEST_F(GameplayScene, WhileAPlateIsStillInTheZoneTheClockRunsOnAndTheBarShowsFul
 }
 
 TEST_F(GameplayScene, AnObstaclePlatformIsRecycledWithItsObstacleAndNeverPaints) {
-  spawner->spawnObstacle = true;
-  ASSERT_TRUE(RunUntil([&] { return !spawner->spawnObstacle; }, 3));
+  spawner->OrderObstacle();
+  ASSERT_TRUE(RunUntil([&] { return !spawner->spawnObstacle(); }, 3));
   gameplay::PlatformData* obstaclePlatform = Platforms().back();
   ASSERT_EQ(obstaclePlatform->transform().GetChild(0)->gameObject().tag, "Obstacle");
   EXPECT_FALSE(obstaclePlatform->HasPlate()) << "it does not keep the dish of its last plate";

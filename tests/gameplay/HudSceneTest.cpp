@@ -2,7 +2,7 @@
 #include <set>
 
 #include "SceneFixture.h"
-#include "gameplay/DebugView.h"
+#include "gameplay/GameplayDebugView.h"
 #include "kit/SaveData.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/Cleaning.h"
-#include "gameplay/Hud.h"
-#include "gameplay/LevelRun.h"
+#include "gameplay/DishPainter.h"
 #include "gameplay/ObjectPool.h"
-#include "gameplay/Plate.h"
-#include "gameplay/Washer.h"
+#include "gameplay/PlatformData.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/Spawner.h"
+#include "gameplay/UIManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"

@@ -8,7 +8,7 @@ using namespace gptest;
 namespace {
 // Orders an obstacle and runs until the washer's hit count reaches hits.
 bool RunIntoObstacle(GameplayScene& s, int hits) {
-  s.spawner->spawnObstacle = true;
+  s.spawner->OrderObstacle();
   return s.RunUntil([&] { return s.washer->hitCounter >= hits; }, 10);
 }
 }  // namespace
@@ -136,7 +136,7 @@ TEST_F(GameplayScene, NextLevelResetsTheRunTheWasherAndTheStreakBeforeTheLevelLe
   EXPECT_EQ(washer->hitCounter, 0);
   EXPECT_FALSE(washer->playerFalling);
   EXPECT_FALSE(spawner->gameStarted);
-  EXPECT_EQ(spawner->comboCount, 0);
+  EXPECT_EQ(spawner->comboCount(), 0);
   EXPECT_EQ(spawner->totalVertexCount, 0);
   EXPECT_TRUE(hud->tapToContinue->activeSelf());
   Release();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFlowSupport.h"
-#include "gameplay/LevelRun.h"
+#include "gameplay/Spawner.h"
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_InterfaceController.h"

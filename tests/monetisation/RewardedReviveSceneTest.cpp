@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MonetisationSupport.h"
-#include "gameplay/LevelRun.h"
-#include "gameplay/Washer.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/Spawner.h"
 #include "kit/TSK_GamePlay.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneManager.h"

@@ -1,7 +1,6 @@
 #pragma once
-// Cleaning by vertex painting. DishPainter (the washer's cleaning head) paints clean every vertex
-// of the current plate's dirty mesh inside its collider's world box; DishInBoundary (the washing
-// zone) counts and rates each plate as it leaves.
+// Cleaning by vertex painting: the washer's cleaning head paints clean every vertex of the
+// current plate's dirty mesh inside its collider's world box.
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -48,14 +47,6 @@ class DishPainter : public engine::Component {
   std::vector<engine::Vector3> blockCentre_, blockExtent_;  // local boxes of vertex blocks
   PlayerController* Washer() const;
   bool CanPaint() const;
-};
-
-class DishInBoundary : public engine::Component {
- public:
-  int vertexColored = 0;  // cleaned vertices of the plate that is leaving
-
-  void OnTriggerEnter(engine::Collider& other) override;
-  void OnTriggerExit(engine::Collider& other) override;
 };
 
 }  // namespace gameplay

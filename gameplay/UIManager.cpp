@@ -1,9 +1,9 @@
-#include "gameplay/Hud.h"
+#include "gameplay/UIManager.h"
 
 #include <string>
 
-#include "gameplay/LevelRun.h"
 #include "gameplay/SceneInstance.h"
+#include "gameplay/Spawner.h"
 #include "kit/GameManager.h"
 #include "kit/TSK_GamePlay.h"
 #include "platform/engine/Camera.h"

@@ -1,9 +1,9 @@
-#include "gameplay/DebugView.h"
+#include "gameplay/GameplayDebugView.h"
 
 #include <cstdio>
 
-#include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
+#include "gameplay/Spawner.h"
 #include "platform/engine/Time.h"
 
 namespace gameplay {
@@ -25,7 +25,7 @@ std::string GameplayDebugView::Describe() const {
                   s->gameTime, s->maxGameTime, s->platePassedCounter);
     out += line;
     std::snprintf(line, sizeof line, "painted %d/%d (%.0f %%)  streak %d", s->coloredVertexCount,
-                  s->totalVertexCount, 100.0 * s->CalculateCleanPercentage(), s->comboCount);
+                  s->totalVertexCount, 100.0 * s->CalculateCleanPercentage(), s->comboCount());
     out += line;
   }
   return out;

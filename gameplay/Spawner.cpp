@@ -1,9 +1,9 @@
-#include "gameplay/LevelRun.h"
+#include "gameplay/Spawner.h"
 
-#include "gameplay/Hud.h"
 #include "gameplay/ObjectPool.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/SceneInstance.h"
-#include "gameplay/Washer.h"
+#include "gameplay/UIManager.h"
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSKSettings.h"
@@ -92,7 +92,7 @@ void Spawner::NewPlatform() {
   try {
     if (!platform)
       throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
-    platform->InItPlatform(axis, x - platformLength, spawnObstacle);
+    platform->InItPlatform(axis, x - platformLength, cadence_.spawnObstacle);
   } catch (...) {
     // Nothing is laid when a take fails: the half-set platform goes back to the pool, and an
     // obstacle order stands for the next platform.
@@ -100,7 +100,7 @@ void Spawner::NewPlatform() {
     throw;
   }
   latestSpawnPlat = t;
-  if (spawnObstacle) spawnObstacle = false;
+  cadence_.spawnObstacle = false;
 }
 
 engine::Transform* Spawner::SpawnPlate() {
@@ -188,7 +188,7 @@ void Spawner::NextLevel() {
     washer->RevivePlayer();
   }
   starsCollected = totalStars = coloredVertexCount = totalVertexCount = platePassedCounter = 0;
-  comboCount = 0;
+  streak_.comboCount = 0;
   gameTime = maxGameTime = 0;
   gameStarted = false;
   levelEnded = false;

@@ -1,14 +1,15 @@
-#include "gameplay/Autoplay.h"
+#include "gameplay/AutoplayBot.h"
 
-#include "gameplay/Cleaning.h"
-#include "gameplay/LevelRun.h"
-#include "gameplay/ObjectPool.h"
-#include "gameplay/Washer.h"
 #include <cmath>
 
+#include "gameplay/DishPainter.h"
+#include "gameplay/ObjectPool.h"
+#include "gameplay/ObstacleCollision.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/Spawner.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gameplay/LevelRules.h"
-#include "gameplay/Plate.h"
+#include "gameplay/PlatformData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -45,9 +45,6 @@ class Spawner : public engine::Component {
   float gameTime = 0;
   float maxGameTime = 0;
   float startSpeed = 0;
-  int& obstacleCounter = cadence_.obstacleCounter;
-  bool& spawnObstacle = cadence_.spawnObstacle;
-  bool& firstObstacleReset = cadence_.firstObstacleReset;
   bool tempDisableStar = false;
   int starsCollected = 0;
   int totalStars = 0;
@@ -57,10 +54,15 @@ class Spawner : public engine::Component {
   int totalPlates = 0;
   bool gameStarted = false;
   int platePassedCounter = 0;
-  int& comboCount = streak_.comboCount;
   // The level has ended and waits for NextLevel or a revive: a press does not start it again
   // (that would end it a second time and hand the kit a second result).
   bool levelEnded = false;
+
+  // The next platform laid carries an obstacle.
+  bool spawnObstacle() const { return cadence_.spawnObstacle; }
+  void OrderObstacle() { cadence_.spawnObstacle = true; }
+  // Plates cleaned in a row (a streak from three).
+  int comboCount() const { return streak_.comboCount; }
 
   Spawner() = default;
   Spawner(const Spawner&) = delete;

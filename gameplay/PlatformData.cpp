@@ -1,8 +1,8 @@
-#include "gameplay/Plate.h"
+#include "gameplay/PlatformData.h"
 
-#include "gameplay/LevelRun.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/SceneBehaviours.h"
+#include "gameplay/Spawner.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"

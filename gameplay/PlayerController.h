@@ -73,10 +73,4 @@ class PlayerController : public engine::Component {
   void MoveUp(bool fast);
 };
 
-// The washer's hitbox: every contact that the layers let through is an obstacle hit.
-class ObstacleCollision : public engine::Component {
- public:
-  void OnTriggerEnter(engine::Collider& other) override;
-};
-
 }  // namespace gameplay

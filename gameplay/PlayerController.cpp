@@ -1,15 +1,15 @@
-#include "gameplay/Washer.h"
+#include "gameplay/PlayerController.h"
 
 #include <algorithm>
 
-#include "gameplay/Cleaning.h"
-#include "gameplay/Hud.h"
-#include "gameplay/LevelRun.h"
+#include "gameplay/DishPainter.h"
 #include "gameplay/SceneInstance.h"
+#include "gameplay/Spawner.h"
+#include "gameplay/UIManager.h"
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
-#include "kit/TSK_GamePlay.h"
 #include "kit/TSKSettings.h"
+#include "kit/TSK_GamePlay.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/ParticleSystem.h"
@@ -160,11 +160,6 @@ void PlayerController::PlayStarEffect() {
   if (hitSource && starClip) hitSource->PlayOneShot(starClip);
   if (UIManager* hud = UIManager::Instance())
     hud->WasherFeedback("+1 \u2605", {1.0f, 0.8f, 0.1f, 1}, self->position() + engine::Vector3{0, 1.3f, 0});
-}
-
-void ObstacleCollision::OnTriggerEnter(engine::Collider& other) {
-  if (PlayerController* washer = GetComponentInParent<PlayerController>())
-    washer->CollisionBehavior();
 }
 
 }  // namespace gameplay
