@@ -6,10 +6,7 @@
 #include "gameplay/SceneInstance.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
-#include "kit/GameManager.h"
-#include "kit/SaveData.h"
-#include "kit/TSKSettings.h"
-#include "kit/TSK_GamePlay.h"
+#include "kit/GameplayHost.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/ParticleSystem.h"
@@ -19,8 +16,7 @@
 
 namespace gameplay {
 
-using PelkoInteractive::Tessaly::SaveData;
-using PelkoInteractive::Tessaly::TSKSettings;
+using PelkoInteractive::Tessaly::GameplayHost;
 
 PlayerController* PlayerController::Instance() { return SceneInstance<PlayerController>::Get(); }
 
@@ -56,8 +52,7 @@ void PlayerController::Update() {
   const float dt = engine::Time::deltaTime();
   if (spawner && spawner->gameStarted && !disableControls) {
     if (tapped) {
-      const bool vibrate = SaveData::Instance ? SaveData::Instance->Vibrate : true;
-      if (vibrate) {
+      if (GameplayHost::Current().VibrationOn()) {
         vibrateTimer += dt;
         if (vibrateTimer >= vibrateGap) {
           vibrateTimer = 0;
@@ -123,7 +118,7 @@ void PlayerController::CollisionBehavior() {
   } else if (!playerFalling) {
     if (engine::Trace::IsOpen()) engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
     if (engine::Trace::IsOpen()) engine::Trace::Emit("fall", {{"hits", hitCounter}});
-    PelkoInteractive::Tessaly::GameManager::Instance().resumeCounter += 1;
+    GameplayHost::Current().WasherFell();
     playerFalling = true;
     gameObject().layer = kFallLayer;
     disableControls = true;
@@ -135,8 +130,9 @@ void PlayerController::CollisionBehavior() {
 void PlayerController::RevivePlayer() {
   Spawner* spawner = Spawner::Instance();
   if (spawner) spawner->ComboCount(true);
-  if (auto* gc = PelkoInteractive::Tessaly::GameManager::Instance().GC.get()) gc->RevivePlayer();
-  engine::Time::SetTimeScale(TSKSettings::GetDefaultTimeScale());
+  GameplayHost& host = GameplayHost::Current();
+  host.WasherRevived();
+  engine::Time::SetTimeScale(host.DefaultTimeScale());
   if (spawner) spawner->Resume();
   disableControls = false;
   playerFalling = false;

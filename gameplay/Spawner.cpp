@@ -4,11 +4,7 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/UIManager.h"
-#include "kit/GameManager.h"
-#include "kit/SaveData.h"
-#include "kit/TSKSettings.h"
-#include "monetisation/AdsManager.h"
-#include "monetisation/Vantle.h"
+#include "kit/GameplayHost.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
@@ -17,22 +13,21 @@
 
 namespace gameplay {
 
-using PelkoInteractive::Tessaly::SaveData;
-using PelkoInteractive::Tessaly::TSKSettings;
+using PelkoInteractive::Tessaly::GameplayHost;
 
 Spawner* Spawner::Instance() { return SceneInstance<Spawner>::Get(); }
 
-int Spawner::CurrentLevel() { return SaveData::Instance ? SaveData::Instance->Level : 1; }
+int Spawner::CurrentLevel() { return GameplayHost::Current().CurrentLevel(); }
 
 void Spawner::Awake() { SceneInstance<Spawner>::Set(this); }
 
 // While enabled, every completed rewarded video revives the washer and the level goes on.
 void Spawner::OnEnable() {
-  PelkoInteractive::Vantle::Vantle::OnRewardedVideoCompleted.Add(this, &Spawner::ReviveWasher);
+  GameplayHost::Current().RewardedVideoCompleted().Add(this, &Spawner::ReviveWasher);
 }
 
 void Spawner::OnDisable() {
-  PelkoInteractive::Vantle::Vantle::OnRewardedVideoCompleted.Remove(this, &Spawner::ReviveWasher);
+  GameplayHost::Current().RewardedVideoCompleted().Remove(this, &Spawner::ReviveWasher);
 }
 
 void Spawner::ReviveWasher() {
@@ -175,13 +170,12 @@ void Spawner::GameComplete(bool gameWin) {
 }
 
 void Spawner::ShowRewardedVideo() {
-  using PelkoInteractive::Vantle::AdsManager;
-  if (AdsManager::IsRewardVideoAvailable()) AdsManager::ShowRewardedVideo();
+  GameplayHost& host = GameplayHost::Current();
+  if (host.RewardedVideoReady()) host.ShowRewardedVideo();
 }
 
 void Spawner::NextLevel() {
-  engine::Time::SetTimeScale(TSKSettings::GetDefaultTimeScale());
-  PelkoInteractive::Tessaly::GameManager::Instance().resumeCounter = 0;
+  engine::Time::SetTimeScale(GameplayHost::Current().DefaultTimeScale());
   ComboCount(true);
   if (PlayerController* washer = PlayerController::Instance()) {
     washer->hitCounter = 0;
@@ -196,8 +190,7 @@ void Spawner::NextLevel() {
   ApplySpeedBand();
   CalculateGameTime();
   if (UIManager* hud = UIManager::Instance()) hud->ResetUI();
-  PelkoInteractive::Tessaly::GameManager::Instance().CheckAdStatus(
-      PelkoInteractive::Shared::PlacementNames::MainMenu);
+  GameplayHost::Current().LevelReset();
 }
 
 }  // namespace gameplay

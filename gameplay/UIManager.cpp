@@ -4,8 +4,7 @@
 
 #include "gameplay/SceneInstance.h"
 #include "gameplay/Spawner.h"
-#include "kit/GameManager.h"
-#include "kit/TSK_GamePlay.h"
+#include "kit/GameplayHost.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Random.h"
@@ -123,13 +122,13 @@ void UIManager::MissedAction() {
 }
 
 void UIManager::ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars) {
-  PelkoInteractive::Tessaly::GameManager& gm = PelkoInteractive::Tessaly::GameManager::Instance();
+  PelkoInteractive::Tessaly::GameplayHost& host = PelkoInteractive::Tessaly::GameplayHost::Current();
   result = {percentage, starsCollected, totalStars};
   HidePopUps();
-  gm.GameWin(percentage);
+  host.LevelEnded(percentage);
   if (levelStats) levelStats->SetActive(true);
   // The statistics start with the kit's level-end dialogue: after its win delay, in game time.
-  const float delay = gm.GC ? gm.GC->GameWinDelay : 0.0f;
+  const float delay = host.LevelEndDelay();
   if (delay <= 0) {
     AnimateStatistics(percentage, starsCollected, totalStars);
     return;

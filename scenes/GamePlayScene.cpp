@@ -18,6 +18,7 @@
 #include "gameplay/SceneBehaviours.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
+#include "kit/GameplayHost.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
@@ -420,6 +421,8 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
 // --- [scene] -------------------------------------------------------------------------------
 
 KitPanelsSetup BuildGameplayContent() {
+  // First, so the spawner subscribes to the kit's rewarded video as it is enabled.
+  PelkoInteractive::Tessaly::InstallKitGameplayHost();
   GameObject& camera = GameObject::Create("Main Camera");
   camera.tag = "MainCamera";
   camera.transform().SetLocalRotation(engine::Euler(L::kCameraPitch, 0, 0));
