@@ -2,7 +2,8 @@
 # How hard the game is, measured by the autoplay bot's policies: each plays its first 50 levels
 # headless from a fresh progress file, and the report gives the levels won (a failed level is
 # played again, so a weak policy stays on low levels), the falls, the highest level reached, and
-# the mean cleanliness of levels 1 to 9 and of levels 30 and up.
+# the mean cleanliness of levels 1 to 9 and of levels 30 and up, and the waste warnings per level
+# (the washer lowered onto an empty slot).
 #   bash bench/policy_wins.sh [build-folder] [levels] [seed]
 set -euo pipefail
 build=${1:-build}
@@ -13,7 +14,7 @@ exe="$build/suds"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '%-8s %6s %6s %6s %9s %13s %11s %11s\n' policy played won falls top-level first-fail-at clean-L1-9 clean-L30+
+printf '%-8s %6s %6s %6s %9s %13s %11s %11s %9s\n' policy played won falls top-level first-fail-at clean-L1-9 clean-L30+ waste/lvl
 for policy in skilled hold tap late; do
   # Long enough for the levels asked for: a level, its dialogue and the fades take well under
   # 30 s of game time.
@@ -22,10 +23,11 @@ for policy in skilled hold tap late; do
   python3 - "$work/$policy.jsonl" "$levels" "$policy" <<'PY'
 import json, sys
 path, levels, policy = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-ends, falls = [], 0
+ends, falls, waste = [], 0, 0
 for line in open(path):
     j = json.loads(line)
     if j.get("kind") == "fall" and len(ends) < levels: falls += 1
+    if j.get("kind") == "popup" and j.get("name") == "waste" and len(ends) < levels: waste += 1
     if j.get("kind") == "level_end": ends.append(j)
 ends = ends[:levels]
 won = sum(1 for e in ends if e["won"])
@@ -36,6 +38,7 @@ def mean(xs):
 # Cleanliness of the levels that ended without a fall, early and late in the game.
 early = mean([e["cleanliness"] for e in ends if e["level"] < 10 and e["cleanliness"] > 0])
 late = mean([e["cleanliness"] for e in ends if e["level"] >= 30 and e["cleanliness"] > 0])
-print(f"{policy:<8} {len(ends):>6} {won:>6} {falls:>6} {top:>9} {first!s:>13} {early:>11} {late:>11}")
+per = f"{waste / len(ends):.2f}" if ends else "-"
+print(f"{policy:<8} {len(ends):>6} {won:>6} {falls:>6} {top:>9} {first!s:>13} {early:>11} {late:>11} {per:>9}")
 PY
 done

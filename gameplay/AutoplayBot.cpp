@@ -1,5 +1,6 @@
 #include "gameplay/AutoplayBot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gameplay/DishPainter.h"
@@ -70,6 +71,26 @@ void AutoplayBot::Update() {
   Set(WantsDown());
 }
 
+float AutoplayBot::SecondsToReach(float y) const {
+  const PlayerController* washer = PlayerController::Instance();
+  const DishPainter* head = washer ? washer->dishPainter.get() : nullptr;
+  if (!head || !head->col) return 0;
+  // The washer's own easing, frame by frame: each frame closes the share t of what is left.
+  const float bottom = head->col->bounds().min.y;
+  const float lowered = washer->startPos.y - washer->moveDistance;
+  const float start = washer->transform().localPosition().y - lowered;  // still to go
+  const float needed = bottom - y;  // to go before the head is at y
+  if (needed <= 0) return 0;
+  constexpr float kStep = 1.0f / 60;
+  float left = start, t = 0, seconds = 0;
+  while (start - left < needed && seconds < 4) {
+    t = std::min(1.0f, t + kStep * washer->moveSpeed);
+    left *= 1 - t;
+    seconds += kStep;
+  }
+  return seconds;
+}
+
 bool AutoplayBot::WantsDown() {
   Spawner* spawner = Spawner::Instance();
   PlayerController* washer = PlayerController::Instance();
@@ -89,7 +110,17 @@ bool AutoplayBot::WantsDown() {
   bool plateComing = false, plateFresh = false, danger = false;
   for (const auto& ref : platforms->objectsInPool) {
     const engine::GameObject* go = ref.get();
-    if (!go || !go->activeInHierarchy() || go->transform().childCount() == 0) continue;
+    if (!go || !go->activeInHierarchy()) continue;
+    if (const auto* slot = go->GetComponent<PlatformData>(); slot && slot->IsEmptySlot()) {
+      // Lifted before the head meets the slot's box, pressed again once a press would bring the
+      // head down only after the box has gone by.
+      engine::Bounds box;
+      if (BoxOf(*go, box) && box.max.x >= headBox.min.x - speed * (liftLead - late) &&
+          box.min.x + speed * (SecondsToReach(box.max.y) - late) <= headBox.max.x + 0.03f)
+        danger = true;
+      continue;
+    }
+    if (go->transform().childCount() == 0) continue;
     const engine::GameObject& cargo = go->transform().GetChild(0)->gameObject();
     engine::Bounds box;
     if (!BoxOf(cargo, box)) continue;

@@ -5,8 +5,9 @@
 // would: a hidden touch area or a dialogue over it means no press.
 //
 // Policies: skilled (the default) holds while a plate is under the cleaning head or about to
-// arrive and lifts in time for every obstacle; hold never lifts; tap presses briefly for each
-// arriving plate, heedless of walls; late reacts to plates and walls a moment too late.
+// arrive and lifts in time for every obstacle and empty slot; hold never lifts; tap presses
+// briefly for each arriving plate, heedless of walls; late reacts to plates, walls and empty
+// slots a moment too late.
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class AutoplayBot : public engine::Component {
   float raiseLead = 0.3f;
   // Extra distance (local units) kept from obstacles on both sides.
   float margin = 0.12f;
+  // Seconds the head needs to rise off a platform, frame latency included: an empty slot is
+  // lifted for this early.
+  float liftLead = 0.12f;
   // The late player's reaction time, in seconds, taken off both leads.
   float lateBy = 0.25f;
   // The tapper's press: this many seconds for each arriving plate.
@@ -49,6 +53,8 @@ class AutoplayBot : public engine::Component {
   bool Reachable() const;
   // What the policy wants this frame, from the belt.
   bool WantsDown();
+  // Seconds a press now would take to bring the head's bottom down to height y.
+  float SecondsToReach(float y) const;
 };
 
 }  // namespace gameplay

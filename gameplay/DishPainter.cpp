@@ -80,6 +80,9 @@ void DishPainter::OnTriggerEnter(engine::Collider& other) {
     if (!currentPlatform) return;
     engine::MeshFilter *dirty = nullptr, *clean = nullptr;
     currentPlatform->SetRenderers(dirty, clean);
+    // A bare slot is a platform the head presses on with nothing to wash: the waste rule's case.
+    // An obstacle's platform is not (the wall itself is the penalty there).
+    if (!dirty && currentPlatform->IsEmptySlot() && washer) washer->inPlatform = true;
     if (!dirty) return;
     dirtyMFilter = dirty;
     cleanMFilter = clean;

@@ -31,7 +31,7 @@ void PlatformData::Update() {
   self->SetLocalPosition({x, 0, 0});
 }
 
-void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacle) {
+void PlatformData::Place(SnapAxis axis, float localPos) {
   Spawner* spawner = Spawner::Instance();
   const float length = spawner ? spawner->platformLength : 1.0f;
   engine::Vector3 scale = self->localScale();
@@ -50,6 +50,28 @@ void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacl
       break;
   }
   self->SetLocalScale(scale);
+}
+
+// An obstacle or empty platform never paints or resets the plate it carried before.
+void PlatformData::ForgetPlate() {
+  dirtyMFilter.reset();
+  cleanMFilter.reset();
+  meshDirty = meshClean = nullptr;
+  colors.clear();
+  colorsClean.clear();
+  dirtyVertexColored.clear();
+}
+
+void PlatformData::InItEmptyPlatform(SnapAxis axis, float localPos) {
+  Place(axis, localPos);
+  ForgetPlate();
+  emptySlot_ = true;
+}
+
+void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacle) {
+  Place(axis, localPos);
+  emptySlot_ = false;
+  Spawner* spawner = Spawner::Instance();
   ObjectPooler* pooler = ObjectPooler::Instance();
   if (!pooler) throw engine::SetupError("PlatformData: the scene has no ObjectPooler");
   if (spawnObstacle) {
@@ -57,12 +79,7 @@ void PlatformData::InItPlatform(SnapAxis axis, float localPos, bool spawnObstacl
         pooler->ReturnObject("Obstacle", engine::Vector3{0}, engine::kIdentityRotation, false);
     obstacle->SetParent(self, true);
     obstacle->SetLocalPosition({0, wallOffset, 0});
-    dirtyMFilter.reset();
-    cleanMFilter.reset();
-    meshDirty = meshClean = nullptr;
-    colors.clear();
-    colorsClean.clear();
-    dirtyVertexColored.clear();
+    ForgetPlate();
     return;
   }
   if (!spawner) throw engine::SetupError("PlatformData: the scene has no Spawner");

@@ -44,6 +44,9 @@ class PlatformData : public engine::Component {
   // Places the platform at localPos along axis and sets it up with an obstacle or a plate taken
   // from the pool. A failed take (set-up error) leaves the platform without a child.
   void InItPlatform(SnapAxis axis, float localPos, bool spawnObstacle);
+  // Places the platform like InItPlatform and leaves it empty: a bare slot on the belt, where
+  // lowering the washer only wastes soap.
+  void InItEmptyPlatform(SnapAxis axis, float localPos);
   // The current plate's two filters; both null on a platform that carries no plate.
   void SetRenderers(engine::MeshFilter*& dirty, engine::MeshFilter*& clean) const;
   // Dish state back to dirty, the child (and any star on it) back to the pool, platform off.
@@ -51,10 +54,15 @@ class PlatformData : public engine::Component {
 
   // The carried plate's meshes, when the platform carries one and its filters still exist.
   bool HasPlate() const;
+  // Laid as an empty slot (neither plate nor obstacle).
+  bool IsEmptySlot() const { return emptySlot_; }
   // Number of painted vertices (for the washing zone and debug views).
   int PaintedCount() const;
 
  private:
+  bool emptySlot_ = false;
+  void Place(SnapAxis axis, float localPos);
+  void ForgetPlate();
   void FillDirtyState();
 };
 

@@ -87,7 +87,10 @@ void Spawner::NewPlatform() {
   try {
     if (!platform)
       throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
-    platform->InItPlatform(axis, x - platformLength, cadence_.spawnObstacle);
+    if (spawnEmpty && !cadence_.spawnObstacle)
+      platform->InItEmptyPlatform(axis, x - platformLength);
+    else
+      platform->InItPlatform(axis, x - platformLength, cadence_.spawnObstacle);
   } catch (...) {
     // Nothing is laid when a take fails: the half-set platform goes back to the pool, and an
     // obstacle order stands for the next platform.
@@ -95,7 +98,10 @@ void Spawner::NewPlatform() {
     throw;
   }
   latestSpawnPlat = t;
-  cadence_.spawnObstacle = false;
+  if (cadence_.spawnObstacle)
+    cadence_.spawnObstacle = false;
+  else
+    spawnEmpty = false;
 }
 
 engine::Transform* Spawner::SpawnPlate() {
@@ -124,6 +130,10 @@ void Spawner::PlatePassed() {
   tempDisableStar = false;
   ++platePassedCounter;
   cadence_.PlatePassed(obstacleGap);
+  if (emptyGap > 0 && ++emptyCounter >= emptyGap) {
+    emptyCounter = 0;
+    spawnEmpty = true;
+  }
 }
 
 void Spawner::ComboCount(bool reset) {

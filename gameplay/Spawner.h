@@ -29,6 +29,9 @@ class Spawner : public engine::Component {
   int startPlatforms = 6;
   int obstacleGap = 5;
   int starGap = 7;
+  // Passed plates between empty slots on the belt (0: none). An empty slot is where lowering the
+  // washer wastes soap; a wall ordered at the same time is laid first.
+  int emptyGap = 0;
   engine::Ref<engine::ParticleSystem> speedLines;
   // The belt's speeds by level band (scene content): from fromLevel on, until the next band, a
   // level starts at speed and a streak runs at comboSpeed. Empty: platformSpeed and comboSpeed
@@ -46,6 +49,8 @@ class Spawner : public engine::Component {
   float maxGameTime = 0;
   float startSpeed = 0;
   bool tempDisableStar = false;
+  int emptyCounter = 0;      // passed plates since the last empty slot was ordered
+  bool spawnEmpty = false;   // the next new platform without an obstacle is an empty slot
   int starsCollected = 0;
   int totalStars = 0;
   int coloredVertexCount = 0;

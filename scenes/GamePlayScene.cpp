@@ -248,6 +248,8 @@ void BuildConveyor(int startPlatforms) {
   spawner.platformSpeed = L::kPlatformSpeed;
   spawner.comboSpeed = L::kComboSpeed;
   spawner.obstacleGap = L::kObstacleGap;
+  spawner.estimateTotalPlates = L::kBasePlates;
+  spawner.emptyGap = L::kEmptyGap;
   for (const L::SpeedStep& band : L::kSpeedBands)
     spawner.speedBands.push_back({band.fromLevel, band.speed, band.speed * L::kComboSpeed / L::kPlatformSpeed});
   spawner.axis = gameplay::SnapAxis::X;
@@ -440,7 +442,9 @@ KitPanelsSetup BuildGameplayContent() {
   fitter.bandBottom = L::kViewBandBottom;
   fitter.bandTop = L::kViewBandTop;
   fitter.Fit();
-  const int startPlatforms = std::max(L::kStartPlatforms, fitter.PlatformsNeeded(1.0f));
+  // As many as the view needs, no more: a platform laid beyond the view is never seen, so it
+  // would never be recycled and would ride on for ever.
+  const int startPlatforms = fitter.PlatformsNeeded(1.0f);
   fitter.linePlatforms = startPlatforms;
 
   auto sky = std::make_shared<engine::Material>("Sky", engine::ShaderKind::Sky);

@@ -21,25 +21,29 @@ inline constexpr int kHeadLayer = 13;  // the cleaning head: platforms, plates, 
 inline constexpr int kZoneLayer = 14;  // the washing zone: plates, stars
 
 // Spawner.
-inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 5 plates in 5 s
+inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 7 plates in 7 s
 inline constexpr float kComboSpeed = 1.4f;     // a streak speeds the belt up by 40 %
+// Plates in the levels 1 to 9 (one more every ten levels): long enough that a wall ordered by an
+// early plate reaches the washer while the level still runs, and a second one after it.
+inline constexpr int kBasePlates = 7;
 // A wall after every third passed plate (the first after the first): two can meet the washer
 // in one short level, so a player who never lifts soon falls.
 inline constexpr int kObstacleGap = 2;
+// An empty slot after every fourth passed plate: lowering the washer onto it wastes soap (a
+// warning and a broken streak), so a player lifts there as for a wall, if at less cost.
+inline constexpr int kEmptyGap = 4;
 // The belt speeds up by level band (the level length follows: the same plates pass sooner).
 struct SpeedStep {
   int fromLevel;
   float speed;
 };
 inline constexpr SpeedStep kSpeedBands[] = {{1, 1.0f}, {5, 1.15f}, {10, 1.3f}, {20, 1.45f}, {30, 1.6f}};
-// The fewest start platforms (laid at 3 .. -4); a wide screen that sees more belt lays more.
-inline constexpr int kStartPlatforms = 8;
 
 // Washer (raised rest position; lowered it stands moveDistance lower).
-inline constexpr engine::Vector3 kWasherRest{0, 5.85f, 0};
+inline constexpr engine::Vector3 kWasherRest{0, 3.9f, 0};
 inline constexpr float kWasherTop = 0.65f;  // the casing's top above the washer's position
 inline constexpr float kMoveSpeed = 1.0f;
-inline constexpr float kMoveDistance = 4.0f;
+inline constexpr float kMoveDistance = 2.05f;
 inline constexpr float kCollisionSpeed = 0.5f;  // the wobble lasts 1 s
 inline constexpr engine::Vector3 kHeadOffset{0, -0.5f, 0};
 inline constexpr engine::Vector3 kHeadSize{0.1f, 1.0f, 0.8f};
@@ -57,17 +61,17 @@ inline constexpr engine::Vector3 kPlatformBoxCenter{0, 0.95f, 0};
 inline constexpr engine::Vector3 kPlatformBoxSize{0.7f, 0.3f, 0.9f};
 
 // Obstacle: a wall from the belt (0.85) to 3.4, standing at the platform's wallOffset.
-inline constexpr float kObstacleBottom = 0.85f, kObstacleTop = 3.4f;
+inline constexpr float kObstacleBottom = 0.85f, kObstacleTop = 3.0f;
 inline constexpr engine::Vector3 kObstacleSize{0.3f, kObstacleTop - kObstacleBottom, 0.9f};
 
 // Main camera: looks down on the belt so the plates' faces show their dirt. It is fitted to the
 // screen: at least this much belt either side of the washer, and the belt with the raised washer
 // inside the band of the screen's height (-1 bottom, 1 top) that the HUD's top rows leave free.
-inline constexpr float kCameraPitch = 24;  // degrees down
+inline constexpr float kCameraPitch = 30;  // degrees down
 inline constexpr float kCameraFieldOfView = 40;
-inline constexpr float kBeltHalfSpan = 2.8f;
+inline constexpr float kBeltHalfSpan = 2.2f;
 inline constexpr float kViewBandBottom = -0.8f;
-inline constexpr float kViewBandTop = 0.42f;
+inline constexpr float kViewBandTop = 0.6f;
 
 // Pools (copies made at start; each grows by 5 if it ever runs out).
 inline constexpr int kPlatformCopies = 10;

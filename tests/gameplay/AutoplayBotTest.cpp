@@ -1,23 +1,28 @@
-// The autoplay bot in the real scene over a long level: it washes and never hits an obstacle.
+// The autoplay bot in the real scene over a long level: it washes, never hits an obstacle and
+// never lowers the washer onto an empty slot.
 #include "SceneFixture.h"
 #include "gameplay/AutoplayBot.h"
 
 using namespace gptest;
 
-TEST_F(GameplayScene, TheBotLiftsForEveryObstacleAndHoldsOverThePlates) {
+TEST_F(GameplayScene, TheBotLiftsForEveryObstacleAndEmptySlotAndHoldsOverThePlates) {
   world.Build([] { engine::GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>(); });
   ASSERT_TRUE(RunUntil([&] { return spawner->gameStarted; }, 3));
   spawner->maxGameTime = 1000;  // a long level with several obstacles
-  int obstaclesSeen = 0;
-  bool wasOrdered = false;
+  int obstaclesSeen = 0, emptiesSeen = 0;
+  bool wasOrdered = false, emptyWasOrdered = false;
   for (int frame = 0; frame < 60 * 25; ++frame) {
     Step();
     if (spawner->spawnObstacle() && !wasOrdered) ++obstaclesSeen;
+    if (spawner->spawnEmpty && !emptyWasOrdered) ++emptiesSeen;
     wasOrdered = spawner->spawnObstacle();
+    emptyWasOrdered = spawner->spawnEmpty;
   }
   EXPECT_GE(obstaclesSeen, 3) << "obstacles came along";
+  EXPECT_GE(emptiesSeen, 2) << "empty slots came along";
   EXPECT_EQ(washer->hitCounter, 0);
   EXPECT_TRUE(Lines("obstacle_hit").empty());
+  EXPECT_EQ(Popups("waste"), 0) << "lifted over every empty slot";
   int clean = 0;
   const auto plates = Lines("plate");
   for (const auto& p : plates) clean += p["rating"] == "clean";

@@ -18,7 +18,7 @@ struct AutoplayRun : ::testing::Test {
     const auto trace = dir / (name + ".jsonl");
     const auto data = dir / "data";  // the same (fresh) folder each run: paths are traced
     std::filesystem::remove_all(data);
-    std::vector<std::string> args{"--headless", "--autoplay", "--seconds", "30", "--seed", seed,
+    std::vector<std::string> args{"--headless", "--autoplay", "--seconds", "40", "--seed", seed,
                                   "--data-dir", data.string(), "--trace", trace.string()};
     if (!screen.empty()) args.insert(args.end(), {"--screen", screen});
     const auto r = apptest::RunSuds(args, dir);
@@ -55,8 +55,8 @@ TEST_F(AutoplayRun, PlaysLevelOneToItsEndWithMostOfThePlatesCleanAndRepeatsItExa
   EXPECT_EQ(ends[0]["level"], 1);
   EXPECT_EQ(ends[0]["won"], true);
   EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);
-  EXPECT_GT(ends[0]["t"].get<double>(), starts[0]["t"].get<double>() + 4.0)
-      << "level 1 lasts five seconds";
+  EXPECT_GT(ends[0]["t"].get<double>(), starts[0]["t"].get<double>() + 6.0)
+      << "level 1 lasts seven seconds";
   const auto plates = Kind(first, "plate");
   ASSERT_GE(plates.size(), 5u);
   EXPECT_TRUE(Kind(first, "obstacle_hit").empty());
@@ -80,11 +80,12 @@ TEST_F(AutoplayRun, KeepsTheBeltFullAndRatingPlatesLevelAfterLevelOnEveryScreenS
     const auto starts = Kind(trace, "level_start");
     const auto ends = Kind(trace, "level_end");
     const auto plates = Kind(trace, "plate");
-    ASSERT_GE(starts.size(), 3u) << "the bot plays level after level in 30 s";
+    ASSERT_GE(starts.size(), 3u) << "the bot plays level after level in 40 s";
     ASSERT_GE(ends.size(), 2u);
     EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);
-    // Every ended level rated its plates (five platforms' time, of which walls take one or two),
-    // a platform (1 s) apart or two where an obstacle stood between them, never a gap of belt.
+    // Every ended level rated its plates (seven platforms' time, of which walls and empty slots
+    // take some), a platform (1 s) apart or up to three where a wall and an empty slot stood
+    // between them, never a longer stretch of belt.
     for (std::size_t i = 0; i < ends.size(); ++i) {
       const double from = starts[i]["t"], to = ends[i]["t"];
       std::vector<double> times;
@@ -92,7 +93,7 @@ TEST_F(AutoplayRun, KeepsTheBeltFullAndRatingPlatesLevelAfterLevelOnEveryScreenS
         if (p["t"].get<double>() >= from && p["t"].get<double>() <= to) times.push_back(p["t"]);
       EXPECT_GE(times.size(), 3u) << "level " << starts[i]["level"];
       for (std::size_t k = 1; k < times.size(); ++k)
-        EXPECT_LT(times[k] - times[k - 1], 2.5) << "level " << starts[i]["level"] << " at "
+        EXPECT_LT(times[k] - times[k - 1], 3.5) << "level " << starts[i]["level"] << " at "
                                                 << times[k];
       EXPECT_TRUE(ends[i]["won"].get<bool>()) << "level " << starts[i]["level"];
     }

@@ -14,6 +14,7 @@
 #include "gameplay/Spawner.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -211,4 +212,58 @@ TEST(CameraFitter, AWindowMadeWiderLengthensTheLineAndOneMadeNarrowerKeepsItWhol
   // Narrower: platforms that drop out behind the washer ride on, so the line has no hole.
   engine::Screen::SetSize(1080, 2340);
   EXPECT_GE(RunTheLine(world, 6), 5);
+}
+
+namespace {
+
+// The screen rectangle (origin bottom left, as widgets) of a world box seen by the main camera.
+engine::Rect ScreenBox(const engine::Camera& cam, engine::Vector3 lo, engine::Vector3 hi) {
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const engine::Vector3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    const engine::Vector3 s = cam.WorldToScreenPoint(p);
+    x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+    y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x + a.width > b.x && b.x + b.width > a.x && a.y + a.height > b.y && b.y + b.height > a.y;
+}
+
+}  // namespace
+
+TEST(CameraFitter, ThePlateUnderTheWasherReadsLargeAndClearOfTheHudOnEveryWindowShape) {
+  // The widest plate kind (0.7 across) under the washer, as the fitted camera shows it: at least
+  // 15 % of the short side on a portrait screen and 10 % on a landscape one, and no HUD widget
+  // (pop-ups at full size) over it or over the lowered washer's head above it.
+  const Screen shapes[] = {{640, 480},   {480, 640},   {720, 1280}, {1280, 720},
+                           {1024, 768},  {768, 1024},  {800, 800},  {1920, 1080},
+                           {1080, 1920}, {3840, 2160}, {2160, 3840}, {2560, 1080}, {640, 2560}};
+  const char* widgets[] = {"LevelText", "ProgressBarTrack", "GoodEmoji",  "SadEmoji",
+                           "SpotText",  "WasteWarning",     "TapToContinue"};
+  for (const Screen& s : shapes) {
+    SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
+    engine::World world;
+    BuildScene(world, s.width, s.height);
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const float plateTop = 0.9f + 0.08f;
+    const engine::Rect plate = ScreenBox(*cam, {-0.35f, 0.9f, -0.35f}, {0.35f, plateTop, 0.35f});
+    const float across = cam->WorldToScreenPoint({0.35f, 0.9f, 0}).x - cam->WorldToScreenPoint({-0.35f, 0.9f, 0}).x;
+    const float share = across / static_cast<float>(std::min(s.width, s.height));
+    EXPECT_GE(share, s.height > s.width ? 0.15f : 0.10f);
+    EXPECT_GE(plate.y, 0);
+    EXPECT_LE(plate.y + plate.height, s.height);
+    for (const char* name : widgets) {
+      engine::GameObject* go = engine::GameObject::Find(name);
+      ASSERT_NE(go, nullptr) << name;
+      const engine::Vector3 scale = go->transform().localScale();
+      go->transform().SetLocalScale(engine::Vector3{1});
+      const engine::Rect r = go->GetComponent<engine::RectTransform>()->screenRect();
+      go->transform().SetLocalScale(scale);
+      EXPECT_FALSE(Overlap(r, plate)) << name << " covers the plate";
+    }
+  }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "SceneFixture.h"
+#include "gameplay/CameraFitter.h"
 #include "gameplay/PaintKernel.h"
 #include "gameplay/SceneBehaviours.h"
 #include "platform/engine/Mesh.h"
@@ -13,26 +14,29 @@
 using namespace gptest;
 using engine::Vector3;
 
-TEST_F(GameplayScene, LaysEightPlatformsWithPlatesAroundTheWasher) {
+TEST_F(GameplayScene, LaysSixPlatformsWithPlatesAroundTheWasher) {
   const auto platforms = Platforms();
-  ASSERT_EQ(platforms.size(), 8u);
-  const float expected[] = {3, 2, 1, 0, -1, -2, -3, -4};
-  for (int i = 0; i < 8; ++i) {
+  ASSERT_EQ(platforms.size(), 6u);
+  const float expected[] = {2, 1, 0, -1, -2, -3};
+  for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR(X(platforms[i]), expected[i], 0.05f) << "platform " << i;
     EXPECT_TRUE(platforms[i]->HasPlate());
     EXPECT_NEAR(platforms[i]->transform().GetChild(0)->localPosition().y, 0.9f, 1e-5);
   }
-  EXPECT_FLOAT_EQ(spawner->maxGameTime, 5.0f) << "level 1: five plates at speed 1";
+  EXPECT_FLOAT_EQ(spawner->maxGameTime, 7.0f) << "level 1: seven plates at speed 1";
 }
 
 TEST_F(GameplayScene, RecyclesPlatformsThatLeaveTheViewAndKeepsTheLineWhole) {
   Seconds(12);
   const auto platforms = Platforms();
-  ASSERT_EQ(platforms.size(), 8u) << "one new platform for each one recycled";
+  ASSERT_EQ(platforms.size(), 6u) << "one new platform for each one recycled";
   for (std::size_t i = 1; i < platforms.size(); ++i)
     EXPECT_NEAR(X(platforms[i - 1]) - X(platforms[i]), 1.0f, 1e-3) << "spacing stays one length";
   EXPECT_LT(X(platforms.front()), 4.5f) << "the front platform was recycled on leaving the view";
-  EXPECT_LT(X(platforms.back()), -3.2f) << "the rear end stays out of sight";
+  const auto* fitter = engine::FindObjectOfType<gameplay::CameraFitter>();
+  ASSERT_NE(fitter, nullptr);
+  EXPECT_LT(X(platforms.back()) + 0.5f, -fitter->VisibleHalfSpan(0.65f, 0.85f, -0.5f, 0.5f))
+      << "the rear end stays out of sight";
   // Recycled plates went back dirty: every active plate's flags are clear before it is washed.
   for (auto* p : platforms)
     for (auto f : p->dirtyVertexColored) ASSERT_EQ(f, 0);
@@ -183,8 +187,10 @@ TEST_F(GameplayScene, LiftingAndPressingAgainOverTheSamePlatformLeavesTheHeadWit
 }
 
 TEST_F(GameplayScene, TheLevelEndsWhenTheClockHasRunOutAndTheZoneIsEmpty) {
+  spawner->obstacleGap = 1000;  // plates only: the held washer meets no wall
+  spawner->emptyGap = 0;
   Press();
-  ASSERT_TRUE(RunUntil([&] { return !Lines("level_end").empty(); }, 8));
+  ASSERT_TRUE(RunUntil([&] { return !Lines("level_end").empty(); }, 10));
   EXPECT_GE(spawner->gameTime, spawner->maxGameTime);
   EXPECT_FALSE(washer->plateInRange);
   const auto end = Lines("level_end")[0];
@@ -228,7 +234,7 @@ TEST_F(GameplayScene, AnObstaclePlatformIsRecycledWithItsObstacleAndNeverPaints)
   ASSERT_TRUE(RunUntil([&] { return !platform->gameObject().activeSelf(); }, 10));
   EXPECT_FALSE(obstacle->activeSelf());
   EXPECT_EQ(obstacle->transform().parent(), &pooler->transform());
-  EXPECT_EQ(Platforms().size(), 8u);
+  EXPECT_EQ(Platforms().size(), 6u);
 }
 
 TEST_F(GameplayScene, AStarRidesOnItsTurnIsCollectedAndReturnsToThePoolAfterOnePointOneSeconds) {
@@ -294,6 +300,6 @@ TEST_F(GameplayScene, AnExhaustedPlatformPoolLaysNothingButStillRecyclesTheLeavi
   engine::Ref<gameplay::PlatformData> leaving(front);
   ASSERT_TRUE(RunUntil([&] { return !leaving->gameObject().activeSelf(); }, 5));
   EXPECT_TRUE(log.Contains("has no free copy"));
-  EXPECT_EQ(Platforms().size(), 7u) << "one fewer on the belt, none half-laid";
+  EXPECT_EQ(Platforms().size(), 5u) << "one fewer on the belt, none half-laid";
   EXPECT_EQ(leaving->transform().childCount(), 0) << "its plate went back to the pool";
 }

@@ -107,7 +107,7 @@ TEST_F(GameplayScene, TheDebugReadoutShowsPoolUseAndThePaintedShare) {
     view = &engine::GameObject::Create("Debug").AddComponent<gameplay::GameplayDebugView>();
   });
   const std::string text = view->Describe();
-  EXPECT_NE(text.find("Platform 8/10"), std::string::npos) << text;
+  EXPECT_NE(text.find("Platform 6/10"), std::string::npos) << text;
   EXPECT_NE(text.find("Star 0/3"), std::string::npos) << text;
   spawner->coloredVertexCount = 3;
   spawner->totalVertexCount = 4;

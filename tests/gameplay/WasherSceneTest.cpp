@@ -50,6 +50,7 @@ TEST_F(GameplayScene, ANewHoldContinuesTheVibrationCountOfThePreviousOne) {
 TEST_F(GameplayScene, AFirstHitWobblesRisesFastAndGivesControlBackAfterTwiceTheCollisionSpeed) {
   Press();
   spawner->maxGameTime = 100;
+  spawner->obstacleGap = 100;  // the ordered wall only: the held washer meets no second one
   ASSERT_TRUE(RunIntoObstacle(*this, 1));
   EXPECT_TRUE(washer->disableControls);
   EXPECT_EQ(Lines("obstacle_hit").size(), 1u);
@@ -57,7 +58,7 @@ TEST_F(GameplayScene, AFirstHitWobblesRisesFastAndGivesControlBackAfterTwiceTheC
   EXPECT_TRUE(washer->seq.IsPlaying());
   const float low = washer->transform().localPosition().y;
   Seconds(0.2);
-  EXPECT_GT(washer->transform().localPosition().y, low + 2.5f) << "rises at ten times the speed";
+  EXPECT_GT(washer->transform().localPosition().y, low + 0.6f * washer->moveDistance) << "rises at ten times the speed";
   const double hitAt = world.unscaledTime();
   ASSERT_TRUE(RunUntil([&] { return !washer->disableControls; }, 3));
   EXPECT_NEAR(world.unscaledTime() - hitAt + 0.2, 2 * washer->collisionSpeed, 0.05);
@@ -132,7 +133,7 @@ TEST_F(GameplayScene, NextLevelResetsTheRunTheWasherAndTheStreakBeforeTheLevelLe
   washer->CollisionBehavior();
   spawner->NextLevel();
   EXPECT_EQ(spawner->platformSpeed, spawner->startSpeed);
-  EXPECT_FLOAT_EQ(spawner->maxGameTime, 5.0f) << "computed at the start speed";
+  EXPECT_FLOAT_EQ(spawner->maxGameTime, 7.0f) << "computed at the start speed";
   EXPECT_EQ(washer->hitCounter, 0);
   EXPECT_FALSE(washer->playerFalling);
   EXPECT_FALSE(spawner->gameStarted);
@@ -183,4 +184,41 @@ TEST_F(GameplayScene, ContactsOutsideARunningLevelAreNoHits) {
   EXPECT_EQ(washer->hitCounter, 0);
   EXPECT_FALSE(washer->playerFalling);
   EXPECT_EQ(Lines("level_end").size(), 1u) << "a finished level is not ended a second time";
+}
+
+TEST_F(GameplayScene, HoldingOverAnEmptySlotWarnsOnceAndBreaksTheStreakWhileHoldingAcrossPlatesNever) {
+  spawner->maxGameTime = 1000;
+  spawner->obstacleGap = 1000;  // no walls
+  spawner->emptyGap = 0;        // and no empty slot until one is ordered
+  Press();
+  Seconds(8);  // the washer held down across a run of plates and the gaps between them
+  ASSERT_GE(Lines("plate").size(), 6u);
+  EXPECT_EQ(Popups("waste"), 0) << "the gaps between plates are no waste";
+  ASSERT_GE(spawner->comboCount, 3) << "clean plates in a row: a streak";
+  spawner->spawnEmpty = true;
+  ASSERT_TRUE(RunUntil([&] { return !spawner->spawnEmpty; }, 3));
+  gameplay::PlatformData* slot = Platforms().back();
+  ASSERT_TRUE(slot->IsEmptySlot());
+  EXPECT_EQ(slot->transform().childCount(), 0) << "neither plate nor wall";
+  ASSERT_TRUE(RunUntil([&] { return Popups("waste") > 0; }, 8)) << "the held washer meets the slot";
+  EXPECT_LT(std::abs(X(slot)), 0.5f) << "warned while over the slot";
+  EXPECT_EQ(spawner->comboCount, 0) << "the streak is broken";
+  Seconds(0.4);
+  EXPECT_GT(hud->dontMissCreamTxt->transform().localScale().x, 0.5f) << "the warning is on screen";
+  Seconds(3);
+  EXPECT_EQ(Popups("waste"), 1) << "once for the slot, none for the plates after it";
+  EXPECT_GT(Lines("plate").size(), 8u);
+}
+
+TEST_F(GameplayScene, ALiftedWasherPassesAnEmptySlotWithoutAWarning) {
+  spawner->maxGameTime = 1000;
+  spawner->obstacleGap = 1000;
+  spawner->emptyGap = 0;
+  Press();
+  Release();
+  spawner->spawnEmpty = true;
+  ASSERT_TRUE(RunUntil([&] { return !spawner->spawnEmpty; }, 3));
+  engine::Ref<gameplay::PlatformData> slot(Platforms().back());
+  ASSERT_TRUE(RunUntil([&] { return X(slot.get()) > 1; }, 8));
+  EXPECT_EQ(Popups("waste"), 0);
 }
