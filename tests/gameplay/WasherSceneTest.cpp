@@ -194,7 +194,7 @@ TEST_F(GameplayScene, HoldingOverAnEmptySlotWarnsOnceAndBreaksTheStreakWhileHold
   Seconds(8);  // the washer held down across a run of plates and the gaps between them
   ASSERT_GE(Lines("plate").size(), 6u);
   EXPECT_EQ(Popups("waste"), 0) << "the gaps between plates are no waste";
-  ASSERT_GE(spawner->comboCount, 3) << "clean plates in a row: a streak";
+  ASSERT_GE(spawner->comboCount(), 3) << "clean plates in a row: a streak";
   spawner->spawnEmpty = true;
   ASSERT_TRUE(RunUntil([&] { return !spawner->spawnEmpty; }, 3));
   gameplay::PlatformData* slot = Platforms().back();
@@ -202,7 +202,7 @@ TEST_F(GameplayScene, HoldingOverAnEmptySlotWarnsOnceAndBreaksTheStreakWhileHold
   EXPECT_EQ(slot->transform().childCount(), 0) << "neither plate nor wall";
   ASSERT_TRUE(RunUntil([&] { return Popups("waste") > 0; }, 8)) << "the held washer meets the slot";
   EXPECT_LT(std::abs(X(slot)), 0.5f) << "warned while over the slot";
-  EXPECT_EQ(spawner->comboCount, 0) << "the streak is broken";
+  EXPECT_EQ(spawner->comboCount(), 0) << "the streak is broken";
   Seconds(0.4);
   EXPECT_GT(hud->dontMissCreamTxt->transform().localScale().x, 0.5f) << "the warning is on screen";
   Seconds(3);
