@@ -99,6 +99,21 @@ void PlayerController::OnUp() {
   t = 0;
 }
 
+namespace {
+// Restarts every particle effect on go and its children (live particles finish their lives).
+void Burst(engine::GameObject* go) {
+  if (!go) return;
+  auto replay = [](engine::GameObject& g) {
+    if (auto* fx = g.GetComponent<engine::ParticleSystem>()) {
+      fx->Stop();
+      fx->Play();
+    }
+  };
+  replay(*go);
+  for (int i = 0; i < go->transform().childCount(); ++i) replay(go->transform().GetChild(i)->gameObject());
+}
+}  // namespace
+
 void PlayerController::CollisionBehavior() {
   Spawner* spawner = Spawner::Instance();
   // Contacts outside a running level (a washer still rising after the level's end) are no
@@ -110,6 +125,7 @@ void PlayerController::CollisionBehavior() {
     if (engine::Trace::IsOpen()) engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
     if (UIManager* hud = UIManager::Instance()) hud->MissedAction();
     if (hitSource) hitSource->Play();
+    Burst(hitFx.get());
     if (UIManager* hud = UIManager::Instance())
       hud->WasherFeedback("Bump!", {0.95f, 0.25f, 0.2f, 1}, self->position() + engine::Vector3{0, 1.3f, 0});
     disableControls = true;
@@ -119,6 +135,7 @@ void PlayerController::CollisionBehavior() {
     if (engine::Trace::IsOpen()) engine::Trace::Emit("obstacle_hit", {{"hits", hitCounter}});
     if (engine::Trace::IsOpen()) engine::Trace::Emit("fall", {{"hits", hitCounter}});
     GameplayHost::Current().WasherFell();
+    Burst(hitFx.get());
     playerFalling = true;
     gameObject().layer = kFallLayer;
     disableControls = true;
@@ -154,6 +171,7 @@ void PlayerController::ResumeControl() {
 
 void PlayerController::PlayStarEffect() {
   if (hitSource && starClip) hitSource->PlayOneShot(starClip);
+  Burst(starFx.get());
   if (UIManager* hud = UIManager::Instance())
     hud->WasherFeedback("+1 \u2605", {1.0f, 0.8f, 0.1f, 1}, self->position() + engine::Vector3{0, 1.3f, 0});
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Tween.h"
@@ -31,6 +32,10 @@ class PlayerController : public engine::Component {
   float collisionSpeed = 1;  // scene value: the wobble lasts 2 × collisionSpeed seconds
   engine::Ref<engine::AudioSource> hitSource;
   std::shared_ptr<const engine::AudioClip> starClip;
+  // Bursts at the washer (scene content): every particle effect on the object or its children
+  // plays on a wall hit and on a collected star.
+  engine::Ref<engine::GameObject> hitFx;
+  engine::Ref<engine::GameObject> starFx;
 
   engine::Transform* self = nullptr;
   engine::Vector3 startPos{0};

@@ -193,6 +193,7 @@ engine::Template StarTemplate() {
             fx.looping = false;
             fx.duration = 1.0f;
             fx.bursts.push_back({0, 16});
+            fx.startColor = {1.0f, 0.85f, 0.25f, 1};  // golden stars, as the one caught
           }};
 }
 
@@ -263,6 +264,46 @@ void BuildConveyor(int startPlatforms) {
   zone.AddComponent<gameplay::DishInBoundary>();
 }
 
+// A one-shot burst of count particles (no emission over time).
+engine::ParticleSystem& AddBurst(GameObject& go, engine::ParticlePreset kind, int count, float size,
+                                 float speed, float lifetime, engine::Color colour) {
+  auto& fx = go.AddComponent<engine::ParticleSystem>();
+  fx.kind = kind;
+  fx.playOnAwake = false;
+  fx.looping = false;
+  fx.duration = lifetime;
+  fx.emissionRate = 0;
+  fx.bursts.push_back({0, count});
+  fx.maxParticles = count;
+  fx.startSize = size;
+  fx.startSpeed = speed;
+  fx.startLifetime = lifetime;
+  fx.startColor = colour;
+  return fx;
+}
+
+// The feedback at the washer: a flash with stars knocked out of it where a wall meets the casing,
+// and a golden flash at the head where a star is caught. In front of the casing, towards the
+// camera, so the washer never hides them.
+void BuildWasherFeedback(GameObject& washer, gameplay::PlayerController& controller) {
+  GameObject& hit = GameObject::Create("HitFlash", &washer.transform());
+  hit.transform().SetLocalPosition({-0.2f, 0.4f, -0.45f});
+  AddBurst(hit, engine::ParticlePreset::Sparkle, 1, 0.6f, 0, 0.22f, engine::colors::white);
+  GameObject& stars = GameObject::Create("HitStars", &hit.transform());
+  auto& fx = AddBurst(stars, engine::ParticlePreset::Burst, 10, 0.09f, 2.2f, 0.6f, {1.0f, 0.95f, 0.6f, 1});
+  fx.coneAngle = 75;
+  fx.gravityModifier = 0.5f;
+  controller.hitFx = &hit;
+
+  GameObject& star = GameObject::Create("StarFlash", &washer.transform());
+  star.transform().SetLocalPosition({0, -0.7f, -0.45f});
+  AddBurst(star, engine::ParticlePreset::Sparkle, 1, 0.5f, 0, 0.3f, {1.0f, 0.85f, 0.25f, 1});
+  GameObject& sparkles = GameObject::Create("StarSparkles", &star.transform());
+  auto& ring = AddBurst(sparkles, engine::ParticlePreset::Sparkle, 14, 0.08f, 1.6f, 0.7f, {1.0f, 0.9f, 0.4f, 1});
+  ring.coneAngle = 90;
+  controller.starFx = &star;
+}
+
 gameplay::PlayerController& BuildWasher() {
   GameObject& washer = GameObject::Create("Washer");
   washer.layer = L::kWasherLayer;
@@ -305,6 +346,7 @@ gameplay::PlayerController& BuildWasher() {
   controller.collisionSpeed = L::kCollisionSpeed;
   controller.hitSource = &hitSound;
   controller.starClip = Synth("Star", 0.4f, Chime);
+  BuildWasherFeedback(washer, controller);
   return controller;
 }
 

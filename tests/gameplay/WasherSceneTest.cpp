@@ -1,5 +1,7 @@
 // The washer in the real scene: lowering, vibration, obstacle hits, the fall and the revive.
 #include "SceneFixture.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 
@@ -221,4 +223,36 @@ TEST_F(GameplayScene, ALiftedWasherPassesAnEmptySlotWithoutAWarning) {
   engine::Ref<gameplay::PlatformData> slot(Platforms().back());
   ASSERT_TRUE(RunUntil([&] { return X(slot.get()) > 1; }, 8));
   EXPECT_EQ(Popups("waste"), 0);
+}
+
+TEST_F(GameplayScene, AWallHitAndACaughtStarBurstAtTheWasherAndFadeAgain) {
+  spawner->maxGameTime = 1000;
+  spawner->obstacleGap = 1000;
+  const struct {
+    const char* name;
+    std::function<bool()> trigger;
+    engine::GameObject* fx;
+  } cases[] = {
+      {"star", [&] { washer->PlayStarEffect(); return true; }, washer->starFx.get()},
+      {"wall", [&] { Press(); return RunIntoObstacle(*this, 1); }, washer->hitFx.get()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.fx, nullptr);
+    std::vector<engine::ParticleSystem*> parts{c.fx->GetComponent<engine::ParticleSystem>()};
+    for (int i = 0; i < c.fx->transform().childCount(); ++i)
+      parts.push_back(c.fx->transform().GetChild(i)->gameObject().GetComponent<engine::ParticleSystem>());
+    for (auto* p : parts) {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->particleCount(), 0) << "quiet until it happens";
+    }
+    ASSERT_TRUE(c.trigger());
+    Step();
+    for (auto* p : parts) EXPECT_GT(p->particleCount(), 0) << p->gameObject().name;
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(c.fx->transform().position());
+    const engine::Vector3 washerAt = engine::Camera::main()->WorldToScreenPoint(washer->transform().position());
+    EXPECT_LT(at.z, washerAt.z) << "in front of the washer, towards the camera";
+    Seconds(1);
+    for (auto* p : parts) EXPECT_EQ(p->particleCount(), 0) << "a one-shot burst";
+  }
 }
