@@ -145,6 +145,7 @@ void Spawner::ComboCount(bool reset) {
     if (engine::Trace::IsOpen()) engine::Trace::Emit("streak", {{"on", true}});
   } else if (change == rules::Streak::Change::Ended) {
     if (speedLines) speedLines->Stop();
+    if (UIManager* hud = UIManager::Instance()) hud->ComboEnded();
     platformSpeed = startSpeed;
     if (engine::Trace::IsOpen()) engine::Trace::Emit("streak", {{"on", false}});
   }

@@ -89,6 +89,13 @@ void UIManager::Combo() {
   spotSeq.Restart();
 }
 
+void UIManager::ComboEnded() {
+  if (!spotTxt || spotTxt->text != kStreakText) return;
+  spotSeq.Pause();
+  ScaleTo(TransformOf(spotTxt), 0);
+  spotTxt->text = kSpotText;  // the resting text, as the pop-up's end leaves it
+}
+
 void UIManager::SpotWarning() {
   if (engine::Trace::IsOpen()) engine::Trace::Emit("popup", {{"name", "spot"}});
   if (!spotTxt) return;

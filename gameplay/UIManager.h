@@ -57,6 +57,9 @@ class UIManager : public engine::Component {
   // Level label from the progress record; the bar's fill = val (shown clamped to full).
   void UpdateLevelProgress(float val);
   void Combo();
+  // The streak was broken: a streak message still up goes at once (a hit, a miss or a waste
+  // must not read as a streak).
+  void ComboEnded();
   void SpotWarning();
   void WasteWarning();
   void PerfectAction();

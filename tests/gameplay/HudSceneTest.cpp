@@ -68,6 +68,18 @@ TEST_F(GameplayScene, TheStreakMessageReplacesTheMissedSpotTextForOneRun) {
   ASSERT_TRUE(RunUntil([&] { return hud->spotTxt->text == "You missed a spot!"; }, 4));
 }
 
+TEST_F(GameplayScene, AStreakBrokenByAWallHitTakesItsMessageDownAtOnce) {
+  Press();
+  for (int i = 0; i < 3; ++i) spawner->ComboCount(false);
+  Seconds(0.4);
+  ASSERT_EQ(hud->spotTxt->text, "You are on a streak!");
+  ASSERT_GT(hud->spotTxt->transform().localScale().x, 0.5f);
+  washer->CollisionBehavior();
+  Step();
+  EXPECT_EQ(hud->spotTxt->transform().localScale().x, 0.0f) << "no streak beside the Bump!";
+  EXPECT_EQ(hud->spotTxt->text, "You missed a spot!") << "the next missed spot reads as one";
+}
+
 TEST_F(GameplayScene, TheStarCounterCountsInWholeStarsAndTheGaugesFillToTheCleanliness) {
   std::set<std::string> shown;
   hud->ShowGameCompleteMenu(0.75f, 3, 4);
