@@ -90,7 +90,12 @@ int Window::drawableHeight() const {
 }
 
 void Window::Swap() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  SDL_GL_SwapWindow(window_);
+  // SDL's offscreen driver presents nothing, so the software rasteriser never flushes and keeps
+  // every frame's commands and buffer copies: 1.6 GB after 3,600 frames. After a real swap this
+  // is free.
+  glFlush();
 }
 
 std::string Window::videoDriver() const {
