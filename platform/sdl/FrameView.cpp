@@ -26,8 +26,17 @@ std::string FrameView::glRenderer() const {
 
 void FrameView::Draw(engine::World& world, int width, int height, engine::Vector2 shake, const FrameStats& stats) {
   if (width <= 0 || height <= 0) return;  // a minimised window has nothing to show
-  scene_.Draw(world, width, height, shake, defaultBackground);
-  ui_->Draw(world, width, height);
+  // The UI is recorded first: under a canvas that hides the whole window (an interstitial, an
+  // opaque card) the 3D scene is not drawn at all.
+  ui_->Record(world, width, height);
+  sceneDrawn_ = !painter_.HidesViewport();
+  if (sceneDrawn_) {
+    scene_.Draw(world, width, height, shake, defaultBackground);
+  } else {
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  painter_.End();
   if (showFrameTime) DrawFrameTime(width, height, stats);
   text_.EndFrame();
 }

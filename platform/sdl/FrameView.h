@@ -37,6 +37,8 @@ class FrameView {
   std::string glRenderer() const;
   const UiRenderer& ui() const { return *ui_; }
   SceneRenderer& scene() { return scene_; }
+  // Whether the last Draw drew the 3D scene (not when the UI hid the whole window).
+  bool sceneDrawn() const { return sceneDrawn_; }
   bool showFrameTime = false;
   // Background when the scene sets no sky and no camera colour.
   engine::Color defaultBackground{0.55f, 0.78f, 0.93f, 1};
@@ -48,6 +50,7 @@ class FrameView {
   std::unique_ptr<UiRenderer> ui_;  // behind a pointer: the UI model stays out of this header
   SceneRenderer scene_{textures_};
   std::vector<MixVoice> voices_;
+  bool sceneDrawn_ = false;
   void DrawFrameTime(int width, int height, const FrameStats& stats);
 };
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/Painter2D.h"
 
 #include <cmath>
+#include <string>
 
 namespace sdl {
 
@@ -16,73 +17,109 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Built with SHAPE (0 rect, 1 rounded rect, 2 ellipse, 3 five-pointed star), FILL (0 none,
+// 1 horizontal, 2 vertical, 3 radial), TEX (0 or 1) and HALO (0 or 1, a textured rect) defined.
+const char* kFragment = R"(
 in vec2 vLocal;
 uniform vec4 uColor;
-uniform int uShape;        // 0 rect, 1 rounded rect, 2 ellipse, 3 five-pointed star
 uniform vec2 uSize;        // quad size in pixels
 uniform float uRadius;
 uniform sampler2D uTex;
-uniform int uUseTex;
 uniform int uFlipV;
-uniform int uFill;         // 0 none, 1 horizontal, 2 vertical, 3 radial
 uniform float uFillAmount;
 uniform int uFillOrigin;
 uniform int uClockwise;
 uniform float uOutline;
+uniform float uHalo;
+uniform vec4 uHaloColor;
 out vec4 fragColor;
+#if HALO
+// One layer of the texture at offset shift (pixels) tinted by tint, premultiplied; nothing
+// outside the layer's own rectangle.
+// The rectangle is half-open, as the rasteriser fills one, with a little slack for rounding:
+// a pixel centre on its left or bottom edge is inside.
+vec4 Layer(vec2 p, vec2 inner, vec2 shift, vec4 tint) {
+  vec2 at = p - vec2(uHalo) - shift;
+  const float slack = 1.0 / 64.0;
+  if (any(lessThan(at, vec2(-slack))) || any(greaterThanEqual(at, inner - vec2(slack)))) return vec4(0.0);
+  vec2 q = at / inner;
+  vec4 c = tint * texture(uTex, vec2(q.x, uFlipV == 1 ? 1.0 - q.y : q.y));
+  return vec4(c.rgb * c.a, c.a);
+}
+#endif
 void main() {
   vec2 p = vLocal * uSize;                // pixels from the lower-left corner
+#if HALO
+  // The eight halo layers, then the texture itself, each laid over the ones before.
+  const vec2 dirs[8] = vec2[8](vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1), vec2(0.7, 0.7),
+                               vec2(-0.7, 0.7), vec2(0.7, -0.7), vec2(-0.7, -0.7));
+  vec2 inner = uSize - vec2(2.0 * uHalo);
+  vec4 sum = vec4(0.0);
+  for (int k = 0; k < 8; ++k) {
+    vec4 s = Layer(p, inner, dirs[k] * uHalo, uHaloColor);
+    sum = s + sum * (1.0 - s.a);
+  }
+  vec4 s = Layer(p, inner, vec2(0.0), uColor);
+  sum = s + sum * (1.0 - s.a);
+  if (sum.a <= 0.0) discard;
+  fragColor = vec4(sum.rgb / sum.a, sum.a);
+#else
   float coverage = 1.0;
-  if (uShape == 1) {
-    float r = min(uRadius, 0.5 * min(uSize.x, uSize.y));
-    vec2 q = abs(p - 0.5 * uSize) - (0.5 * uSize - vec2(r));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;   // signed distance, pixels
-    coverage = clamp(0.5 - d, 0.0, 1.0);
-    if (uOutline > 0.0) coverage *= clamp(0.5 + d + uOutline, 0.0, 1.0);
-  } else if (uShape == 2) {
-    vec2 c = (vLocal - 0.5) * 2.0;                                   // -1..1
-    float len = length(c);
-    float px = max(fwidth(len), 1e-4);
-    coverage = clamp((1.0 - len) / px + 0.5, 0.0, 1.0);
-    if (uOutline > 0.0) {
-      float inner = 1.0 - 2.0 * uOutline / min(uSize.x, uSize.y);
-      coverage *= clamp((len - inner) / px + 0.5, 0.0, 1.0);
-    }
-  } else if (uShape == 3) {
-    vec2 c = (vLocal - 0.5) * 2.0;
-    float r = length(c);
-    float k = 6.2831853 / 5.0;
-    float m = mod(atan(c.x, c.y) + k * 0.5, k) - k * 0.5;
-    float edge = mix(0.48, 1.0, pow(abs(cos(m * 2.5)), 5.0));
-    float px = max(fwidth(r), 1e-4);
-    coverage = clamp((edge - r) / px + 0.5, 0.0, 1.0);
+#if SHAPE == 1
+  float r = min(uRadius, 0.5 * min(uSize.x, uSize.y));
+  vec2 q = abs(p - 0.5 * uSize) - (0.5 * uSize - vec2(r));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;   // signed distance, pixels
+  coverage = clamp(0.5 - d, 0.0, 1.0);
+  if (uOutline > 0.0) coverage *= clamp(0.5 + d + uOutline, 0.0, 1.0);
+#elif SHAPE == 2
+  vec2 c = (vLocal - 0.5) * 2.0;                                   // -1..1
+  float len = length(c);
+  float px = max(fwidth(len), 1e-4);
+  coverage = clamp((1.0 - len) / px + 0.5, 0.0, 1.0);
+  if (uOutline > 0.0) {
+    float inner = 1.0 - 2.0 * uOutline / min(uSize.x, uSize.y);
+    coverage *= clamp((len - inner) / px + 0.5, 0.0, 1.0);
   }
-  if (uFill == 1) {
-    float x = uFillOrigin == 0 ? vLocal.x : 1.0 - vLocal.x;
-    if (x > uFillAmount) discard;
-  } else if (uFill == 2) {
-    float y = uFillOrigin == 0 ? vLocal.y : 1.0 - vLocal.y;
-    if (y > uFillAmount) discard;
-  } else if (uFill == 3) {
-    vec2 c = vLocal - 0.5;
-    float a = atan(c.x, c.y);               // 0 at the top, growing clockwise
-    a -= float(uFillOrigin) * 1.57079632679 - 3.14159265359;  // 0 bottom, 1 left, 2 top, 3 right
-    if (uClockwise == 0) a = -a;
-    a = mod(a, 6.28318530718);
-    if (a / 6.28318530718 > uFillAmount) discard;
-  }
+#elif SHAPE == 3
+  vec2 c = (vLocal - 0.5) * 2.0;
+  float r = length(c);
+  float k = 6.2831853 / 5.0;
+  float m = mod(atan(c.x, c.y) + k * 0.5, k) - k * 0.5;
+  float edge = mix(0.48, 1.0, pow(abs(cos(m * 2.5)), 5.0));
+  float px = max(fwidth(r), 1e-4);
+  coverage = clamp((edge - r) / px + 0.5, 0.0, 1.0);
+#endif
+#if FILL == 1
+  float x = uFillOrigin == 0 ? vLocal.x : 1.0 - vLocal.x;
+  if (x > uFillAmount) discard;
+#elif FILL == 2
+  float y = uFillOrigin == 0 ? vLocal.y : 1.0 - vLocal.y;
+  if (y > uFillAmount) discard;
+#elif FILL == 3
+  vec2 fc = vLocal - 0.5;
+  float a = atan(fc.x, fc.y);               // 0 at the top, growing clockwise
+  a -= float(uFillOrigin) * 1.57079632679 - 3.14159265359;  // 0 bottom, 1 left, 2 top, 3 right
+  if (uClockwise == 0) a = -a;
+  a = mod(a, 6.28318530718);
+  if (a / 6.28318530718 > uFillAmount) discard;
+#endif
   vec4 color = uColor;
-  if (uUseTex == 1) {
-    vec2 uv = vec2(vLocal.x, uFlipV == 1 ? 1.0 - vLocal.y : vLocal.y);
-    color *= texture(uTex, uv);
-  }
+#if TEX
+  vec2 uv = vec2(vLocal.x, uFlipV == 1 ? 1.0 - vLocal.y : vLocal.y);
+  color *= texture(uTex, uv);
+#endif
   fragColor = vec4(color.rgb, color.a * coverage);
+#endif
 }
 )";
+
+int ProgramIndex(const Quad& q) {
+  if (q.halo > 0 && q.texture) return 4 * 4 * 2;
+  return (static_cast<int>(q.shape) * 4 + static_cast<int>(q.fill)) * 2 + (q.texture ? 1 : 0);
+}
 }  // namespace
 
-Painter2D::Painter2D() : program_("ui", kVertex, kFragment) {
+Painter2D::Painter2D() {
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -90,21 +127,8 @@ Painter2D::Painter2D() : program_("ui", kVertex, kFragment) {
   glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 16, nullptr, GL_DYNAMIC_DRAW);
   SetFloatAttributes({2, 2});  // position, corner
   glBindVertexArray(0);
-  if (!program_.valid()) return;
-  GLuint id = program_.id();
-  uViewport_ = glGetUniformLocation(id, "uViewport");
-  uColor_ = glGetUniformLocation(id, "uColor");
-  uShape_ = glGetUniformLocation(id, "uShape");
-  uSize_ = glGetUniformLocation(id, "uSize");
-  uRadius_ = glGetUniformLocation(id, "uRadius");
-  uTex_ = glGetUniformLocation(id, "uTex");
-  uUseTex_ = glGetUniformLocation(id, "uUseTex");
-  uFlipV_ = glGetUniformLocation(id, "uFlipV");
-  uFill_ = glGetUniformLocation(id, "uFill");
-  uFillAmount_ = glGetUniformLocation(id, "uFillAmount");
-  uFillOrigin_ = glGetUniformLocation(id, "uFillOrigin");
-  uOutline_ = glGetUniformLocation(id, "uOutline");
-  uClockwise_ = glGetUniformLocation(id, "uClockwise");
+  Quad plain;
+  ok_ = ProgramFor(plain) != nullptr;
 }
 
 Painter2D::~Painter2D() {
@@ -112,27 +136,81 @@ Painter2D::~Painter2D() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
+Painter2D::Program* Painter2D::ProgramFor(const Quad& q) {
+  std::unique_ptr<Program>& slot = programs_[static_cast<std::size_t>(ProgramIndex(q))];
+  if (slot) return slot->program.valid() ? slot.get() : nullptr;
+  const bool halo = q.halo > 0 && q.texture;
+  const std::string fragment = "#version 330 core\n#define SHAPE " +
+                               std::to_string(halo ? 0 : static_cast<int>(q.shape)) + "\n#define FILL " +
+                               std::to_string(halo ? 0 : static_cast<int>(q.fill)) + "\n#define TEX " +
+                               (q.texture ? "1" : "0") + "\n#define HALO " + (halo ? "1" : "0") + "\n" + kFragment;
+  slot = std::make_unique<Program>();
+  Program& p = *slot;
+  p.program = GlProgram("ui", kVertex, fragment.c_str());
+  if (!p.program.valid()) return nullptr;
+  p.viewport = p.program.Uniform("uViewport");
+  p.color = p.program.Uniform("uColor");
+  p.size = p.program.Uniform("uSize");
+  p.radius = p.program.Uniform("uRadius");
+  p.tex = p.program.Uniform("uTex");
+  p.flipV = p.program.Uniform("uFlipV");
+  p.fillAmount = p.program.Uniform("uFillAmount");
+  p.fillOrigin = p.program.Uniform("uFillOrigin");
+  p.clockwise = p.program.Uniform("uClockwise");
+  p.outline = p.program.Uniform("uOutline");
+  p.halo = p.program.Uniform("uHalo");
+  p.haloColor = p.program.Uniform("uHaloColor");
+  return &p;
+}
+
 void Painter2D::Begin(int width, int height) {
   width_ = width > 0 ? width : 1;
   height_ = height > 0 ? height : 1;
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
-  glUniform2f(uViewport_, static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(uTex_, 0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  quads_.clear();
+  coverEnd_ = 0;
+}
+
+bool Painter2D::Hides(const Quad& q) const {
+  return q.shape == Shape::Rect && q.color.a >= 1.0f && (!q.texture || q.textureIsOpaque) &&
+         (q.fill == FillMask::None || q.fillAmount >= 1.0f) && q.rotation == 0 && q.halo <= 0 && q.min.x <= 0 &&
+         q.min.y <= 0 && q.max.x >= static_cast<float>(width_) && q.max.y >= static_cast<float>(height_);
 }
 
 void Painter2D::Draw(const Quad& q) {
-  if (!program_.valid() || q.color.a <= 0.0f) return;
-  const engine::Vector2 size = q.max - q.min;
-  if (size.x <= 0 || size.y <= 0) return;
+  const bool halo = q.halo > 0 && q.texture && q.haloColor.a > 0;
+  if (q.color.a <= 0.0f && !halo) return;
+  if (q.max.x <= q.min.x || q.max.y <= q.min.y) return;
   if (q.fill != FillMask::None && q.fillAmount <= 0.0f) return;
+  quads_.push_back(q);
+  if (!halo) quads_.back().halo = 0;
+  if (Hides(q)) coverEnd_ = quads_.size();
+}
+
+void Painter2D::End() {
+  paintedPixels_ = 0;
+  if (!quads_.empty()) {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glActiveTexture(GL_TEXTURE0);
+    for (std::size_t i = coverEnd_ > 0 ? coverEnd_ - 1 : 0; i < quads_.size(); ++i) Paint(quads_[i]);
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
+  quads_.clear();
+  coverEnd_ = 0;
+}
+
+void Painter2D::Paint(const Quad& q) {
+  Program* p = ProgramFor(q);
+  if (!p) return;
+  const float grow = q.halo;  // a halo reaches outside the texture's place
+  const engine::Vector2 size = q.max - q.min + engine::Vector2{2 * grow};
   const engine::Vector2 c = (q.min + q.max) * 0.5f;
   const float rad = q.rotation * 0.017453292f;
   const float cs = std::cos(rad), sn = std::sin(rad);
@@ -143,24 +221,24 @@ void Painter2D::Draw(const Quad& q) {
   const engine::Vector2 p0 = corner(0, 0), p1 = corner(1, 0), p2 = corner(0, 1), p3 = corner(1, 1);
   const float v[16] = {p0.x, p0.y, 0, 0, p1.x, p1.y, 1, 0, p2.x, p2.y, 0, 1, p3.x, p3.y, 1, 1};
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-  glUniform4f(uColor_, q.color.r, q.color.g, q.color.b, q.color.a);
-  glUniform1i(uShape_, static_cast<int>(q.shape));
-  glUniform2f(uSize_, size.x, size.y);
-  glUniform1f(uRadius_, q.cornerRadius);
-  glUniform1i(uUseTex_, q.texture ? 1 : 0);
-  glUniform1i(uFlipV_, q.textureIsTopDown ? 1 : 0);
+  p->program.Use();
+  glUniform2f(p->viewport, static_cast<float>(width_), static_cast<float>(height_));
+  glUniform4f(p->color, q.color.r, q.color.g, q.color.b, q.color.a);
+  glUniform2f(p->size, size.x, size.y);
+  glUniform1f(p->radius, q.cornerRadius);
   if (q.texture) {
-    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(p->tex, 0);
+    glUniform1i(p->flipV, q.textureIsTopDown ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, q.texture);
   }
-  glUniform1i(uFill_, static_cast<int>(q.fill));
-  glUniform1f(uFillAmount_, q.fillAmount);
-  glUniform1i(uFillOrigin_, q.fillOrigin);
-  glUniform1i(uClockwise_, q.fillClockwise ? 1 : 0);
-  glUniform1f(uOutline_, q.outline);
+  glUniform1f(p->fillAmount, q.fillAmount);
+  glUniform1i(p->fillOrigin, q.fillOrigin);
+  glUniform1i(p->clockwise, q.fillClockwise ? 1 : 0);
+  glUniform1f(p->outline, q.outline);
+  glUniform1f(p->halo, q.halo);
+  glUniform4f(p->haloColor, q.haloColor.r, q.haloColor.g, q.haloColor.b, q.haloColor.a);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  paintedPixels_ += static_cast<double>(size.x) * size.y;
 }
-
-void Painter2D::End() { glBindVertexArray(0); }
 
 }  // namespace sdl

@@ -2,6 +2,15 @@
 // Flat 2D drawing in window pixels (origin at the bottom left): solid, rounded and round shapes,
 // textures and text, each optionally masked by a fill amount (horizontal, vertical or radial),
 // alpha-blended in call order. Used for the UI canvas, the fader overlay and the frame readout.
+//
+// A software rasteriser pays for every pixel of every quad, so a pass is recorded first and
+// painted at End: quads under the last one that hides the whole viewport are never drawn, and
+// each quad is shaded by a program built for its own shape, fill and texture only (uniform
+// branches in one program would cost every pixel all of their paths).
+#include <array>
+#include <memory>
+#include <vector>
+
 #include "platform/engine/MathUtil.h"
 #include "platform/sdl/Gl.h"
 
@@ -18,6 +27,7 @@ struct Quad {
   float cornerRadius = 0;  // pixels (RoundedRect)
   unsigned texture = 0;    // GL texture drawn with the colour as a tint (0: none)
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
+  bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
   FillMask fill = FillMask::None;
   float fillAmount = 1;    // 0..1 share shown
   // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: where the filled arc starts,
@@ -26,6 +36,11 @@ struct Quad {
   bool fillClockwise = true;
   float outline = 0;       // > 0: only a border this many pixels wide (Ellipse, RoundedRect)
   float rotation = 0;      // degrees, counter-clockwise about the quad's centre
+  // > 0 (textured rectangles): the texture is also laid in haloColor at eight offsets this many
+  // pixels around its place (diagonals at 0.7 of it), under the tinted texture: a text outline
+  // in one draw, reaching halo pixels outside min..max.
+  float halo = 0;
+  engine::Color haloColor{0};
 };
 
 class Painter2D {
@@ -34,19 +49,39 @@ class Painter2D {
   ~Painter2D();
   Painter2D(const Painter2D&) = delete;
   Painter2D& operator=(const Painter2D&) = delete;
-  bool ok() const { return program_.valid(); }
+  bool ok() const { return ok_; }
 
-  // Starts a pass over a viewport of width × height pixels (sets the blend state).
+  // Starts a pass over a viewport of width × height pixels.
   void Begin(int width, int height);
+  // Records a quad of the pass.
   void Draw(const Quad& quad);
+  // Whether a quad recorded in this pass hides the whole viewport (nothing drawn before the pass
+  // would show).
+  bool HidesViewport() const { return coverEnd_ > 0; }
+  // Paints the pass (from the last quad that hides the viewport on) with alpha blending.
   void End();
+  // Pixels shaded by the last End, for tests and the frame-cost benchmark.
+  double paintedPixels() const { return paintedPixels_; }
 
  private:
-  GlProgram program_;
+  // One program per shape, fill mask, texture and halo; built when first needed.
+  struct Program {
+    GlProgram program;
+    GLint viewport = -1, color = -1, size = -1, radius = -1, tex = -1, flipV = -1, fillAmount = -1,
+          fillOrigin = -1, clockwise = -1, outline = -1, halo = -1, haloColor = -1;
+  };
+  static constexpr int kPrograms = 4 * 4 * 2 + 1;  // shape × fill × texture, and the halo
+  std::array<std::unique_ptr<Program>, kPrograms> programs_;
+  bool ok_ = false;
   GLuint vao_ = 0, vbo_ = 0;
-  GLint uViewport_ = -1, uColor_ = -1, uShape_ = -1, uSize_ = -1, uRadius_ = -1, uTex_ = -1,
-        uUseTex_ = -1, uFill_ = -1, uFillAmount_ = -1, uFillOrigin_ = -1, uClockwise_ = -1, uOutline_ = -1, uFlipV_ = -1;
   int width_ = 1, height_ = 1;
+  std::vector<Quad> quads_;
+  std::size_t coverEnd_ = 0;  // one past the last recorded quad that hides the viewport (0: none)
+  double paintedPixels_ = 0;
+
+  bool Hides(const Quad& q) const;
+  Program* ProgramFor(const Quad& q);
+  void Paint(const Quad& q);
 };
 
 }  // namespace sdl

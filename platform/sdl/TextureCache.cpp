@@ -25,6 +25,12 @@ void SetSampling(bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
+
+bool AllOpaque(const unsigned char* rgba, std::size_t pixels) {
+  for (std::size_t i = 0; i < pixels; ++i)
+    if (rgba[i * 4 + 3] != 255) return false;
+  return true;
+}
 }  // namespace
 
 const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>& picture) {
@@ -57,6 +63,7 @@ const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>&
   } else {
     SetSampling(picture->mipmaps);
   }
+  u.texture.opaque = AllOpaque(picture->pixels().data(), picture->pixels().size() / 4);
   u.texture.width = picture->width();
   u.texture.height = picture->height();
   u.revision = picture->revision();
@@ -102,6 +109,7 @@ const Texture& TextureCache::Get(const std::string& path) {
     SetSampling(true);
     t.width = w;
     t.height = h;
+    t.opaque = n == 1 || n == 3 || AllOpaque(pixels, static_cast<std::size_t>(w) * h);
     stbi_image_free(pixels);
   } else {
     engine::Debug::LogWarning("Image " + path + " could not be loaded" +

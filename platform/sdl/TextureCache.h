@@ -20,6 +20,7 @@ struct Texture {
   unsigned id = 0;
   int width = 0;
   int height = 0;
+  bool opaque = false;  // every pixel's alpha is 1
 };
 
 class TextureCache {

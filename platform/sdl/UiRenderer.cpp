@@ -78,11 +78,15 @@ SpriteLook LookOf(const engine::Sprite& sprite) {
 bool LooksSwitchedOff(const engine::Sprite& sprite) { return LastWordIs(sprite.name, "off"); }
 
 void UiRenderer::Draw(engine::World& world, int width, int height) {
+  Record(world, width, height);
+  painter_.End();
+}
+
+void UiRenderer::Record(engine::World& world, int width, int height) {
   drawn_ = 0;
   textures_.Sweep();
-  const std::vector<engine::Component*>& list = world.ui().DrawList(world);
-  if (list.empty()) return;
   painter_.Begin(width, height);
+  const std::vector<engine::Component*>& list = world.ui().DrawList(world);
   for (engine::Component* c : list) {
     auto* graphic = engine::As<engine::Graphic>(c);
     auto* toggle = engine::As<engine::Toggle>(c);
@@ -120,7 +124,6 @@ void UiRenderer::Draw(engine::World& world, int width, int height) {
       DrawSlider(*slider, rect);
     ++drawn_;
   }
-  painter_.End();
 }
 
 void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine::Color color) {
@@ -150,6 +153,7 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
     const Texture& t = textures_.Get(image.sprite.path);
     if (t.id) {
       q.texture = t.id;
+      q.textureIsOpaque = t.opaque;
       draw(q);
       return;
     }
@@ -231,6 +235,7 @@ void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, 
   }
   Quad q = QuadOf(rect, color);
   q.texture = t.id;
+  q.textureIsOpaque = t.opaque;
   painter_.Draw(q);
 }
 
@@ -256,42 +261,36 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   const float tw = (rich ? layers->width : t.width) * scale, th = (rich ? layers->height : t.height) * scale;
   float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - tw) * 0.5f : rect.xMax() - tw;
   float y = row == 0 ? rect.yMax() - th : row == 1 ? rect.y + (rect.height - th) * 0.5f : rect.y;
-  Quad q;
-  q.texture = t.texture;
   // A thin contrasting outline keeps any label readable over whatever the scene shows behind
-  // it: light around dark text, dark around light text.
-  const float d = std::clamp(px * 0.05f, 1.0f, 2.5f) * scale;
-  q.color = Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
-  const engine::Color outline = q.color;
-  // Plain text is one coverage texture; marked-up text one per colour. Outlines go under every
-  // fill, so one colour's outline never covers a neighbour's letters.
-  auto drawOutline = [&](unsigned texture) {
-    q.texture = texture;
-    q.color = outline;
-    for (int k = 0; k < 8; ++k) {
-      static constexpr float kDir[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-      q.min = {x + kDir[k][0] * d, y + kDir[k][1] * d};
-      q.max = {q.min.x + tw, q.min.y + th};
-      painter_.Draw(q);
-    }
-  };
-  auto drawFill = [&](unsigned texture, engine::Color fill) {
-    q.texture = texture;
-    q.min = {x, y};
-    q.max = {x + tw, y + th};
-    q.color = fill;
-    painter_.Draw(q);
-  };
+  // it: light around dark text, dark around light text. It is the painter's halo, drawn with
+  // its letters in one quad.
+  Quad q;
+  q.min = {x, y};
+  q.max = {x + tw, y + th};
+  q.halo = std::clamp(px * 0.05f, 1.0f, 2.5f) * scale;
+  q.haloColor = Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
   if (!rich) {
-    drawOutline(t.texture);
-    drawFill(t.texture, color);
+    q.texture = t.texture;
+    q.color = color;
+    painter_.Draw(q);
     return;
   }
-  for (const auto& layer : layers->layers) drawOutline(layer.tex.texture);
+  // Marked-up text has one coverage texture per colour: every outline goes under every fill, so
+  // one colour's outline never covers a neighbour's letters.
+  for (const auto& layer : layers->layers) {
+    Quad outline = q;
+    outline.texture = layer.tex.texture;
+    outline.color.a = 0;
+    painter_.Draw(outline);
+  }
   for (const auto& layer : layers->layers) {
     engine::Color fill = layer.color ? *layer.color : color;
     if (layer.color) fill.a *= color.a;  // the label's fade applies to its marked words too
-    drawFill(layer.tex.texture, fill);
+    Quad letters = q;
+    letters.texture = layer.tex.texture;
+    letters.color = fill;
+    letters.halo = 0;
+    painter_.Draw(letters);
   }
 }
 

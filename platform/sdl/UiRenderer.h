@@ -41,6 +41,9 @@ class UiRenderer {
 
   // Draws every canvas of world over a viewport of width × height pixels.
   void Draw(engine::World& world, int width, int height);
+  // Records the canvases as Draw does into a painter pass the caller ends (and may first draw
+  // under, unless the pass hides the viewport).
+  void Record(engine::World& world, int width, int height);
   // Widgets drawn in the last Draw (for tests and the debug readout).
   int drawnWidgets() const { return drawn_; }
 

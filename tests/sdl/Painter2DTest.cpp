@@ -136,3 +136,86 @@ TEST_F(PainterFixture, UnusedTextTexturesAreFreedAfterTheirFrames) {
   }
   EXPECT_EQ(text.size(), 1u) << "\"b\" was not drawn for three frames";
 }
+
+TEST_F(PainterFixture, AHaloMatchesItsEightLayersUnderTheLetters) {
+  sdl::TextCache text;
+  ASSERT_TRUE(text.ok());
+  const sdl::TextTexture& t = text.Get("Ag", 36, 0, sdl::TextAlign::Left);
+  ASSERT_NE(t.texture, 0u);
+  Quad letters;
+  letters.min = {30.3f, 25.6f};
+  letters.max = {letters.min.x + t.width, letters.min.y + t.height};
+  letters.texture = t.texture;
+  letters.color = {1, 0.8f, 0.1f, 0.9f};
+  const engine::Color haloColor{0, 0, 0.3f, 0.5f};
+  const float d = 2.2f;
+  auto paint = [&](bool oneQuad) {
+    Clear(0.4f, 0.6f, 0.4f);
+    sdl::Painter2D painter;
+    painter.Begin(width, height);
+    if (oneQuad) {
+      Quad q = letters;
+      q.halo = d;
+      q.haloColor = haloColor;
+      painter.Draw(q);
+    } else {
+      for (const auto [dx, dy] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}, {0.7f, 0.7f},
+                                  {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}}) {
+        Quad layer = letters;
+        layer.min += engine::Vector2{dx * d, dy * d};
+        layer.max += engine::Vector2{dx * d, dy * d};
+        layer.color = haloColor;
+        painter.Draw(layer);
+      }
+      painter.Draw(letters);
+    }
+    painter.End();
+    return Read();
+  };
+  const sdl::Image layered = paint(false), halo = paint(true);
+  int worst = 0, haloOnly = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t *a = At(layered, x, y), *b = At(halo, x, y);
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(a[k] - b[k]));
+      const bool outside = x < letters.min.x || x >= letters.max.x || y < letters.min.y || y >= letters.max.y;
+      haloOnly += outside && !IsColor(b, 102, 153, 102, 4);
+    }
+  EXPECT_LE(worst, 3) << "one quad blends as the nine did";
+  EXPECT_GT(haloOnly, 0) << "the halo reaches outside the letters' place";
+}
+
+TEST_F(PainterFixture, QuadsUnderOneThatHidesTheViewportAreNotPainted) {
+  struct Case {
+    const char* name;
+    void (*change)(Quad&);
+    bool hides;
+  } cases[] = {
+      {"opaque rectangle over the viewport", [](Quad&) {}, true},
+      {"reaching past the viewport", [](Quad& q) { q.min = {-5, -5}, q.max = {300, 300}; }, true},
+      {"opaque texture", [](Quad& q) { q.texture = 1, q.textureIsOpaque = true; }, true},
+      {"texture with see-through texels", [](Quad& q) { q.texture = 1; }, false},
+      {"translucent", [](Quad& q) { q.color.a = 0.99f; }, false},
+      {"rounded corners", [](Quad& q) { q.shape = sdl::Shape::RoundedRect, q.cornerRadius = 4; }, false},
+      {"part filled", [](Quad& q) { q.fill = FillMask::Horizontal, q.fillAmount = 0.5f; }, false},
+      {"turned", [](Quad& q) { q.rotation = 90; }, false},
+      {"one pixel short", [](Quad& q) { q.max.x = 199; }, false},
+  };
+  for (const Case& c : cases) {
+    sdl::Painter2D painter;
+    painter.Begin(width, height);
+    Quad under = Red();
+    under.min = {10, 10}, under.max = {20, 20};
+    painter.Draw(under);
+    Quad cover = Red();
+    cover.color = {0, 0, 1, 1};
+    c.change(cover);
+    painter.Draw(cover);
+    Quad over = under;
+    painter.Draw(over);
+    EXPECT_EQ(painter.HidesViewport(), c.hides) << c.name;
+    const double coverPixels = static_cast<double>(cover.max.x - cover.min.x) * (cover.max.y - cover.min.y);
+    painter.End();
+    EXPECT_DOUBLE_EQ(painter.paintedPixels(), coverPixels + 100 + (c.hides ? 0 : 100)) << c.name;
+  }
+}

@@ -6,6 +6,7 @@
 
 #include "GlFixture.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ImageDecoder.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/VideoPlayer.h"
@@ -99,4 +100,36 @@ TEST_F(PictureFixture, AVideoFrameIsDrawnAndTheNextFrameReplacesIt) {
   for (int i = 0; i < 59; ++i) world->Step(1.0 / 60);
   const sdl::Image later = Frame();  // one second on
   EXPECT_GT(ballX(later), x0 + 60) << "a later frame shows the ball further right";
+}
+
+TEST_F(PictureFixture, OnlyAnOpaquePictureOverTheWholeWindowHidesTheScene) {
+  Camera& camera = GameObject::Create("Main Camera").AddComponent<Camera>();
+  camera.clearFlags = CameraClearFlags::SolidColor;
+  camera.backgroundColor = {1, 0, 0, 1};
+  struct Case {
+    const char* name;
+    std::uint8_t alpha;
+    Vector2 size;
+    bool hidden;
+  } cases[] = {
+      {"opaque, whole window", 255, {360, 640}, true},
+      {"one texel short of opaque", 254, {360, 640}, false},
+      {"opaque, one pixel short of the window", 255, {359, 640}, false},
+  };
+  for (const Case& c : cases) {
+    auto picture = std::make_shared<Texture2D>();
+    std::vector<std::uint8_t> rgba(4 * 4 * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = 255, rgba[i + 3] = 255;  // green
+    rgba[3] = c.alpha;
+    picture->SetPixels(4, 4, std::move(rgba));
+    RawImage& raw = Raw({0, 0}, c.size);
+    raw.picture = picture;
+    const sdl::Image img = Frame();
+    EXPECT_EQ(view->sceneDrawn(), !c.hidden) << c.name;
+    EXPECT_TRUE(IsColor(At(img, 180, 320), 0, 255, 0)) << c.name << ": the picture shows";
+    raw.gameObject().SetActive(false);
+  }
+  const sdl::Image img = Frame();
+  EXPECT_TRUE(view->sceneDrawn());
+  EXPECT_TRUE(IsColor(At(img, 180, 320), 255, 0, 0)) << "the scene shows again once the picture is gone";
 }
