@@ -339,6 +339,22 @@ void PelkoAds::DestroyAd(AdTypes adType) {
   }
 }
 
+namespace {
+template <class E, class M> void MoveSubscriptions(E& event, PelkoAds& from, PelkoAds& to, M method) {
+  for (int n = event.Count(&from, method); n > 0; --n) {
+    event.Remove(&from, method);
+    event.Add(&to, method);
+  }
+}
+}  // namespace
+
+void PelkoAds::TakeOverParkedRequests(PelkoAds& older) {
+  MoveSubscriptions(OnPelkoAdsLoaded, older, *this, &PelkoAds::ShowIcon);
+  MoveSubscriptions(OnPelkoAdsLoaded, older, *this, &PelkoAds::ShowBanner);
+  MoveSubscriptions(OnPelkoAdsLoaded, older, *this, &PelkoAds::ShowNativeAd);
+  MoveSubscriptions(OnPelkoAdsVideoLoaded, older, *this, &PelkoAds::ShowVideo);
+}
+
 // [creatives] ----------------------------------------------------------------------------------
 
 std::shared_ptr<engine::Texture2D> PelkoAds::Picture(const CrossPromoURL& entry) {

@@ -93,6 +93,9 @@ class PelkoAds : public engine::Component {
   void ShowVideoWithPosition(float PosX, float PosY);
   // Destroys every view of adType and withdraws one waiting show request of it.
   void DestroyAd(Shared::AdTypes adType);
+  // Moves the show requests waiting on older (a component the controller is about to retire)
+  // to this one, so they run when this catalogue is ready and DestroyAd here withdraws them.
+  void TakeOverParkedRequests(PelkoAds& older);
 
   // --- Creatives -----------------------------------------------------------------------------
   // The first icon of projectID, decoding in the background (null when it has none).

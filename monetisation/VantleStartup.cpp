@@ -35,6 +35,8 @@ template <class T> void Retire(engine::Ref<T>& ref) {
 }  // namespace
 
 void Vantle::Initialize() {
+  // A controller that is going away (the game quits) takes no new components.
+  if (gameObject().IsPendingDestroy()) return;
   engine::Trace::Emit("vantle", {{"call", "Initialize"}});
   if (passesInFlight_ >= kMaxPassesInFlight) {
     SharedUtils::ShowWarning_VT("Mediation start-up is already running; this request waits for it.");
@@ -136,8 +138,9 @@ void Vantle::InitializeMediation() {
 
 void Vantle::StartCrosspromo() {
   SharedUtils::ShowMessage_VT("Initializing Crosspromo!");
-  Retire(_PelkoAds);
   PelkoAds::PelkoAds& ads = gameObject().AddComponent<PelkoAds::PelkoAds>();
+  if (_PelkoAds) ads.TakeOverParkedRequests(*_PelkoAds);
+  Retire(_PelkoAds);
   _PelkoAds = &ads;
   ads.PelkoAdsInit();
 }

@@ -62,6 +62,14 @@ class Event {
     if (--invoking_ == 0) Compact();
   }
 
+  // Subscriptions of this (object, method) pair still in force.
+  template <class T>
+  int Count(const T* object, void (T::*method)(Args...)) const {
+    const MethodKey key = KeyOf(method);
+    int n = 0;
+    for (const auto& s : subs_) n += s->removed == kNever && s->object == object && s->key == key;
+    return n;
+  }
   int Count() const {
     int n = 0;
     for (const auto& s : subs_) n += s->removed == kNever;

@@ -108,6 +108,9 @@ std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* u
   return n;
 }
 
+long g_lowSpeedBytesPerSecond = WebRequest::DefaultLowSpeedBytesPerSecond;
+long g_lowSpeedSeconds = WebRequest::DefaultLowSpeedSeconds;
+
 long Millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000 + 0.5) : 0; }
 
 }  // namespace
@@ -173,8 +176,8 @@ void WebRequest::Transfer::Start() {
   }
   if (fd >= 0) {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 20L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, g_lowSpeedBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, g_lowSpeedSeconds);
   } else {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToMemory);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(totalSeconds));
@@ -281,6 +284,11 @@ void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { t_->maxBytes = bytes; }
 void WebRequest::SetTimeouts(double connectSeconds, double totalSeconds) {
   t_->connectSeconds = connectSeconds;
   t_->totalSeconds = totalSeconds;
+}
+
+void WebRequest::SetDownloadLowSpeedAbort(long bytesPerSecond, long seconds) {
+  g_lowSpeedBytesPerSecond = std::max(1L, bytesPerSecond);
+  g_lowSpeedSeconds = std::max(1L, seconds);
 }
 
 void WebRequest::Step() {

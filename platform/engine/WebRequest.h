@@ -16,7 +16,8 @@
 // (status 400 or above; its body is still readable), or an answer. Both errors set HasError()
 // and error(). No retries; TLS peers are verified; only http and https are spoken.
 // Defaults: connect time-out 10 s; answers into memory: 30 s in all and at most
-// maxAnswerBytes; file downloads: no total limit, aborted when slower than 1 KB/s for 20 s.
+// maxAnswerBytes; file downloads: no total limit, aborted when slower than 1 KB/s for 20 s
+// (SetDownloadLowSpeedAbort).
 //
 // Ownership: the request object owns its transfer. Destroying it (or the routine frame that holds
 // it, or the component that owns that routine) cancels the transfer at once; nothing is called
@@ -51,6 +52,8 @@ class WebRequest {
   enum class Result { InProgress, Success, ConnectionError, ProtocolError };
 
   static constexpr std::size_t DefaultMaxAnswerBytes = 4u << 20;
+  static constexpr long DefaultLowSpeedBytesPerSecond = 1024;
+  static constexpr long DefaultLowSpeedSeconds = 20;
 
   // Built, not yet sent.
   static WebRequest Post(std::string url, const WWWForm& form);
@@ -82,6 +85,9 @@ class WebRequest {
   void SetMaxAnswerBytes(std::size_t bytes);
   // Before Send: time-outs in seconds (0: none).
   void SetTimeouts(double connectSeconds, double totalSeconds);
+  // File downloads sent from now on are aborted when they move fewer than bytesPerSecond for
+  // `seconds` whole seconds (a server that stalls mid-file). Both at least 1.
+  static void SetDownloadLowSpeedAbort(long bytesPerSecond, long seconds);
 
   // Every transfer in flight advances; finished ones are completed (the engine calls this once a
   // frame).

@@ -131,6 +131,20 @@ TEST_F(HouseAdsTest, APictureThatDoesNotDecodeIsPassedOverFromThenOn) {
   EXPECT_EQ(ads->currentIcon, 3) << "0 is skipped: 3, 5, 3";
 }
 
+TEST_F(HouseAdsTest, AClipThatDoesNotDecodeEndsAtOnceAndIsPassedOverFromThenOn) {
+  Catalogue({Url("Bubble Burst", 12, 4, "video.mp4"), Url("Tile Tower", 17, 4, "video.mp4")});
+  kittest::WriteFile(persistent / "12" / "video.mp4", std::string(4096, 'x'));
+  ads->ShowVideo();
+  EXPECT_EQ(ads->currentVideo, 0);
+  Frames(2);  // it fails to open and ends as if finished: the next video plays
+  EXPECT_EQ(ads->currentVideo, 1);
+  Frames(3 * 60 + 2);  // the good clip ends; the broken one is not tried again
+  EXPECT_EQ(trace.Names("VIDEO", "displayed"), (std::vector<std::string>{"Bubble Burst", "Tile Tower", "Tile Tower"}));
+  ASSERT_NE(ads->videoPrefab.get(), nullptr);
+  EXPECT_TRUE(ads->videoPrefab->player->isPlaying());
+  EXPECT_EQ(Count<PelkoAdsVideo>(*world), 1);
+}
+
 TEST_F(HouseAdsTest, PromoTextsAreDrawnAtRandomForEveryShow) {
   Catalogue(Six());
   ads->crossPromoData.emplace_back(12).PromoMessage = {"Pop them all", "Bubbles!", "Free to play"};

@@ -1,6 +1,8 @@
 // The catalogue sync against a product server on loopback: what is asked, what lands in the data
 // folder, what is never touched, and how each failure ends.
 #include "HouseAdsSupport.h"
+#include "monetisation/VTSettings.h"
+#include "tests/kit/ProductServerProcess.h"
 
 using namespace houseadstest;
 using PelkoInteractive::Shared::Brands;
@@ -167,4 +169,102 @@ TEST_F(SyncTest, ACreativeThatFailsIsSkippedAndTheCatalogueStillBecomesReady) {
   for (const auto& l : log.lines) failed += l.text.rfind("Strova: Ads download Failed.", 0) == 0;
   EXPECT_EQ(failed, 4);
   EXPECT_EQ(server.Downloads(), (std::vector<std::string>{"12/icon.png", "12/interstitial.png", "12/absent.png"}));
+}
+
+TEST_F(SyncTest, ADataFolderThatCannotBeWrittenCostsTheCreativesButNotTheSync) {
+  server.projectAnswer = kIds + "\n" + kTexts;
+  server.creativeList = List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png")});
+  // Under a regular file nothing can be made or written, even by root (whom permissions do not stop).
+  const fs::path blocker = persistent / "blocker";
+  kittest::WriteFile(blocker, "a file, not a folder");
+  engine::Application::SetPersistentDataPath(blocker / "data");
+  ads->ShowIcon();
+  Sync(*ads);
+  ASSERT_TRUE(ads->FetchCompleted);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_TRUE(server.Downloads().empty()) << "nothing is asked for that could not be kept";
+  int failed = 0;
+  for (const auto& l : log.lines) failed += l.text.rfind("Strova: Ads download Failed.", 0) == 0;
+  EXPECT_EQ(failed, 2);
+  ads->ShowInterstitial();
+  Frames(2);
+  EXPECT_EQ(ads->currentIcon, -1) << "with no creative on disk nothing is shown";
+  EXPECT_EQ(ads->currentInterstitial, -1);
+  engine::Application::SetPersistentDataPath(persistent);
+}
+
+// Each start-up pass of the controller replaces its house-ads component; show requests parked on
+// the one it retires are served by the new one once its catalogue is ready.
+TEST_F(SyncTest, RequestsParkedOnARetiredComponentAreServedByItsSuccessor) {
+  server.projectAnswer = kIds + "\n" + kTexts;
+  server.creativeList = List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
+                              Entry("Tile Tower", 17, 1, "17/icon.png"), Entry("Tile Tower", 17, 2, "17/interstitial.png"),
+                              Entry("Bubble Burst", 12, 4, "12/video.mp4")});
+  auto& vantle = *PelkoInteractive::Vantle::Vantle::Instance();
+  vantle.ShowCrosspromoIcon();
+  vantle.ShowCrosspromoIcon();
+  vantle.ShowCrosspromoBanner();
+  vantle.ShowCrosspromoVideo();
+  PelkoInteractive::Vantle::VTSettings::Instance().MEDKEY_Google.clear();  // a pass without the SDK
+  vantle.InitializeMediation();
+  PelkoAds* next = vantle._PelkoAds.get();
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next, ads);
+  vantle.HideCrosspromoBanner();  // withdrawal reaches a request that moved over
+  ASSERT_TRUE(RunUntil([&] { return next->FetchCompleted; }));
+  Frames(2);
+  EXPECT_EQ(next->currentIcon, 2) << "both waiting icons ran: the entries at 0, then 2";
+  EXPECT_EQ(next->currentBanner, -1);
+  EXPECT_EQ(next->currentVideo, 4);
+  std::vector<PelkoInteractive::PelkoAds::PelkoAdsIcon*> icons;
+  world->FindObjectsOfType(icons);
+  EXPECT_EQ(icons.size(), 1u);
+
+  // Subscriptions stay: the next pass's component serves them again, unless withdrawn.
+  vantle.HideCrosspromoIcon();
+  Frames(1);
+  vantle.InitializeMediation();
+  PelkoAds* third = vantle._PelkoAds.get();
+  ASSERT_TRUE(RunUntil([&] { return third->FetchCompleted; }));
+  EXPECT_EQ(third->currentIcon, 0) << "one of the two icons was withdrawn";
+  EXPECT_EQ(third->currentVideo, 4);
+}
+
+namespace {
+// Shortens the download low-speed abort while it lives.
+struct QuickLowSpeedAbort {
+  QuickLowSpeedAbort() { engine::WebRequest::SetDownloadLowSpeedAbort(64 << 10, 1); }
+  ~QuickLowSpeedAbort() {
+    engine::WebRequest::SetDownloadLowSpeedAbort(engine::WebRequest::DefaultLowSpeedBytesPerSecond,
+                                                 engine::WebRequest::DefaultLowSpeedSeconds);
+  }
+};
+}  // namespace
+
+TEST_F(HouseAdsTest, ACreativeThatStallsMidFileIsAbortedAndTheSyncGoesOn) {
+  const QuickLowSpeedAbort quick;
+  const fs::path sample = fs::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data";
+  kittest::ProductServerProcess server(sample, {"--ads", kCreatives.string(), "--fault", "/pelkoads/ads/17/interstitial.png=stall"});
+  const kittest::ServerOption option(server.url());
+  SharedUtils::ProjectID = 12;
+  SharedUtils::Signature = ReadBytes(sample / "12" / "signature");
+  while (!SharedUtils::Signature.empty() && SharedUtils::Signature.back() == '\n') SharedUtils::Signature.pop_back();
+  ads->ShowIcon();
+  ads->PelkoAdsInit();
+  ASSERT_TRUE(RunUntil([&] { return ads->FetchCompleted; }));
+  Frames(2);
+  int failed = 0;
+  for (const auto& l : log.lines) failed += l.text.rfind("Strova: Ads download Failed.", 0) == 0;
+  EXPECT_EQ(failed, 1);
+  for (const char* kept : {"17/icon.png", "17/video.mp4", "23/icon.png", "23/interstitial.png"})
+    EXPECT_EQ(ReadBytes(persistent / kept), ReadBytes(kCreatives / kept)) << kept;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(persistent / "17")) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"icon.png", "video.mp4"})) << "no half creative, under any name";
+
+  // The game goes on: the waiting icon is up, and an interstitial passes over the missing creative.
+  EXPECT_EQ(trace.Names("ICON", "displayed"), std::vector<std::string>{"Bubbles"});
+  ads->ShowInterstitial();
+  EXPECT_EQ(trace.Names("INTERSTITIAL", "displayed"), std::vector<std::string>{"Plate Stack"});
 }

@@ -123,3 +123,17 @@ TEST_F(VantleTest, AnEmptyKeyLeavesTheSdkAloneButStartsHouseAdsAndAnalytics) {
   EXPECT_TRUE(VT()._GameAnalytics);
   EXPECT_TRUE(sdk::DesktopAnalyticsSdk()->initialized());
 }
+
+// The menu's farewell calls (hide the house icon and video) reach the controller while the game
+// quits; without a key they ask for another start-up pass, which must not add components to the
+// departing controller.
+TEST_F(VantleTest, QuittingBeforeAKeyWasFoundStartsNoPassOnTheDepartingController) {
+  Vantle::VTSettings::Instance().MEDKEY_Google.clear();
+  VT().InitializeMediation();
+  BuildPanels();
+  Run(2);
+  ASSERT_FALSE(VT().IsInitialized);
+  ASSERT_TRUE(menu->gameObject().activeInHierarchy());
+  world.reset();
+  for (const auto& l : log.lines) EXPECT_EQ(l.text.find("Error in"), std::string::npos) << l.text;
+}

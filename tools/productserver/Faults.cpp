@@ -35,10 +35,12 @@ bool Faults::Add(std::string_view path, std::string_view faults, std::string* er
       fault.garbage = true;
     } else if (name == "close" && arg.empty()) {
       fault.close = true;
+    } else if (name == "stall" && arg.empty()) {
+      fault.stall = true;
     } else if (name == "hang" && arg.empty()) {
       fault.hang = true;
     } else {
-      *error = "'" + std::string(item) + "' is no fault (delay:MS, status:CODE, size:BYTES, garbage, close, hang)";
+      *error = "'" + std::string(item) + "' is no fault (delay:MS, status:CODE, size:BYTES, garbage, close, stall, hang)";
       return false;
     }
     if (comma == std::string_view::npos) break;

@@ -7,6 +7,7 @@
 //   garbage      a body that is no JSON at all
 //   size:BYTES   a body of that many bytes ('x')
 //   close        close the connection halfway through the body
+//   stall        send half the body, then nothing more (until the server stops)
 //   hang         never answer (until the server stops)
 // From the command line: --fault "/tsk/fetchproject.php=delay:500,status:503"; from a file
 // (--faults FILE): one rule a line, "path faults", '#' starts a comment line.
@@ -23,6 +24,7 @@ struct Fault {
   bool garbage = false;
   long long size = -1;  // -1: the normal body
   bool close = false;
+  bool stall = false;
   bool hang = false;
 };
 

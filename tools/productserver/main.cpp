@@ -70,6 +70,7 @@ std::string Describe(const Fault& f) {
   if (f.size >= 0) add("size:" + std::to_string(f.size));
   if (f.garbage) add("garbage");
   if (f.close) add("close");
+  if (f.stall) add("stall");
   if (f.hang) add("hang");
   return s;
 }
@@ -87,13 +88,14 @@ void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& 
     if (fault->status) answer.status = fault->status;
     if (fault->garbage) answer.body = "<html>\x01\x02 not json {{{\n]]]";
     if (fault->size >= 0) answer.body.assign(static_cast<std::size_t>(fault->size), 'x');
-    if (fault->close) {
+    if (fault->close || fault->stall) {
       auto body = std::make_shared<std::string>(std::move(answer.body));
       if (body->size() < 2) body->assign(64, 'x');
       res.status = answer.status;
       res.set_content_provider(body->size(), contentType,
-                               [body](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               [body, stall = fault->stall, &shutdown](std::size_t, std::size_t, httplib::DataSink& sink) {
                                  sink.write(body->data(), body->size() / 2);
+                                 if (stall) shutdown.WaitUntilStopping();
                                  return false;  // drops the connection halfway
                                });
       return;
