@@ -4,14 +4,16 @@
 # make server set up, build, and run the local product server on 127.0.0.1:$(PORT) with the sample data
 # make sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz      build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
+# make report    the bot policies play REPORT_SECONDS of game time each; writes and prints build/report/report.html
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PORT ?= 8080
+REPORT_SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench server sanitize fuzz clean
+.PHONY: all deps configure build run test bench server report sanitize fuzz clean
 all: build
 
 deps:
@@ -39,6 +41,9 @@ bench: build
 
 server: build
 	@./$(BUILD)/suds-product-server --host 127.0.0.1 --port $(PORT) $(ARGS)
+
+report: build
+	@bash tools/report/make-report.sh $(BUILD) $(REPORT_SECONDS)
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDS_SANITIZE=ON >/dev/null
