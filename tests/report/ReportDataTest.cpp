@@ -142,6 +142,7 @@ TEST_F(ReportInputs, AnalyticsFilesGiveTheFunnelAndTheHouseAdsAndTracesTheRest) 
   EXPECT_EQ(hold.won, 2);
   EXPECT_EQ(hold.falls, 1);
   EXPECT_EQ(hold.topLevel, 2);
+  EXPECT_EQ(hold.attempts, (std::map<long long, int>{{1, 1}, {2, 2}}));
 }
 
 TEST_F(ReportInputs, WithoutAnalyticsFilesTheTracesGiveTheFunnelAndEachNamedRunItsWinRate) {

@@ -64,7 +64,7 @@ report::ReportData Fixture() {
   d.levelSeconds = {{1, report::SpreadOf({8, 12})}};
   d.networkAds = {{"LevelComplete", "interstitial", 5, 1}};
   d.houseAds = {{"ICON", hostile, 3, 0}};
-  d.policies = {{"skilled", 4, 3, 1, 2, true}, {hostile, 2, 0, 0, 1, false}};
+  d.policies = {{"skilled", 4, 3, 1, 2, {{1, 1}, {2, 3}}, true}, {hostile, 2, 0, 0, 1, {{1, 2}}, false}};
   return d;
 }
 
@@ -74,8 +74,8 @@ TEST(ReportPage, IsWellFormedAndEscapesWhatCameFromTheInputs) {
   EXPECT_EQ(page.errors, "");
   EXPECT_TRUE(page.Select("//h:script | //s:script").empty());
   EXPECT_EQ(page.Select("/h:html/h:head/h:title"), std::vector<std::string>{"Night <build> & co"});
-  // Funnel, win rates, cleanliness, time, network ads, house ads.
-  EXPECT_EQ(page.Select("//s:svg").size(), 6u);
+  // Funnel, win rates, attempts per level, cleanliness, time, network ads, house ads.
+  EXPECT_EQ(page.Select("//s:svg").size(), 7u);
   EXPECT_TRUE(page.Select("//h:p[@class='nodata']").empty());
   EXPECT_TRUE(Contains(page.Select("//h:td"), "<script>alert(\"x\")</script> & 'Co'"));
   EXPECT_TRUE(Contains(page.Select("//s:text"), "<script>alert(\"x\")</script> & 'Co'"));
@@ -87,7 +87,8 @@ TEST(ReportPage, ChartsCarryTheFixturesNumbers) {
   const std::vector<std::string> tips = page.Select("//s:rect/s:title");
   for (const char* expected : {"level 1: 4 started", "level 1: 3 completed", "level 1: 2 failed", "level 2: 0 failed",
                                "skilled: 75% won", "LevelComplete · interstitial: 5 shown",
-                               "LevelComplete · interstitial: 1 clicked"}) {
+                               "LevelComplete · interstitial: 1 clicked", "level 2: 3 skilled",
+                               "level 2: 0 <script>"}) {
     EXPECT_TRUE(Contains(tips, expected)) << expected;
   }
   EXPECT_TRUE(Contains(page.Select("//s:g/s:title"),

@@ -170,6 +170,7 @@ class Collector {
     c.started.insert(player);
     ++c.starts;
     policy.topLevel = std::max(policy.topLevel, level);
+    ++policy.attempts[level];
   }
 
   static void End(FunnelTally& funnel, long long level, bool won, std::size_t player, PolicyRow& policy) {

@@ -53,6 +53,7 @@ struct PolicyRow {
   std::string name;
   int ended = 0, won = 0, falls = 0;
   long long topLevel = 0;  // highest level started
+  std::map<long long, int> attempts;  // starts of each level
   bool fromTrace = false;
 };
 

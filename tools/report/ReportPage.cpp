@@ -1,7 +1,9 @@
 #include "tools/report/ReportPage.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
+#include <set>
 
 #include "tools/report/Svg.h"
 
@@ -155,7 +157,33 @@ std::string Policies(const ReportData& data) {
     if (p.fromTrace) note += " · " + std::to_string(p.falls) + (p.falls == 1 ? " fall" : " falls");
     chart.notes.push_back(note);
   }
-  return out + Figure(DrawRows(chart));
+  out += Figure(DrawRows(chart));
+
+  // The difficulty curve as the bots meet it: a level that takes a policy many attempts is hard
+  // for that way of playing.
+  static constexpr const char* kPalette[] = {"#4e79a7", "#e15759", "#f28e2b", "#59a14f", "#b07aa1", "#76b7b2",
+                                             "#edc948", "#9c755f"};
+  std::set<long long> levels;
+  for (const PolicyRow& p : data.policies) {
+    for (const auto& entry : p.attempts) levels.insert(entry.first);
+  }
+  if (levels.empty()) return out;
+  BarChart attempts;
+  attempts.caption = "Attempts per level, per named run";
+  attempts.categoryAxis = "level";
+  attempts.valueAxis = "attempts";
+  for (long long level : levels) attempts.categories.push_back(std::to_string(level));
+  for (std::size_t i = 0; i < data.policies.size(); ++i) {
+    const PolicyRow& p = data.policies[i];
+    Series& s = attempts.series.emplace_back(Series{p.name, kPalette[i % std::size(kPalette)], {}});
+    for (long long level : levels) {
+      const auto it = p.attempts.find(level);
+      s.values.push_back(it == p.attempts.end() ? 0 : it->second);
+    }
+  }
+  out += Tag("p", "Attempts per level by each named run: where a bar rises, that level is hard for that way of playing.",
+             "note");
+  return out + Figure(DrawColumns(attempts));
 }
 
 std::string Boxes(const char* id, const std::string& heading, const std::string& note, const std::vector<LevelSpread>& levels,
