@@ -47,7 +47,8 @@ void WriteTwoPlayers(ReportInputs& t) {
               Design("s2", "PelkoAds:Clicked:Google:ICON:Foo: The Game") + Design("s2", "Other:Event") +
               R"({"time":"2026-12-24T10:00:01.000Z","sess)");
   t.Write("b/analytics.jsonl", Progression("s3", "Start", R"(["1"])") + Progression("s3", "Fail", R"(["1"])") +
-                                   R"({"time":"2026-12-24T10:00:01.000Z","session":"s3","kind":"progre)" "\n" +
+                                   R"({"time":"2026-12-24T10:00:01.000Z","session":"s3","kind":"progre)"
+                                   "\n" +
                                    Progression("s4", "Start", R"(["1"])") + Progression("s4", "Complete", R"(["1"])") +
                                    Design("s4", "PelkoAds:Displayed:Google:VIDEO:Bar"));
 }
@@ -77,8 +78,8 @@ const char* kBotTrace = R"({"t":0,"frame":0,"kind":"scene","name":"SplashScreen"
 TEST_F(ReportInputs, AnalyticsFilesGiveTheFunnelAndTheHouseAdsAndTracesTheRest) {
   WriteTwoPlayers(*this);
   const std::string trace = Write("hold.jsonl", kBotTrace);
-  const report::ReportData d = report::ReadReport(
-      {{(dir / "a").string(), ""}, {(dir / "b").string(), ""}, {trace, "hold"}});
+  const report::ReportData d =
+      report::ReadReport({{(dir / "a").string(), ""}, {(dir / "b").string(), ""}, {trace, "hold"}});
 
   ASSERT_EQ(d.inputs.size(), 3u);
   EXPECT_EQ(d.inputs[0].kind, InputKind::Analytics);
@@ -199,16 +200,28 @@ TEST_F(ReportInputs, UnreadableInputIsNamedWithItsFileAndLine) {
   };
   const Case cases[] = {
       {ok + "not json\n" + ok, ":2: not a JSON line"},
-      {ok + "{\"a\":1}x\n", ":2: not a JSON line"},     // garbage after an object is no cut-off write
-      {ok + "\"{\\\"time\n", ":2: not a JSON line"},    // nor is a cut-off string
+      {ok + "{\"a\":1}x\n", ":2: not a JSON line"},   // garbage after an object is no cut-off write
+      {ok + "\"{\\\"time\n", ":2: not a JSON line"},  // nor is a cut-off string
       {ok + "[1,2]\n", ":2: not a JSON object"},
       {"{\"a\":1}\n", ":1: neither an analytics line"},
-      {ok + R"({"session":"s1","kind":"progression","status":"Start","levels":3})" "\n", ":2: \"levels\" is not a list"},
-      {ok + R"({"session":"s1","kind":"progression","status":"Begun","levels":["1"]})" "\n", ":2: unknown status \"Begun\""},
-      {ok + R"({"kind":"progression","status":"Start","levels":["1"]})" "\n", ":2: no \"session\""},
-      {R"({"t":0,"frame":0,"kind":"level_end","level":"3","cleanliness":1,"won":true})" "\n", ":1: \"level\" is not an integer"},
-      {R"({"t":0,"frame":0,"kind":"level_end","level":3,"won":true})" "\n", ":1: no \"cleanliness\""},
-      {R"({"t":0,"frame":0,"kind":"house_ad","view":"ICON","event":"displayed","name":7})" "\n", ":1: \"name\" is not a string"},
+      {ok + R"({"session":"s1","kind":"progression","status":"Start","levels":3})"
+            "\n",
+       ":2: \"levels\" is not a list"},
+      {ok + R"({"session":"s1","kind":"progression","status":"Begun","levels":["1"]})"
+            "\n",
+       ":2: unknown status \"Begun\""},
+      {ok + R"({"kind":"progression","status":"Start","levels":["1"]})"
+            "\n",
+       ":2: no \"session\""},
+      {R"({"t":0,"frame":0,"kind":"level_end","level":"3","cleanliness":1,"won":true})"
+       "\n",
+       ":1: \"level\" is not an integer"},
+      {R"({"t":0,"frame":0,"kind":"level_end","level":3,"won":true})"
+       "\n",
+       ":1: no \"cleanliness\""},
+      {R"({"t":0,"frame":0,"kind":"house_ad","view":"ICON","event":"displayed","name":7})"
+       "\n",
+       ":1: \"name\" is not a string"},
   };
   for (const Case& c : cases) {
     const std::string path = Write("bad.jsonl", c.text);

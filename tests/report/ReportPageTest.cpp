@@ -85,10 +85,10 @@ TEST(ReportPage, ChartsCarryTheFixturesNumbers) {
   const XmlPage page(report::RenderPage(Fixture()));
   ASSERT_TRUE(page.doc) << page.errors;
   const std::vector<std::string> tips = page.Select("//s:rect/s:title");
-  for (const char* expected : {"level 1: 4 started", "level 1: 3 completed", "level 1: 2 failed", "level 2: 0 failed",
-                               "skilled: 75% won", "LevelComplete · interstitial: 5 shown",
-                               "LevelComplete · interstitial: 1 clicked", "level 2: 3 skilled",
-                               "level 2: 0 <script>"}) {
+  for (const char* expected :
+       {"level 1: 4 started", "level 1: 3 completed", "level 1: 2 failed", "level 2: 0 failed", "skilled: 75% won",
+        "LevelComplete · interstitial: 5 shown", "LevelComplete · interstitial: 1 clicked", "level 2: 3 skilled",
+        "level 2: 0 <script>"}) {
     EXPECT_TRUE(Contains(tips, expected)) << expected;
   }
   EXPECT_TRUE(Contains(page.Select("//s:g/s:title"),

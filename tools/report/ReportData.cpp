@@ -54,7 +54,8 @@ struct PolicyTally {
 // A one-level progression path names the level in decimal; other paths ("GamePlay", 3) repeat
 // a start under the scene's name and are not counted again.
 std::optional<long long> LevelOf(const nlohmann::json& levels, const LinePlace& at) {
-  if (!levels.is_array() || levels.empty() || levels.size() > 2) at.Fail("\"levels\" is not a list of one or two names");
+  if (!levels.is_array() || levels.empty() || levels.size() > 2)
+    at.Fail("\"levels\" is not a list of one or two names");
   for (const nlohmann::json& name : levels) {
     if (!name.is_string()) at.Fail("\"levels\" holds a name that is not a string");
   }
@@ -109,7 +110,8 @@ class Collector {
 
   ReportData Finish() {
     auto given = [&](InputKind kind) {
-      return std::any_of(data_.inputs.begin(), data_.inputs.end(), [&](const InputSummary& i) { return i.kind == kind; });
+      return std::any_of(data_.inputs.begin(), data_.inputs.end(),
+                         [&](const InputSummary& i) { return i.kind == kind; });
     };
     const InputKind levelSource = given(InputKind::Analytics) ? InputKind::Analytics
                                   : given(InputKind::Trace)   ? InputKind::Trace

@@ -52,7 +52,7 @@ struct AdRow {
 struct PolicyRow {
   std::string name;
   int ended = 0, won = 0, falls = 0;
-  long long topLevel = 0;  // highest level started
+  long long topLevel = 0;             // highest level started
   std::map<long long, int> attempts;  // starts of each level
   bool fromTrace = false;
 };
@@ -63,14 +63,14 @@ struct ReportData {
   std::size_t sessions = 0;
 
   InputKind funnelSource = InputKind::Empty;  // Empty: no level data at all
-  std::vector<FunnelRow> funnel;               // by level
-  std::vector<LevelSpread> cleanliness;        // 0..1, levels that ended by a fall left out
+  std::vector<FunnelRow> funnel;              // by level
+  std::vector<LevelSpread> cleanliness;       // 0..1, levels that ended by a fall left out
   std::size_t fallEndsLeftOut = 0;
-  std::vector<LevelSpread> levelSeconds;       // first press to level end, game seconds
+  std::vector<LevelSpread> levelSeconds;  // first press to level end, game seconds
 
   std::vector<AdRow> networkAds;  // per placement and format
   InputKind houseAdSource = InputKind::Empty;
-  std::vector<AdRow> houseAds;    // per view and promoted game
+  std::vector<AdRow> houseAds;  // per view and promoted game
   std::vector<PolicyRow> policies;
 };
 

@@ -51,11 +51,13 @@ std::string Figure(const std::string& svg) { return "<div class=\"figure\">\n" +
 std::string Table(const std::vector<std::string>& head, const std::vector<std::vector<std::string>>& rows,
                   std::size_t textColumns = 1) {
   std::string out = "<table>\n<tr>";
-  for (std::size_t i = 0; i < head.size(); ++i) out += std::string(i < textColumns ? "<th class=\"text\">" : "<th>") + Escape(head[i]) + "</th>";
+  for (std::size_t i = 0; i < head.size(); ++i)
+    out += std::string(i < textColumns ? "<th class=\"text\">" : "<th>") + Escape(head[i]) + "</th>";
   out += "</tr>\n";
   for (const auto& row : rows) {
     out += "<tr>";
-    for (std::size_t i = 0; i < row.size(); ++i) out += std::string(i < textColumns ? "<td class=\"text\">" : "<td>") + Escape(row[i]) + "</td>";
+    for (std::size_t i = 0; i < row.size(); ++i)
+      out += std::string(i < textColumns ? "<td class=\"text\">" : "<td>") + Escape(row[i]) + "</td>";
     out += "</tr>\n";
   }
   return out + "</table>\n";
@@ -69,9 +71,12 @@ std::string Share(int part, int whole) { return whole > 0 ? FormatPercent(static
 
 const char* SourceName(InputKind kind) {
   switch (kind) {
-    case InputKind::Analytics: return "the analytics files";
-    case InputKind::Trace: return "the traces";
-    case InputKind::Empty: break;
+    case InputKind::Analytics:
+      return "the analytics files";
+    case InputKind::Trace:
+      return "the traces";
+    case InputKind::Empty:
+      break;
   }
   return "nothing";
 }
@@ -79,7 +84,9 @@ const char* SourceName(InputKind kind) {
 std::string Inputs(const ReportData& data) {
   std::vector<std::vector<std::string>> rows;
   for (const InputSummary& input : data.inputs) {
-    const char* kind = input.kind == InputKind::Analytics ? "analytics" : input.kind == InputKind::Trace ? "trace" : "empty";
+    const char* kind = input.kind == InputKind::Analytics ? "analytics"
+                       : input.kind == InputKind::Trace   ? "trace"
+                                                          : "empty";
     rows.push_back({input.path, input.name.empty() ? "–" : input.name, kind, std::to_string(input.lines),
                     std::to_string(input.sessions), std::to_string(input.tornLines)});
   }
@@ -97,9 +104,9 @@ std::string Summary(const ReportData& data) {
   std::string text = std::to_string(data.players) + (data.players == 1 ? " player" : " players") + " · " +
                      std::to_string(data.sessions) + " analytics sessions";
   if (!data.funnel.empty()) {
-    text += " · levels " + std::to_string(data.funnel.front().level) + " to " + std::to_string(data.funnel.back().level) +
-            " · " + std::to_string(starts) + " level starts, " + std::to_string(completes) + " completed, " +
-            std::to_string(fails) + " failed";
+    text += " · levels " + std::to_string(data.funnel.front().level) + " to " +
+            std::to_string(data.funnel.back().level) + " · " + std::to_string(starts) + " level starts, " +
+            std::to_string(completes) + " completed, " + std::to_string(fails) + " failed";
   }
   std::size_t torn = 0;
   for (const InputSummary& input : data.inputs) torn += input.tornLines;
@@ -112,10 +119,11 @@ std::string Funnel(const ReportData& data) {
   if (data.funnel.empty()) {
     return out + NoData("no level was started in the inputs (give data folders or traces of runs that played)");
   }
-  out += Tag("p",
-             "Players who started, completed and failed each level (from " + std::string(SourceName(data.funnelSource)) +
-                 "); a player who failed a level and then won it counts in both. Where the blue bars drop, players stop.",
-             "note");
+  out +=
+      Tag("p",
+          "Players who started, completed and failed each level (from " + std::string(SourceName(data.funnelSource)) +
+              "); a player who failed a level and then won it counts in both. Where the blue bars drop, players stop.",
+          "note");
   BarChart chart;
   chart.caption = "Level funnel: players who started, completed and failed each level";
   chart.categoryAxis = "level";
@@ -132,9 +140,9 @@ std::string Funnel(const ReportData& data) {
                     std::to_string(r.fails), Share(r.completes, r.completes + r.fails)});
   }
   out += Figure(DrawColumns(chart));
-  return out + Details("The funnel in numbers",
-                       Table({"level", "players started", "completed", "failed", "attempts", "won", "lost", "won of ended"},
-                             rows));
+  return out + Details("The funnel in numbers", Table({"level", "players started", "completed", "failed", "attempts",
+                                                       "won", "lost", "won of ended"},
+                                                      rows));
 }
 
 std::string Policies(const ReportData& data) {
@@ -152,8 +160,8 @@ std::string Policies(const ReportData& data) {
   for (const PolicyRow& p : data.policies) {
     chart.categories.push_back(p.name);
     chart.series[0].values.push_back(p.ended > 0 ? static_cast<double>(p.won) / p.ended : 0);
-    std::string note = std::to_string(p.won) + " of " + std::to_string(p.ended) + " won · top level " +
-                       std::to_string(p.topLevel);
+    std::string note =
+        std::to_string(p.won) + " of " + std::to_string(p.ended) + " won · top level " + std::to_string(p.topLevel);
     if (p.fromTrace) note += " · " + std::to_string(p.falls) + (p.falls == 1 ? " fall" : " falls");
     chart.notes.push_back(note);
   }
@@ -161,8 +169,8 @@ std::string Policies(const ReportData& data) {
 
   // The difficulty curve as the bots meet it: a level that takes a policy many attempts is hard
   // for that way of playing.
-  static constexpr const char* kPalette[] = {"#4e79a7", "#e15759", "#f28e2b", "#59a14f", "#b07aa1", "#76b7b2",
-                                             "#edc948", "#9c755f"};
+  static constexpr const char* kPalette[] = {"#4e79a7", "#e15759", "#f28e2b", "#59a14f",
+                                             "#b07aa1", "#76b7b2", "#edc948", "#9c755f"};
   std::set<long long> levels;
   for (const PolicyRow& p : data.policies) {
     for (const auto& entry : p.attempts) levels.insert(entry.first);
@@ -181,13 +189,14 @@ std::string Policies(const ReportData& data) {
       s.values.push_back(it == p.attempts.end() ? 0 : it->second);
     }
   }
-  out += Tag("p", "Attempts per level by each named run: where a bar rises, that level is hard for that way of playing.",
-             "note");
+  out +=
+      Tag("p", "Attempts per level by each named run: where a bar rises, that level is hard for that way of playing.",
+          "note");
   return out + Figure(DrawColumns(attempts));
 }
 
-std::string Boxes(const char* id, const std::string& heading, const std::string& note, const std::vector<LevelSpread>& levels,
-                  BoxChart chart) {
+std::string Boxes(const char* id, const std::string& heading, const std::string& note,
+                  const std::vector<LevelSpread>& levels, BoxChart chart) {
   std::string out = Heading(id, heading);
   if (levels.empty()) return out + NoData("no level ended in the traces (run the game with --trace FILE)");
   out += Tag("p", note, "note");
@@ -213,7 +222,8 @@ std::string Ads(const char* id, const std::string& heading, const std::string& n
     chart.categories.push_back(ad.placement + " · " + ad.format);
     chart.series[0].values.push_back(ad.shown);
     chart.series[1].values.push_back(ad.clicked);
-    rows.push_back({ad.placement, ad.format, std::to_string(ad.shown), std::to_string(ad.clicked), Share(ad.clicked, ad.shown)});
+    rows.push_back(
+        {ad.placement, ad.format, std::to_string(ad.shown), std::to_string(ad.clicked), Share(ad.clicked, ad.shown)});
   }
   out += Figure(DrawRows(chart));
   return out + Table({placementHead, formatHead, "shown", "clicked", "clicked of shown"}, rows, 2);
@@ -224,7 +234,8 @@ std::string Ads(const char* id, const std::string& heading, const std::string& n
 std::string RenderPage(const ReportData& data, const PageOptions& options) {
   std::string out =
       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
-      "<title>" + Escape(options.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+      "<title>" +
+      Escape(options.title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   out += Tag("h1", options.title);
   if (!options.generatedAt.empty()) out += Tag("p", "Written " + options.generatedAt, "note");
   out += Summary(data) + Inputs(data);
@@ -237,7 +248,8 @@ std::string RenderPage(const ReportData& data, const PageOptions& options) {
   clean.color = kCompleted;
   clean.maxValue = 1;
   clean.format = [](double v) { return FormatPercent(v); };
-  std::string cleanNote = "Share of the plates' dirt washed off, per level end: the box spans the middle half of the runs.";
+  std::string cleanNote =
+      "Share of the plates' dirt washed off, per level end: the box spans the middle half of the runs.";
   if (data.fallEndsLeftOut > 0) {
     cleanNote += " " + std::to_string(data.fallEndsLeftOut) +
                  " level ends by a fall (cleanliness 0) are left out; they count as failed in the funnel.";
@@ -249,14 +261,18 @@ std::string RenderPage(const ReportData& data, const PageOptions& options) {
   time.valueAxis = "seconds";
   time.color = kStarted;
   time.format = [](double v) { return FormatNumber(v, v < 10 ? 1 : 0) + " s"; };
-  out += Boxes("time", "Time per level", "Game seconds from a level's first press to its end.", data.levelSeconds, time);
+  out +=
+      Boxes("time", "Time per level", "Game seconds from a level's first press to its end.", data.levelSeconds, time);
 
   out += Ads("ads", "Network ads per placement",
-             "Interstitials, banners and rewarded videos of the mediation SDK, by the placement that asked for them (from the traces).",
+             "Interstitials, banners and rewarded videos of the mediation SDK, by the placement that asked for them "
+             "(from the traces).",
              data.networkAds, "no ad was shown in the traces (run the game with --trace FILE)", "placement", "format");
-  out += Ads("house-ads", "House ads per view",
-             "House ads shown and clicked, by view and promoted game (from " + std::string(SourceName(data.houseAdSource)) + ").",
-             data.houseAds, "no house ad was shown (they need a product server: --server URL)", "view", "promoted game");
+  out +=
+      Ads("house-ads", "House ads per view",
+          "House ads shown and clicked, by view and promoted game (from " +
+              std::string(SourceName(data.houseAdSource)) + ").",
+          data.houseAds, "no house ad was shown (they need a product server: --server URL)", "view", "promoted game");
   return out + "</body>\n</html>\n";
 }
 

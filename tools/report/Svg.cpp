@@ -14,15 +14,28 @@ std::string Escape(std::string_view text) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&#39;";
+          break;
         default:
-          if (c < 0x20 && c != '\t' && c != '\n') out += kReplacement;
-          else if (c == 0x7F) out += kReplacement;
-          else out.push_back(static_cast<char>(c));
+          if (c < 0x20 && c != '\t' && c != '\n')
+            out += kReplacement;
+          else if (c == 0x7F)
+            out += kReplacement;
+          else
+            out.push_back(static_cast<char>(c));
       }
       ++i;
       continue;
@@ -98,9 +111,9 @@ double DataMax(const BarChart& chart) {
 }
 
 std::string Open(double width, double height, const std::string& caption) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" + Px(width) + "\" height=\"" +
-         Px(height) + "\" viewBox=\"0 0 " + Px(width) + " " + Px(height) + "\" " + kFont +
-         " font-size=\"12\"><title>" + Escape(caption) + "</title>\n";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" + Px(width) + "\" height=\"" + Px(height) +
+         "\" viewBox=\"0 0 " + Px(width) + " " + Px(height) + "\" " + kFont + " font-size=\"12\"><title>" +
+         Escape(caption) + "</title>\n";
 }
 
 std::string Text(double x, double y, const std::string& text, const char* anchor = "middle",
@@ -135,8 +148,8 @@ std::string Legend(double x, double y, const std::vector<std::pair<std::string, 
 
 // The value axis of a vertical chart: grid lines, tick labels and the title, from the plot's
 // bottom (y0) to its top (y0 - height).
-std::string ValueAxisLeft(double left, double right, double y0, double height, const Ticks& ticks,
-                          const Format& format, const std::string& title) {
+std::string ValueAxisLeft(double left, double right, double y0, double height, const Ticks& ticks, const Format& format,
+                          const std::string& title) {
   std::string out;
   for (double v = 0; v <= ticks.top + ticks.step / 2; v += ticks.step) {
     const double y = y0 - height * v / ticks.top;

@@ -24,7 +24,7 @@ using Format = std::function<std::string(double)>;
 
 struct Series {
   std::string name;
-  std::string color;  // CSS colour
+  std::string color;           // CSS colour
   std::vector<double> values;  // one per category
 };
 
