@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
 # Rendered frame time of the real game in a 720x1280 window under Xvfb with Mesa's software
 # renderer, during an --autoplay level: the program's own exit summary (median and 99th
-# percentile frame time, and the shares of the game's update and of drawing).
-#   bash bench/render_frame_time.sh [build-folder] [seconds]
+# percentile frame time, the shares of the game's update and of drawing, and the frames with a
+# UI layer over the whole window: dialogues, ads, fades).
+#   bash bench/render_frame_time.sh [build-folder] [seconds] [--server] [--screen WxH]
+# --server runs the studio's product server on a free loopback port with the sample creatives, so
+# house ads (full-window pictures) appear. Pin it to cores with taskset, e.g.
+#   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
+# (the machine's load moves these figures: compare before and after in one sitting, several runs).
 set -euo pipefail
-build=${1:-build}
-seconds=${2:-30}
+build=build
+seconds=30
+server=0
+screen=720x1280
+positional=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --server) server=1 ;;
+    --screen) screen=$2; shift ;;
+    *) if [ $positional -eq 0 ]; then build=$1; else seconds=$1; fi; positional=$((positional + 1)) ;;
+  esac
+  shift
+done
 exe="$build/suds"
 [ -x "$exe" ] || { echo "no program at $exe: build first (make build)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is missing: bash tools/setup-deps.sh" >&2; exit 1; }
@@ -18,13 +34,29 @@ done
 [ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
 
 work=$(mktemp -d)
-Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+Xvfb "$display" -screen 0 1400x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
+extra=()
+if [ $server -eq 1 ]; then
+  [ -x "$build/suds-product-server" ] || { echo "no product server in $build: make server" >&2; exit 1; }
+  "$build/suds-product-server" --host 127.0.0.1 --port 0 --ads "$build/sample-creatives" >"$work/server.log" 2>&1 &
+  pids+=($!)
+  url=""
+  for _ in $(seq 50); do
+    url=$(grep -oE "http://127\.0\.0\.1:[0-9]+" "$work/server.log" | head -1 || true)
+    [ -n "$url" ] && break
+    sleep 0.1
+  done
+  [ -n "$url" ] || { echo "the product server did not start:" >&2; cat "$work/server.log" >&2; exit 1; }
+  extra=(--server "$url")
+fi
+
 env -u SDL_VIDEODRIVER DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-  "$exe" --autoplay --seconds "$seconds" --screen 720x1280 --data-dir "$work/data" >"$work/run.log" 2>&1 || {
+  "$exe" --autoplay --seconds "$seconds" --screen "$screen" --data-dir "$work/data" "${extra[@]}" >"$work/run.log" 2>&1 || {
   echo "the run failed:" >&2; tail -20 "$work/run.log" >&2; exit 1; }
 grep -E "^Window: " "$work/run.log" || true
 summary=$(grep -E "^Frame time over " "$work/run.log" | tail -1)

@@ -14,6 +14,10 @@ void FrameStats::Add(const FrameTimes& frame) {
   sumDraw_ += frame.draw;
   sumSwap_ += frame.swap;
   maxUpdate_ = std::max(maxUpdate_, frame.update);
+  if (frame.overlaid) {
+    ++overlaidCount_;
+    longestOverlaid_ = std::max(longestOverlaid_, frame.total);
+  }
 }
 
 double FrameStats::TotalPercentile(double p) const {

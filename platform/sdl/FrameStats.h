@@ -12,6 +12,7 @@ struct FrameTimes {
   double draw = 0;    // drawing the scene and the UI, and the buffer swap
   double swap = 0;    // of draw: the buffer swap alone (a deferred software renderer such as
                       // llvmpipe rasterises there, and under X hands the frame over)
+  bool overlaid = false;  // a UI layer lay over the whole window (a dialogue's shade, an ad, a fade)
 };
 
 class FrameStats {
@@ -30,12 +31,17 @@ class FrameStats {
   double SwapShare() const;
   // The longest update of any frame (a stall in the game's own step, such as waiting on I/O).
   double MaxUpdate() const { return maxUpdate_; }
+  // Frames with a UI layer over the whole window, and the longest of them (0 with none): the
+  // moments a dialogue or an ad opens are the costliest to draw.
+  std::size_t overlaidCount() const { return overlaidCount_; }
+  double LongestOverlaid() const { return longestOverlaid_; }
   // Mean total frame time over the last n frames (for the on-screen readout).
   double RecentMean(std::size_t n) const;
 
  private:
   std::vector<FrameTimes> frames_;
-  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0, maxUpdate_ = 0;
+  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0, maxUpdate_ = 0, longestOverlaid_ = 0;
+  std::size_t overlaidCount_ = 0;
   mutable std::vector<double> scratch_;
 };
 

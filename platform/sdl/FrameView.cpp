@@ -37,6 +37,7 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   painter_.End();
+  uiOverWindow_ = painter_.paintedOverViewport();
   if (showFrameTime) DrawFrameTime(width, height, stats);
   text_.EndFrame();
 }

@@ -39,6 +39,8 @@ class FrameView {
   SceneRenderer& scene() { return scene_; }
   // Whether the last Draw drew the 3D scene (not when the UI hid the whole window).
   bool sceneDrawn() const { return sceneDrawn_; }
+  // Whether the last Draw laid a UI layer over the whole window.
+  bool uiOverWindow() const { return uiOverWindow_; }
   bool showFrameTime = false;
   // Background when the scene sets no sky and no camera colour.
   engine::Color defaultBackground{0.55f, 0.78f, 0.93f, 1};
@@ -50,7 +52,7 @@ class FrameView {
   std::unique_ptr<UiRenderer> ui_;  // behind a pointer: the UI model stays out of this header
   SceneRenderer scene_{textures_};
   std::vector<MixVoice> voices_;
-  bool sceneDrawn_ = false;
+  bool sceneDrawn_ = false, uiOverWindow_ = false;
   void DrawFrameTime(int width, int height, const FrameStats& stats);
 };
 

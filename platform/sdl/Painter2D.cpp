@@ -1,7 +1,9 @@
 #include "platform/sdl/Painter2D.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace sdl {
 
@@ -113,6 +115,16 @@ void main() {
 }
 )";
 
+// Shapes and fills the UI shows only once a dialogue or gauge opens. A software rasteriser
+// compiles a program's machine code on its first draw (about a millisecond each on a busy
+// machine), so these are drawn once with no area, one a frame from the first frame on, instead
+// of several together in the frame a dialogue first opens.
+constexpr std::pair<Shape, FillMask> kWarmUp[] = {
+    {Shape::RoundedRect, FillMask::None}, {Shape::Ellipse, FillMask::None}, {Shape::RoundedRect, FillMask::Horizontal},
+    {Shape::Ellipse, FillMask::Radial},   {Shape::Star, FillMask::None},    {Shape::Ellipse, FillMask::Vertical},
+    {Shape::RoundedRect, FillMask::Vertical},
+};
+
 int ProgramIndex(const Quad& q) {
   if (q.halo > 0 && q.texture) return 4 * 4 * 2;
   return (static_cast<int>(q.shape) * 4 + static_cast<int>(q.fill)) * 2 + (q.texture ? 1 : 0);
@@ -170,10 +182,14 @@ void Painter2D::Begin(int width, int height) {
   coverEnd_ = 0;
 }
 
+bool Painter2D::Covers(const Quad& q) const {
+  return q.rotation == 0 && q.min.x <= 0 && q.min.y <= 0 && q.max.x >= static_cast<float>(width_) &&
+         q.max.y >= static_cast<float>(height_);
+}
+
 bool Painter2D::Hides(const Quad& q) const {
-  return q.shape == Shape::Rect && q.color.a >= 1.0f && (!q.texture || q.textureIsOpaque) &&
-         (q.fill == FillMask::None || q.fillAmount >= 1.0f) && q.rotation == 0 && q.halo <= 0 && q.min.x <= 0 &&
-         q.min.y <= 0 && q.max.x >= static_cast<float>(width_) && q.max.y >= static_cast<float>(height_);
+  return Covers(q) && q.shape == Shape::Rect && q.color.a >= 1.0f && (!q.texture || q.textureIsOpaque) &&
+         (q.fill == FillMask::None || q.fillAmount >= 1.0f) && q.halo <= 0;
 }
 
 void Painter2D::Draw(const Quad& q) {
@@ -188,6 +204,7 @@ void Painter2D::Draw(const Quad& q) {
 
 void Painter2D::End() {
   paintedPixels_ = 0;
+  paintedOver_ = false;
   if (!quads_.empty()) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
@@ -199,11 +216,34 @@ void Painter2D::End() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glActiveTexture(GL_TEXTURE0);
     for (std::size_t i = coverEnd_ > 0 ? coverEnd_ - 1 : 0; i < quads_.size(); ++i) Paint(quads_[i]);
-    glBindVertexArray(0);
-    glUseProgram(0);
   }
+  WarmUpOne();
   quads_.clear();
   coverEnd_ = 0;
+}
+
+void Painter2D::WarmUpOne() {
+  if (warmed_ < std::size(kWarmUp)) {
+    Quad q;
+    q.shape = kWarmUp[warmed_].first;
+    q.fill = kWarmUp[warmed_].second;
+    ++warmed_;
+    if (Program* p = ProgramFor(q)) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_CULL_FACE);
+      glDepthMask(GL_FALSE);
+      glBindVertexArray(vao_);
+      glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+      const float none[16] = {};
+      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof none, none);
+      p->program.Use();
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 void Painter2D::Paint(const Quad& q) {
@@ -239,6 +279,7 @@ void Painter2D::Paint(const Quad& q) {
   glUniform4f(p->haloColor, q.haloColor.r, q.haloColor.g, q.haloColor.b, q.haloColor.a);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   paintedPixels_ += static_cast<double>(size.x) * size.y;
+  paintedOver_ = paintedOver_ || Covers(q);
 }
 
 }  // namespace sdl
