@@ -7,25 +7,20 @@
 
 namespace PelkoInteractive::PelkoAds {
 
-using JsonFields::Read;
+namespace {
+using JsonFields::Member;
+constexpr auto kIdFields = JsonFields::Table(Member("Project", &CrossPromoId::Project));
+constexpr auto kTextFields =
+    JsonFields::Table(Member("Project", &PromoText::Project), Member("PromoMessage", &PromoText::PromoMessage));
+constexpr auto kUrlFields = JsonFields::Table(
+    Member("Name", &CrossPromoURL::Name), Member("Project", &CrossPromoURL::Project),
+    Member("AdType", &CrossPromoURL::AdType), Member("FileLink", &CrossPromoURL::FileLink),
+    Member("DownloadLink", &CrossPromoURL::DownloadLink));
+}  // namespace
 
-void from_json(const Json& j, CrossPromoId& v) {
-  JsonFields::RequireObject(j, "CrossPromoId");
-  Read(j, "Project", v.Project);
-}
-void from_json(const Json& j, PromoText& v) {
-  JsonFields::RequireObject(j, "PromoText");
-  Read(j, "Project", v.Project);
-  Read(j, "PromoMessage", v.PromoMessage);
-}
-void from_json(const Json& j, CrossPromoURL& v) {
-  JsonFields::RequireObject(j, "CrossPromoURL");
-  Read(j, "Name", v.Name);
-  Read(j, "Project", v.Project);
-  Read(j, "AdType", v.AdType);
-  Read(j, "FileLink", v.FileLink);
-  Read(j, "DownloadLink", v.DownloadLink);
-}
+void from_json(const Json& j, CrossPromoId& v) { JsonFields::ReadAll(j, "CrossPromoId", v, kIdFields); }
+void from_json(const Json& j, PromoText& v) { JsonFields::ReadAll(j, "PromoText", v, kTextFields); }
+void from_json(const Json& j, CrossPromoURL& v) { JsonFields::ReadAll(j, "CrossPromoURL", v, kUrlFields); }
 
 namespace {
 

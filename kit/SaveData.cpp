@@ -8,8 +8,6 @@
 
 namespace PelkoInteractive::Tessaly {
 
-using JsonFields::Read;
-
 SaveData::SaveData(std::int32_t level, std::int32_t subLevel, std::int32_t coins, std::vector<PlayerData> players,
                    std::int32_t pelkoAdsCounter, std::int32_t pelkoAdsConditionalCounter, std::int32_t rateCounter,
                    bool vibrate)
@@ -39,52 +37,24 @@ void SaveData::ClampVolumes() {
   for (float* v : {&MusicVolume, &SFXVolume}) *v = std::isnan(*v) ? 1.0f : std::clamp(*v, kMinVolume, kMaxVolume);
 }
 
-void to_json(Json& j, const PlayerData& v) {
-  j = Json::object();
-  j["isUnlocked"] = v.isUnlocked;
-}
+namespace {
+using JsonFields::Member;
 
-void from_json(const Json& j, PlayerData& v) {
-  JsonFields::RequireObject(j, "PlayerData");
-  Read(j, "isUnlocked", v.isUnlocked);
-}
+constexpr auto kPlayerFields = JsonFields::Table(Member("isUnlocked", &PlayerData::isUnlocked));
 
-void to_json(Json& j, const SaveData& v) {
-  j = Json::object();
-  j["MusicVolume"] = v.MusicVolume;
-  j["SFXVolume"] = v.SFXVolume;
-  j["Level"] = v.Level;
-  j["SubLevel"] = v.SubLevel;
-  j["Coins"] = v.Coins;
-  j["RateCounter"] = v.RateCounter;
-  j["Vibrate"] = v.Vibrate;
-  j["PlayersData"] = v.PlayersData;
-  j["PelkoAdsCounter"] = v.PelkoAdsCounter;
-  j["PelkoAdsConditionalCounter"] = v.PelkoAdsConditionalCounter;
-  j["hashOfSaveData"] = v.hashOfSaveData;
-}
+constexpr auto kSaveFields = JsonFields::Table(
+    Member("MusicVolume", &SaveData::MusicVolume), Member("SFXVolume", &SaveData::SFXVolume),
+    Member("Level", &SaveData::Level), Member("SubLevel", &SaveData::SubLevel), Member("Coins", &SaveData::Coins),
+    Member("RateCounter", &SaveData::RateCounter), Member("Vibrate", &SaveData::Vibrate),
+    Member("PlayersData", &SaveData::PlayersData), Member("PelkoAdsCounter", &SaveData::PelkoAdsCounter),
+    Member("PelkoAdsConditionalCounter", &SaveData::PelkoAdsConditionalCounter),
+    Member("hashOfSaveData", &SaveData::hashOfSaveData));
+}  // namespace
 
-void from_json(const Json& j, SaveData& v) {
-  JsonFields::RequireObject(j, "the save file");
-  SaveData read = v;  // all members checked before any is applied
-  Read(j, "MusicVolume", read.MusicVolume);
-  Read(j, "SFXVolume", read.SFXVolume);
-  Read(j, "Level", read.Level);
-  Read(j, "SubLevel", read.SubLevel);
-  Read(j, "Coins", read.Coins);
-  Read(j, "RateCounter", read.RateCounter);
-  Read(j, "Vibrate", read.Vibrate);
-  if (const auto it = j.find("PlayersData"); it != j.end()) {
-    if (!it->is_array()) JsonFields::Fail("PlayersData", "an array", *it);
-    std::vector<PlayerData> players;
-    players.reserve(it->size());
-    for (const auto& element : *it) players.push_back(element.get<PlayerData>());
-    read.PlayersData = std::move(players);
-  }
-  Read(j, "PelkoAdsCounter", read.PelkoAdsCounter);
-  Read(j, "PelkoAdsConditionalCounter", read.PelkoAdsConditionalCounter);
-  Read(j, "hashOfSaveData", read.hashOfSaveData);
-  v = std::move(read);
-}
+void to_json(Json& j, const PlayerData& v) { JsonFields::WriteAll(j, v, kPlayerFields); }
+void from_json(const Json& j, PlayerData& v) { JsonFields::ReadAll(j, "PlayerData", v, kPlayerFields); }
+
+void to_json(Json& j, const SaveData& v) { JsonFields::WriteAll(j, v, kSaveFields); }
+void from_json(const Json& j, SaveData& v) { JsonFields::ReadAll(j, "the save file", v, kSaveFields); }
 
 }  // namespace PelkoInteractive::Tessaly

@@ -9,46 +9,9 @@
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Resources.h"
 
-namespace PelkoInteractive::Tessaly {
-
-using JsonFields::Read;
-using JsonFields::ReadEnum;
-using Shared::Brands;
-using Shared::Platforms;
+namespace PelkoInteractive::Shared {
 
 namespace {
-
-void ReadAsset(const Json& j, std::string_view key, AssetRef& out) {
-  const auto it = j.find(key);
-  if (it == j.end()) return;
-  if (it->is_null()) {
-    out.reset();
-  } else if (it->is_string()) {
-    out = it->get<std::string>();
-  } else {
-    JsonFields::Fail(key, "an asset name or null", *it);
-  }
-}
-
-void ReadAssets(const Json& j, std::string_view key, std::vector<AssetRef>& out) {
-  const auto it = j.find(key);
-  if (it == j.end()) return;
-  if (!it->is_array()) JsonFields::Fail(key, "an array of asset names", *it);
-  std::vector<AssetRef> assets;
-  for (const auto& element : *it) {
-    if (element.is_null()) {
-      assets.emplace_back();
-    } else if (element.is_string()) {
-      assets.emplace_back(element.get<std::string>());
-    } else {
-      JsonFields::Fail(key, "an array of asset names or nulls", element);
-    }
-  }
-  out = std::move(assets);
-}
-
-Json AssetJson(const AssetRef& asset) { return asset ? Json(*asset) : Json(nullptr); }
-
 // A host name with an optional port: letters, digits, dots, dashes and one colon.
 bool IsHostName(std::string_view host) {
   if (host.empty()) return false;
@@ -58,12 +21,30 @@ bool IsHostName(std::string_view host) {
   });
 }
 
-void ReadHost(const Json& j, std::string_view key, std::string& out) {
-  std::string host = out;
-  Read(j, key, host);
-  if (!IsHostName(host)) JsonFields::Fail(key, "a host name", j.at(std::string(key)));
-  out = std::move(host);
+using JsonFields::Member;
+constexpr auto kHostFields = JsonFields::Table(
+    Member("GooglePlay", &StoreHosts::GooglePlay), Member("AppleAppStore", &StoreHosts::AppleAppStore),
+    Member("AppleWeb", &StoreHosts::AppleWeb), Member("AmazonAppstore", &StoreHosts::AmazonAppstore));
+}  // namespace
+
+void to_json(Json& j, const StoreHosts& v) { JsonFields::WriteAll(j, v, kHostFields); }
+void from_json(const Json& j, StoreHosts& v) {
+  StoreHosts read = v;
+  JsonFields::ReadAll(j, "StoreHosts", read, kHostFields);
+  const Json written = read;
+  for (const auto& [key, host] : written.items())
+    if (!IsHostName(host.get_ref<const std::string&>())) JsonFields::Fail(key, "a host name", j.value(key, host));
+  v = std::move(read);
 }
+
+}  // namespace PelkoInteractive::Shared
+
+namespace PelkoInteractive::Tessaly {
+
+using Shared::Brands;
+using Shared::Platforms;
+
+namespace {
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -257,6 +238,31 @@ namespace {
 constexpr float kMaxTimeScale = 100.0f;
 constexpr std::int32_t kMaxCount = 100000;
 
+using JsonFields::Member;
+using S = TSKSettings;
+constexpr auto kFields = JsonFields::Table(
+    Member("UserSignature", &S::UserSignature), Member("ProjectID", &S::ProjectID),
+    Member("ProjectName", &S::ProjectName), Member("CompanyName", &S::CompanyName),
+    Member("BundleIdentifier", &S::BundleIdentifier), Member("AppleID", &S::AppleID),
+    Member("ProjectVersion", &S::ProjectVersion), Member("Brand", &S::Brand), Member("Category", &S::Category),
+    Member("Platform", &S::Platform), Member("Icon", &S::Icon),
+    Member("EnableAdvertisements", &S::EnableAdvertisements), Member("EnableTestAds", &S::EnableTestAds),
+    Member("EnableCrossPromo", &S::EnableCrossPromo), Member("CampaignType", &S::CampaignType),
+    Member("ReceiveUniversalAds", &S::ReceiveUniversalAds), Member("EnableLogs", &S::EnableLogs),
+    Member("RateUs_Google", &S::RateUs_Google), Member("RateUs_Amazon", &S::RateUs_Amazon),
+    Member("RateUs_Apple", &S::RateUs_Apple), Member("MoreGames_Google", &S::MoreGames_Google),
+    Member("MoreGames_Amazon", &S::MoreGames_Amazon), Member("MoreGames_Apple", &S::MoreGames_Apple),
+    Member("SocialMedia_Facebook", &S::SocialMedia_Facebook),
+    Member("SocialMedia_Instagram", &S::SocialMedia_Instagram),
+    Member("SocialMedia_Youtube", &S::SocialMedia_Youtube), Member("PromoText_1", &S::PromoText_1),
+    Member("PromoText_2", &S::PromoText_2), Member("PromoText_3", &S::PromoText_3),
+    Member("InterstitialAds", &S::InterstitialAds), Member("VideoAds", &S::VideoAds),
+    Member("FadeTransition", &S::FadeTransition), Member("DefaultTimeScale", &S::DefaultTimeScale),
+    Member("PauseTimeScale", &S::PauseTimeScale), Member("LockLevels", &S::LockLevels),
+    Member("PlayableLevels", &S::PlayableLevels), Member("LockPlayers", &S::LockPlayers),
+    Member("TotalPlayers", &S::TotalPlayers), Member("AdPlacement", &S::AdPlacement),
+    Member("StoreHosts", &S::Hosts), Member("ProductServerURL", &S::ProductServerURL));
+
 // Out of [lo, hi] (lo itself excluded unless loIncluded, NaN always out): the default, with a
 // warning that names the member.
 template <class T>
@@ -283,64 +289,13 @@ TSKSettings TSKSettings::FromText(std::string_view text, std::string_view origin
 TSKSettings TSKSettings::FromJson(const Json& j) {
   JsonFields::RequireObject(j, "the kit settings");
   TSKSettings s;
-  Read(j, "UserSignature", s.UserSignature);
-  Read(j, "ProjectID", s.ProjectID);
-  Read(j, "ProjectName", s.ProjectName);
-  Read(j, "CompanyName", s.CompanyName);
-  Read(j, "BundleIdentifier", s.BundleIdentifier);
-  Read(j, "AppleID", s.AppleID);
-  Read(j, "ProjectVersion", s.ProjectVersion);
-  ReadEnum(j, "Brand", s.Brand);
-  ReadEnum(j, "Category", s.Category);
-  ReadEnum(j, "Platform", s.Platform);
-  ReadAsset(j, "Icon", s.Icon);
-  Read(j, "EnableAdvertisements", s.EnableAdvertisements);
-  Read(j, "EnableTestAds", s.EnableTestAds);
-  Read(j, "EnableCrossPromo", s.EnableCrossPromo);
-  ReadEnum(j, "CampaignType", s.CampaignType);
-  ReadEnum(j, "ReceiveUniversalAds", s.ReceiveUniversalAds);
-  Read(j, "EnableLogs", s.EnableLogs);
-  Read(j, "RateUs_Google", s.RateUs_Google);
-  Read(j, "RateUs_Amazon", s.RateUs_Amazon);
-  Read(j, "RateUs_Apple", s.RateUs_Apple);
-  Read(j, "MoreGames_Google", s.MoreGames_Google);
-  Read(j, "MoreGames_Amazon", s.MoreGames_Amazon);
-  Read(j, "MoreGames_Apple", s.MoreGames_Apple);
-  Read(j, "SocialMedia_Facebook", s.SocialMedia_Facebook);
-  Read(j, "SocialMedia_Instagram", s.SocialMedia_Instagram);
-  Read(j, "SocialMedia_Youtube", s.SocialMedia_Youtube);
-  Read(j, "PromoText_1", s.PromoText_1);
-  Read(j, "PromoText_2", s.PromoText_2);
-  Read(j, "PromoText_3", s.PromoText_3);
-  ReadAssets(j, "InterstitialAds", s.InterstitialAds);
-  ReadAssets(j, "VideoAds", s.VideoAds);
-  Read(j, "FadeTransition", s.FadeTransition);
-  Read(j, "DefaultTimeScale", s.DefaultTimeScale);
-  Read(j, "PauseTimeScale", s.PauseTimeScale);
-  Read(j, "LockLevels", s.LockLevels);
-  Read(j, "PlayableLevels", s.PlayableLevels);
-  Read(j, "LockPlayers", s.LockPlayers);
-  Read(j, "TotalPlayers", s.TotalPlayers);
+  JsonFields::ReadMembers(j, s, kFields);
   // A time scale of 0 stops play for good, a huge one makes every frame's simulation endless.
   const TSKSettings defaults;
   KeepInRange("DefaultTimeScale", s.DefaultTimeScale, defaults.DefaultTimeScale, 0.0f, false, kMaxTimeScale);
   KeepInRange("PauseTimeScale", s.PauseTimeScale, defaults.PauseTimeScale, 0.0f, true, 1.0f);
   KeepInRange("PlayableLevels", s.PlayableLevels, defaults.PlayableLevels, 1, true, kMaxCount);
   KeepInRange("TotalPlayers", s.TotalPlayers, defaults.TotalPlayers, 0, true, kMaxCount);
-  if (const auto it = j.find("AdPlacement"); it != j.end()) {
-    if (!it->is_array()) JsonFields::Fail("AdPlacement", "an array of placements", *it);
-    std::vector<AdPlacements> placements;
-    for (const auto& element : *it) placements.push_back(element.get<AdPlacements>());
-    s.AdPlacement = std::move(placements);
-  }
-  if (const auto it = j.find("StoreHosts"); it != j.end()) {
-    JsonFields::RequireObject(*it, "StoreHosts");
-    ReadHost(*it, "GooglePlay", s.Hosts.GooglePlay);
-    ReadHost(*it, "AppleAppStore", s.Hosts.AppleAppStore);
-    ReadHost(*it, "AppleWeb", s.Hosts.AppleWeb);
-    ReadHost(*it, "AmazonAppstore", s.Hosts.AmazonAppstore);
-  }
-  Read(j, "ProductServerURL", s.ProductServerURL);
   if (!s.ProductServerURL.empty() && s.ProductServerURL.rfind("http://", 0) != 0 &&
       s.ProductServerURL.rfind("https://", 0) != 0)
     JsonFields::Fail("ProductServerURL", "an http:// or https:// address", j.at("ProductServerURL"));
@@ -348,55 +303,8 @@ TSKSettings TSKSettings::FromJson(const Json& j) {
 }
 
 Json TSKSettings::ToJson() const {
-  Json j = Json::object();
-  j["UserSignature"] = UserSignature;
-  j["ProjectID"] = ProjectID;
-  j["ProjectName"] = ProjectName;
-  j["CompanyName"] = CompanyName;
-  j["BundleIdentifier"] = BundleIdentifier;
-  j["AppleID"] = AppleID;
-  j["ProjectVersion"] = ProjectVersion;
-  j["Brand"] = EnumText(Brand);
-  j["Category"] = EnumText(Category);
-  j["Platform"] = EnumText(Platform);
-  j["Icon"] = AssetJson(Icon);
-  j["EnableAdvertisements"] = EnableAdvertisements;
-  j["EnableTestAds"] = EnableTestAds;
-  j["EnableCrossPromo"] = EnableCrossPromo;
-  j["CampaignType"] = EnumText(CampaignType);
-  j["ReceiveUniversalAds"] = EnumText(ReceiveUniversalAds);
-  j["EnableLogs"] = EnableLogs;
-  j["RateUs_Google"] = RateUs_Google;
-  j["RateUs_Amazon"] = RateUs_Amazon;
-  j["RateUs_Apple"] = RateUs_Apple;
-  j["MoreGames_Google"] = MoreGames_Google;
-  j["MoreGames_Amazon"] = MoreGames_Amazon;
-  j["MoreGames_Apple"] = MoreGames_Apple;
-  j["SocialMedia_Facebook"] = SocialMedia_Facebook;
-  j["SocialMedia_Instagram"] = SocialMedia_Instagram;
-  j["SocialMedia_Youtube"] = SocialMedia_Youtube;
-  j["PromoText_1"] = PromoText_1;
-  j["PromoText_2"] = PromoText_2;
-  j["PromoText_3"] = PromoText_3;
-  Json interstitials = Json::array();
-  for (const AssetRef& a : InterstitialAds) interstitials.push_back(AssetJson(a));
-  j["InterstitialAds"] = std::move(interstitials);
-  Json videos = Json::array();
-  for (const AssetRef& a : VideoAds) videos.push_back(AssetJson(a));
-  j["VideoAds"] = std::move(videos);
-  j["FadeTransition"] = FadeTransition;
-  j["DefaultTimeScale"] = DefaultTimeScale;
-  j["PauseTimeScale"] = PauseTimeScale;
-  j["LockLevels"] = LockLevels;
-  j["PlayableLevels"] = PlayableLevels;
-  j["LockPlayers"] = LockPlayers;
-  j["TotalPlayers"] = TotalPlayers;
-  j["AdPlacement"] = AdPlacement;
-  j["StoreHosts"] = {{"GooglePlay", Hosts.GooglePlay},
-                     {"AppleAppStore", Hosts.AppleAppStore},
-                     {"AppleWeb", Hosts.AppleWeb},
-                     {"AmazonAppstore", Hosts.AmazonAppstore}};
-  j["ProductServerURL"] = ProductServerURL;
+  Json j;
+  JsonFields::WriteAll(j, *this, kFields);
   return j;
 }
 

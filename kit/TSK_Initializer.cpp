@@ -89,14 +89,14 @@ void TSK_Initializer::Start() {
 
 TSK_Initializer::TSKVariables TSK_Initializer::ParseProjectRecord(std::string_view answer) {
   const Json j = engine::ParseJson(answer);
-  JsonFields::RequireObject(j, "the project record");
+  using JsonFields::Member;
+  using V = TSKVariables;
+  static constexpr auto kFields = JsonFields::Table(
+      Member("TestAds", &V::TestAds), Member("ShowAds", &V::ShowAds), Member("ShowCrossPromo", &V::ShowCrossPromo),
+      Member("EnableLog", &V::EnableLog), Member("CampaignType", &V::CampaignType),
+      Member("CampaignOverride", &V::CampaignOverride));
   TSKVariables v;
-  JsonFields::Read(j, "TestAds", v.TestAds);
-  JsonFields::Read(j, "ShowAds", v.ShowAds);
-  JsonFields::Read(j, "ShowCrossPromo", v.ShowCrossPromo);
-  JsonFields::Read(j, "EnableLog", v.EnableLog);
-  JsonFields::Read(j, "CampaignType", v.CampaignType);
-  JsonFields::Read(j, "CampaignOverride", v.CampaignOverride);
+  JsonFields::ReadAll(j, "the project record", v, kFields);
   return v;
 }
 

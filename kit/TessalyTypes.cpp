@@ -2,33 +2,24 @@
 
 namespace PelkoInteractive::Tessaly {
 
-using JsonFields::Read;
-using JsonFields::ReadEnum;
+namespace {
+using JsonFields::Member;
 
-void to_json(Json& j, const AdPlacements& v) {
-  j = Json::object();
-  j["Use"] = v.Use;
-  j["PlacementName"] = EnumText(v.PlacementName);
-  j["PlacementType"] = EnumText(v.PlacementType);
-}
-void from_json(const Json& j, AdPlacements& v) {
-  JsonFields::RequireObject(j, "AdPlacements");
-  Read(j, "Use", v.Use);
-  ReadEnum(j, "PlacementName", v.PlacementName);
-  ReadEnum(j, "PlacementType", v.PlacementType);
-}
+constexpr auto kPlacementFields =
+    JsonFields::Table(Member("Use", &AdPlacements::Use), Member("PlacementName", &AdPlacements::PlacementName),
+                      Member("PlacementType", &AdPlacements::PlacementType));
 
-void to_json(Json& j, const AdPlacementsServer& v) {
-  j = Json::object();
-  j["Placement"] = v.Placement;
-  j["PlacementType"] = v.PlacementType;
-  j["Use"] = v.Use;
-}
+constexpr auto kServerPlacementFields = JsonFields::Table(Member("Placement", &AdPlacementsServer::Placement),
+                                                          Member("PlacementType", &AdPlacementsServer::PlacementType),
+                                                          Member("Use", &AdPlacementsServer::Use));
+}  // namespace
+
+void to_json(Json& j, const AdPlacements& v) { JsonFields::WriteAll(j, v, kPlacementFields); }
+void from_json(const Json& j, AdPlacements& v) { JsonFields::ReadAll(j, "AdPlacements", v, kPlacementFields); }
+
+void to_json(Json& j, const AdPlacementsServer& v) { JsonFields::WriteAll(j, v, kServerPlacementFields); }
 void from_json(const Json& j, AdPlacementsServer& v) {
-  JsonFields::RequireObject(j, "AdPlacementsServer");
-  Read(j, "Placement", v.Placement);
-  Read(j, "PlacementType", v.PlacementType);
-  Read(j, "Use", v.Use);
+  JsonFields::ReadAll(j, "AdPlacementsServer", v, kServerPlacementFields);
 }
 
 }  // namespace PelkoInteractive::Tessaly

@@ -29,15 +29,15 @@ VTServiceSettings VTServiceSettings::Load(const char* path) {
   std::string error;
   if (const auto json = engine::Resources::LoadJson(path, &error)) {
     try {
-      JsonFields::RequireObject(*json, "VTServices");
-      VTServiceSettings read = s;
-      JsonFields::Read(*json, "ConsentURL", read.ConsentURL);
-      JsonFields::Read(*json, "PrivacyPolicy_Pondera", read.PrivacyPolicy_Pondera);
-      JsonFields::Read(*json, "PrivacyPolicy_Calvix", read.PrivacyPolicy_Calvix);
-      JsonFields::Read(*json, "PrivacyPolicy_Orlume", read.PrivacyPolicy_Orlume);
-      JsonFields::Read(*json, "PrivacyPolicy_Wendrake", read.PrivacyPolicy_Wendrake);
-      JsonFields::Read(*json, "AttributionApiKey", read.AttributionApiKey);
-      s = read;
+      using JsonFields::Member;
+      using V = VTServiceSettings;
+      static constexpr auto kFields = JsonFields::Table(
+          Member("ConsentURL", &V::ConsentURL), Member("PrivacyPolicy_Pondera", &V::PrivacyPolicy_Pondera),
+          Member("PrivacyPolicy_Calvix", &V::PrivacyPolicy_Calvix),
+          Member("PrivacyPolicy_Orlume", &V::PrivacyPolicy_Orlume),
+          Member("PrivacyPolicy_Wendrake", &V::PrivacyPolicy_Wendrake),
+          Member("AttributionApiKey", &V::AttributionApiKey));
+      JsonFields::ReadAll(*json, "VTServices", s, kFields);
     } catch (const std::exception& e) {
       engine::Debug::LogWarning(std::string("Mediation service settings not loaded, using the defaults: ") + e.what());
     }

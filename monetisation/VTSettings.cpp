@@ -6,8 +6,6 @@
 
 namespace PelkoInteractive::Vantle {
 
-using JsonFields::Read;
-using JsonFields::ReadEnum;
 using Shared::Platforms;
 
 namespace {
@@ -38,60 +36,53 @@ std::string* FieldFor(AdIds& ids, std::string_view network) {
   return nullptr;
 }
 
-void ReadRecord(const Json& j, std::string_view key, AdMobIDs& out) {
-  if (const auto it = j.find(key); it != j.end()) {
-    JsonFields::RequireObject(*it, key);
-    Read(*it, "AppID", out.AppID);
-  }
-}
-
-void ReadRecord(const Json& j, std::string_view key, GameAnalyticsIDs& out) {
-  if (const auto it = j.find(key); it != j.end()) {
-    JsonFields::RequireObject(*it, key);
-    Read(*it, "GameKey", out.GameKey);
-    Read(*it, "SecretKey", out.SecretKey);
-  }
-}
-
-void ReadRecord(const Json& j, std::string_view key, AdIds& out) {
-  if (const auto it = j.find(key); it != j.end()) {
-    JsonFields::RequireObject(*it, key);
-    Read(*it, "ISKey", out.ISKey);
-    Read(*it, "AdmobAppId", out.AdmobAppId);
-    Read(*it, "FBAppId", out.FBAppId);
-    Read(*it, "GAGameKey", out.GAGameKey);
-    Read(*it, "GASecretKey", out.GASecretKey);
-  }
-}
-
-void ReadRecord(const Json& j, std::string_view key, BannerData& out) {
-  if (const auto it = j.find(key); it != j.end()) out = it->get<BannerData>();
-}
-
 }  // namespace
 
 // --- Records ------------------------------------------------------------------------------------
 
+namespace {
+using JsonFields::Member;
+
+constexpr auto kBannerFields =
+    JsonFields::Table(Member("Platform", &BannerData::Platform), Member("BannerSize", &BannerData::BannerSize),
+                      Member("BannerPosition", &BannerData::BannerPosition));
+constexpr auto kAdIdFields = JsonFields::Table(Member("Platform", &AdIdData::Platform),
+                                               Member("Network", &AdIdData::Network), Member("AdKey", &AdIdData::AdKey));
+constexpr auto kAdMobFields = JsonFields::Table(Member("AppID", &AdMobIDs::AppID));
+constexpr auto kAnalyticsFields =
+    JsonFields::Table(Member("GameKey", &GameAnalyticsIDs::GameKey), Member("SecretKey", &GameAnalyticsIDs::SecretKey));
+constexpr auto kAdIdsFields = JsonFields::Table(Member("ISKey", &AdIds::ISKey), Member("AdmobAppId", &AdIds::AdmobAppId),
+                                                Member("FBAppId", &AdIds::FBAppId), Member("GAGameKey", &AdIds::GAGameKey),
+                                                Member("GASecretKey", &AdIds::GASecretKey));
+
+using V = VTSettings;
+constexpr auto kSettingsFields = JsonFields::Table(
+    Member("EnablePlugin", &V::EnablePlugin), Member("UserSignature", &V::UserSignature),
+    Member("BundleIdentifier", &V::BundleIdentifier), Member("Brand", &V::Brand), Member("Platform", &V::Platform),
+    Member("MEDKEY_Google", &V::MEDKEY_Google), Member("MEDKEY_Amazon", &V::MEDKEY_Amazon),
+    Member("MEDKEY_Apple", &V::MEDKEY_Apple), Member("AdmobIDs_Google", &V::AdmobIDs_Google),
+    Member("AdmobIDs_Amazon", &V::AdmobIDs_Amazon), Member("AdmobIDs_Apple", &V::AdmobIDs_Apple),
+    Member("Facebook_AppID", &V::Facebook_AppID), Member("GameAnalyticsIDs_Google", &V::GameAnalyticsIDs_Google),
+    Member("GameAnalyticsIDs_Amazon", &V::GameAnalyticsIDs_Amazon),
+    Member("GameAnalyticsIDs_Apple", &V::GameAnalyticsIDs_Apple), Member("Google_IDs", &V::Google_IDs),
+    Member("Amazon_IDs", &V::Amazon_IDs), Member("Apple_IDs", &V::Apple_IDs),
+    Member("banner_Google", &V::banner_Google), Member("banner_Apple", &V::banner_Apple),
+    Member("banner_Amazon", &V::banner_Amazon), Member("error", &V::error), Member("BannerSize", &V::BannerSize),
+    Member("BannerPosition", &V::BannerPosition), Member("Logs", &V::Logs), Member("Validation", &V::Validation));
+}  // namespace
+
+// A new record's empty platform is written as null, the way the mediation server sends it.
 void to_json(Json& j, const BannerData& v) {
   j = Json{{"Platform", v.Platform.empty() ? Json(nullptr) : Json(v.Platform)},
            {"BannerSize", v.BannerSize},
            {"BannerPosition", v.BannerPosition}};
 }
-void from_json(const Json& j, BannerData& v) {
-  JsonFields::RequireObject(j, "a banner record");
-  Read(j, "Platform", v.Platform);
-  Read(j, "BannerSize", v.BannerSize);
-  Read(j, "BannerPosition", v.BannerPosition);
-}
-void to_json(Json& j, const AdIdData& v) {
-  j = Json{{"Platform", v.Platform}, {"Network", v.Network}, {"AdKey", v.AdKey}};
-}
-void from_json(const Json& j, AdIdData& v) {
-  JsonFields::RequireObject(j, "an ad id record");
-  Read(j, "Platform", v.Platform);
-  Read(j, "Network", v.Network);
-  Read(j, "AdKey", v.AdKey);
-}
+void from_json(const Json& j, BannerData& v) { JsonFields::ReadAll(j, "a banner record", v, kBannerFields); }
+void to_json(Json& j, const AdIdData& v) { JsonFields::WriteAll(j, v, kAdIdFields); }
+void from_json(const Json& j, AdIdData& v) { JsonFields::ReadAll(j, "an ad id record", v, kAdIdFields); }
+void from_json(const Json& j, AdMobIDs& v) { JsonFields::ReadAll(j, "AdMobIDs", v, kAdMobFields); }
+void from_json(const Json& j, GameAnalyticsIDs& v) { JsonFields::ReadAll(j, "GameAnalyticsIDs", v, kAnalyticsFields); }
+void from_json(const Json& j, AdIds& v) { JsonFields::ReadAll(j, "AdIds", v, kAdIdsFields); }
 
 // --- Shared instance and getters ---------------------------------------------------------------
 
@@ -226,36 +217,7 @@ bool VTSettings::CanSyncMediationKey() const {
 VTSettings VTSettings::FromJson(const Json& j) {
   JsonFields::RequireObject(j, "the mediation settings");
   VTSettings s;
-  Read(j, "EnablePlugin", s.EnablePlugin);
-  if (const auto it = j.find("UserSignature"); it != j.end() && !it->is_null()) {
-    std::string signature;
-    Read(j, "UserSignature", signature);
-    s.UserSignature = std::move(signature);
-  }
-  Read(j, "BundleIdentifier", s.BundleIdentifier);
-  ReadEnum(j, "Brand", s.Brand);
-  ReadEnum(j, "Platform", s.Platform);
-  Read(j, "MEDKEY_Google", s.MEDKEY_Google);
-  Read(j, "MEDKEY_Amazon", s.MEDKEY_Amazon);
-  Read(j, "MEDKEY_Apple", s.MEDKEY_Apple);
-  ReadRecord(j, "AdmobIDs_Google", s.AdmobIDs_Google);
-  ReadRecord(j, "AdmobIDs_Amazon", s.AdmobIDs_Amazon);
-  ReadRecord(j, "AdmobIDs_Apple", s.AdmobIDs_Apple);
-  Read(j, "Facebook_AppID", s.Facebook_AppID);
-  ReadRecord(j, "GameAnalyticsIDs_Google", s.GameAnalyticsIDs_Google);
-  ReadRecord(j, "GameAnalyticsIDs_Amazon", s.GameAnalyticsIDs_Amazon);
-  ReadRecord(j, "GameAnalyticsIDs_Apple", s.GameAnalyticsIDs_Apple);
-  ReadRecord(j, "Google_IDs", s.Google_IDs);
-  ReadRecord(j, "Amazon_IDs", s.Amazon_IDs);
-  ReadRecord(j, "Apple_IDs", s.Apple_IDs);
-  ReadRecord(j, "banner_Google", s.banner_Google);
-  ReadRecord(j, "banner_Apple", s.banner_Apple);
-  ReadRecord(j, "banner_Amazon", s.banner_Amazon);
-  Read(j, "error", s.error);
-  ReadEnum(j, "BannerSize", s.BannerSize);
-  ReadEnum(j, "BannerPosition", s.BannerPosition);
-  Read(j, "Logs", s.Logs);
-  Read(j, "Validation", s.Validation);
+  JsonFields::ReadMembers(j, s, kSettingsFields);
   return s;
 }
 
