@@ -457,6 +457,7 @@ void TweenSystem::Call(std::function<void()>& fn, const char* where) {
   if (!fn) return;
   // Moved out while it runs, so that the callback may replace itself safely.
   std::function<void()> running = std::move(fn);
+  fn = nullptr;  // a moved-from function is not guaranteed to be empty
   ++busy_;
   World::Guard(running, where);
   --busy_;

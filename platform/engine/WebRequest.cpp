@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -111,7 +112,7 @@ std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* u
 long g_lowSpeedBytesPerSecond = WebRequest::DefaultLowSpeedBytesPerSecond;
 long g_lowSpeedSeconds = WebRequest::DefaultLowSpeedSeconds;
 
-long Millis(double seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000 + 0.5) : 0; }
+long Millis(double seconds) { return seconds > 0 ? std::lround(seconds * 1000) : 0; }
 
 }  // namespace
 

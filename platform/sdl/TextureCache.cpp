@@ -83,7 +83,7 @@ std::filesystem::path TextureCache::Resolve(const std::string& path) const {
   const fs::path p(path);
   std::error_code ec;
   for (const fs::path& base : {fs::path(), engine::Resources::Root(), engine::Application::persistentDataPath()}) {
-    const fs::path candidate = base.empty() ? p : base / p;
+    fs::path candidate = base.empty() ? p : base / p;
     if (fs::is_regular_file(candidate, ec)) return candidate;
     fs::path png = candidate;
     png += ".png";
