@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
-# With the argument "fuzz", also clang and libFuzzer for `make fuzz`.
+# With the argument "fuzz", also clang and libFuzzer for `make fuzz`; with "style", clang-format and
+# clang-tidy for tools/check-style.sh.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -10,6 +11,7 @@ packages=(
   libxml2-dev xvfb xauth
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev)
+[ "${1:-}" = style ] && packages+=(clang-format clang-tidy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
