@@ -6,7 +6,8 @@ namespace gameplay::rules {
 
 // Lay-out cursor before the first platform: platformLength × (n − n / 2), integer division.
 inline float StartCursor(float platformLength, int startPlatforms) {
-  return platformLength * static_cast<float>(startPlatforms - startPlatforms / 2);
+  const int ahead = startPlatforms - startPlatforms / 2;
+  return platformLength * static_cast<float>(ahead);
 }
 
 // Plates in a level: the base count plus one per ten levels, at most 12.

@@ -87,8 +87,6 @@ std::string TSK_NotificationManager::ScheduleLocalNotification(const sdk::LocalN
   return sdk::Notifications().ScheduleLocalNotification(notification);
 }
 
-// The handlers take their arguments by value, as the notification service's events pass them.
-// NOLINTBEGIN(performance-unnecessary-value-param)
 void TSK_NotificationManager::DidFinishRegisterForRemoteNotification(std::string, std::string error) {
   engine::Debug::Log("Request to register for remote notification finished. Error = " + error + ".");
 }
@@ -104,6 +102,5 @@ void TSK_NotificationManager::DidReceiveLocalNotification(sdk::LocalNotification
 void TSK_NotificationManager::DidReceiveRemoteNotification(std::string) {
   engine::Debug::Log("Application received remote notification.");
 }
-// NOLINTEND(performance-unnecessary-value-param)
 
 }  // namespace PelkoInteractive::Tessaly

@@ -67,7 +67,7 @@ class StoreEffects : public engine::Component {
       if (identifier == kGoods[i].identifier) return i;
     return -1;
   }
-  void Bought(std::string identifier) {  // NOLINT(performance-unnecessary-value-param): the event's signature
+  void Bought(std::string identifier) {
     const int i = IndexOf(identifier);
     if (i < 0) return;
     Use(i);

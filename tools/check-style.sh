@@ -5,7 +5,8 @@
 # that commit (a shallow one) every file is checked.
 #
 #   tools/check-style.sh              check; exit 1 and show the fixes when something is off
-#   tools/check-style.sh --fix        rewrite the changed lines in the style instead
+#   tools/check-style.sh --fix        rewrite the changed lines in the style instead (no clang-tidy:
+#                                     its findings are fixed by hand)
 #   tools/check-style.sh --all        check every file
 #   tools/check-style.sh --fix --all  reformat the whole tree and stamp .style-base, so that the
 #                                     commit holding the reformat becomes the new base
@@ -68,6 +69,10 @@ else
 fi
 
 # --- Tidy ---
+if [ "$fix" = 1 ]; then
+  echo "Style: ${#files[@]} file(s) formatted."
+  exit 0
+fi
 [ -f "$BUILD/compile_commands.json" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 mapfile -t units < <(
   for f in "${files[@]}"; do

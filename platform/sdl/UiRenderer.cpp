@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/TextMarkup.h"
@@ -249,7 +250,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   const engine::Rect own = rt ? rt->rect() : rect;
   float scale = own.width > 0 ? rect.width / (own.width * sf) : 1.0f;
   if (!(scale > 0)) return;
-  const int px = std::max(1, static_cast<int>(text.fontSize * sf + 0.5f));
+  const int px = std::max(1, static_cast<int>(std::lround(text.fontSize * sf)));
   const int wrap = std::max(1, static_cast<int>(own.width * sf));
   const int column = static_cast<int>(text.alignment) % 3;
   const int row = static_cast<int>(text.alignment) / 3;

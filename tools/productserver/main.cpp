@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -105,9 +106,7 @@ void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& 
   res.set_content(answer.body, contentType);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App cli{"suds-product-server: the studio's product server, answering from a data folder"};
   std::string data = SUDS_SAMPLE_DATA, ads, host = "127.0.0.1", logPath, faultsFile;
   int port = 8080;
@@ -196,4 +195,16 @@ int main(int argc, char** argv) {
   server.stop();
   listener.join();
   return 0;
+}
+
+}  // namespace
+
+// A failure while setting up (an unreadable data folder, say) is reported, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "suds-product-server: %s\n", e.what());
+    return 1;
+  }
 }
