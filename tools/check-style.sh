@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the C++ style of what changed: clang-format on the changed lines, clang-tidy on the
-# changed sources (a changed header brings in its own .cpp). "Changed" means changed in the commits
-# after the last one that touched .style-base, plus anything not yet committed; in a clone without
-# that commit (a shallow one) every file is checked.
+# changed sources of the game and its tools (a changed header brings in its own .cpp; tests are
+# only formatted). "Changed" means changed in the commits after the last one that touched
+# .style-base, plus anything not yet committed; in a clone without that commit (a shallow one)
+# every file is checked.
 #
 #   tools/check-style.sh              check; exit 1 and show the fixes when something is off
 #   tools/check-style.sh --fix        rewrite the changed lines in the style instead (no clang-tidy:
@@ -77,6 +78,7 @@ fi
 mapfile -t units < <(
   for f in "${files[@]}"; do
     case "$f" in
+      tests/* | bench/* | fuzz/*) ;;  # clang-tidy checks the shipped code; tests are only formatted
       *.cpp) echo "$f" ;;
       *.h) [ -f "${f%.h}.cpp" ] && echo "${f%.h}.cpp" ;;
     esac
