@@ -478,6 +478,21 @@ TEST_F(TweenFixture, ATweenMayKillOrRestartItselfFromItsCallbacks) {
   EXPECT_TRUE(looper.IsComplete());
 }
 
+TEST_F(TweenFixture, ACallbackThatReplacesItselfRunsTheReplacementFromThenOnAndOneThatDoesNotIsKept) {
+  Transform& t = MakeTransform("t", 0);
+  Tween tween;
+  int first = 0, second = 0;
+  tween = Tweens::Scale(t, 1.0f, 1.0f).OnUpdate([&] {
+    if (++first == 3) tween.OnUpdate([&] { ++second; });
+  });
+  int kept = 0;
+  Tweens::Scale(t, 1.0f, 1.0f).OnUpdate([&] { ++kept; });
+  Frames(10);
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(second, 7);
+  EXPECT_EQ(kept, 10);
+}
+
 TEST_F(TweenFixture, MisuseIsReportedWhereItHappens) {
   Transform& t = MakeTransform("t");
   Tween started = Tweens::Scale(t, 2.0f, 1.0f);
