@@ -381,6 +381,9 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   GameObject& canvasObject = GameObject::Create("HUD");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.referenceResolution = {720, 1280};
+  // The pop-up column hangs from the top edge: on a screen wider than 16:9 it is scaled as on
+  // 16:9, so it ends above the belt there too.
+  canvas.heightForFullScale = 720;
   canvasObject.AddComponent<engine::RectTransform>();
   engine::Transform& root = canvasObject.transform();
 

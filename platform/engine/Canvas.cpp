@@ -1,5 +1,6 @@
 #include "platform/engine/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Application.h"
@@ -24,7 +25,8 @@ float Canvas::scaleFactor() const {
   const float logW = std::log2(screen.x / referenceResolution.x);
   const float logH = std::log2(screen.y / referenceResolution.y);
   const float match = matchWidthOrHeight < 0 ? 0 : matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight;
-  return std::exp2(logW + (logH - logW) * match);
+  const float scale = std::exp2(logW + (logH - logW) * match);
+  return heightForFullScale > 0 ? std::min(scale, screen.y / heightForFullScale) : scale;
 }
 
 Rect Canvas::screenRect() const {

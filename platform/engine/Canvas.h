@@ -40,6 +40,9 @@ class Canvas : public Component {
   // Scale from the reference to the screen: 0 follows the width, 1 the height, in between a
   // geometric blend (0.5 keeps a portrait layout usable on a landscape screen).
   float matchWidthOrHeight = 0.5f;
+  // When above 0: the scale never exceeds screen height / this, so a very wide screen does not
+  // blow a column that hangs from the top edge past the bottom.
+  float heightForFullScale = 0;
   // false: one reference unit is one pixel, whatever the screen.
   bool scaleWithScreenSize = true;
   // Canvases draw, and take presses, in ascending order; equal orders follow creation order.

@@ -71,16 +71,20 @@ TEST_F(UiFixture, ScreenRectsFollowTheCanvasScaleInPortraitAndLandscape) {
   struct Case {
     int screenW, screenH;
     float match;
+    float heightForFullScale;  // 0: no cap
     Rect corner;  // 100x50 widget 10 units in from the top right corner
     Rect bar;     // bottom bar across the full width, 100 units high
   };
-  const float wide = 1280.0f / 720.0f;
+  const float wide = 1280.0f / 720.0f, capped = 640.0f / 720.0f;
   const Case cases[] = {
-      {720, 1280, 0.5f, {610, 1220, 100, 50}, {0, 0, 720, 100}},
-      {1080, 1920, 0.5f, {915, 1830, 150, 75}, {0, 0, 1080, 150}},
-      {1280, 720, 0.5f, {1170, 660, 100, 50}, {0, 0, 1280, 100}},
-      {1280, 720, 0.0f, {1280 - 110 * wide, 720 - 60 * wide, 100 * wide, 50 * wide}, {0, 0, 1280, 100 * wide}},
-      {1280, 720, 1.0f, {1280 - 110 * 0.5625f, 720 - 60 * 0.5625f, 56.25f, 28.125f}, {0, 0, 1280, 56.25f}},
+      {720, 1280, 0.5f, 0, {610, 1220, 100, 50}, {0, 0, 720, 100}},
+      {1080, 1920, 0.5f, 0, {915, 1830, 150, 75}, {0, 0, 1080, 150}},
+      {1280, 720, 0.5f, 0, {1170, 660, 100, 50}, {0, 0, 1280, 100}},
+      {1280, 720, 0.0f, 0, {1280 - 110 * wide, 720 - 60 * wide, 100 * wide, 50 * wide}, {0, 0, 1280, 100 * wide}},
+      {1280, 720, 1.0f, 0, {1280 - 110 * 0.5625f, 720 - 60 * 0.5625f, 56.25f, 28.125f}, {0, 0, 1280, 56.25f}},
+      // a cap that a 16:9 screen does not reach, and a 4:1 screen that it scales down
+      {1280, 720, 0.5f, 720, {1170, 660, 100, 50}, {0, 0, 1280, 100}},
+      {2560, 640, 0.5f, 720, {2560 - 110 * capped, 640 - 60 * capped, 100 * capped, 50 * capped}, {0, 0, 2560, 100 * capped}},
   };
   RectTransform& corner = RectTransform::Create("corner", &canvas->transform());
   corner.anchorMin = corner.anchorMax = corner.pivot = {1, 1};
@@ -96,6 +100,7 @@ TEST_F(UiFixture, ScreenRectsFollowTheCanvasScaleInPortraitAndLandscape) {
                  std::to_string(c.match));
     Screen::SetSize(c.screenW, c.screenH);
     canvas->matchWidthOrHeight = c.match;
+    canvas->heightForFullScale = c.heightForFullScale;
     ExpectRect(corner.screenRect(), c.corner.x, c.corner.y, c.corner.width, c.corner.height);
     ExpectRect(bar.screenRect(), c.bar.x, c.bar.y, c.bar.width, c.bar.height);
   }
