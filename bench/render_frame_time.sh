@@ -8,6 +8,13 @@
 # house ads (full-window pictures) appear. Pin it to cores with taskset, e.g.
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
+#
+# Last read (2026-12-25, shared 15-core machine under load 13-18, Mesa 22.3 llvmpipe, 25 s runs,
+# before = one uber-shader for every UI quad, nine quads per label and the 3D scene
+# always drawn; after = one quad per label, a program per shape, nothing under an opaque window):
+#   2 cores, --server:  p99 88-100 ms -> 30-40 ms, median 20-23 -> 13-18 ms, longest 108-159 -> 50-88 ms
+#   2 cores, no server: p99 102-147 ms -> 55-56 ms (the test interstitial's 0.85 shade over the scene)
+#   all cores, --server: p99 30-60 ms -> 19-29 ms, median 10-16 -> 10-12 ms
 set -euo pipefail
 build=build
 seconds=30
