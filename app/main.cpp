@@ -1,9 +1,11 @@
 // The suds program: reads the command line, picks a backend, builds the scenes, runs the frames.
-// Every mistake in the options or the script ends the program with code 2 before anything starts.
+// Every mistake in the options, the script or the recording ends the program with code 2 before
+// anything starts; a replay that differs from its recording ends with code 3.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 #include "app/CommandLine.h"
@@ -12,6 +14,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Recording.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Trace.h"
@@ -27,19 +30,42 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-// The trace must not overwrite the game's own files: the data folder (save file, preferences,
-// downloads) and the script. Links are followed, so another name for the same file is refused too.
-std::string TraceClash(const std::filesystem::path& trace, const engine::LaunchOptions& options) {
+// The trace and the recording must not overwrite the game's own files: the data folder (save
+// file, preferences, downloads), the script or the recording replayed, nor each other. Links are
+// followed, so another name for the same file is refused too.
+std::string OutputClash(const std::filesystem::path& output, const engine::LaunchOptions& options,
+                        const std::string& other) {
   std::error_code ec;
   const auto resolved = [&](const std::filesystem::path& p) {
     return std::filesystem::weakly_canonical(engine::Files::FollowLinks(std::filesystem::absolute(p, ec)), ec);
   };
-  const std::filesystem::path file = resolved(trace);
+  const std::filesystem::path file = resolved(output);
   const std::filesystem::path data = resolved(engine::Application::persistentDataPath());
   const auto [end, rest] = std::mismatch(data.begin(), data.end(), file.begin(), file.end());
-  if (end == data.end()) return "'" + trace.string() + "' is inside the game's data folder " + data.string();
-  if (!options.scriptPath.empty() && resolved(options.scriptPath) == file)
-    return "'" + trace.string() + "' is the script file";
+  if (end == data.end()) return "'" + output.string() + "' is inside the game's data folder " + data.string();
+  const std::pair<const std::string*, const char*> inputs[] = {
+      {&options.scriptPath, "the script file"}, {&options.replayPath, "the recording replayed"}, {&other, "the other output"}};
+  for (const auto& [path, what] : inputs)
+    if (!path->empty() && resolved(*path) == file) return "'" + output.string() + "' is " + what;
+  return {};
+}
+
+// A replay plays in a folder of its own, holding the recording's starting files: the one given
+// (empty or new), else a fresh one under the temporary folder.
+std::string PrepareReplayFolder(const engine::LaunchOptions& options, const engine::Recording::Replay& replay) {
+  std::error_code ec;
+  std::filesystem::path dir;
+  if (!options.dataDir.empty()) {
+    dir = std::filesystem::absolute(options.dataDir, ec);
+  } else {
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "suds-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return "cannot create a data folder for the replay under the temporary folder";
+    dir = pattern;
+    std::fprintf(stderr, "suds: replaying in the data folder %s\n", dir.c_str());
+  }
+  std::string error;
+  if (!engine::Recording::PrepareDataFolder(replay, dir, &error)) return error;
+  engine::Application::SetPersistentDataPath(dir);
   return {};
 }
 
@@ -51,7 +77,7 @@ std::unique_ptr<engine::Backend> PickBackend(const engine::LaunchOptions& option
     if (engine::HasDisplay())
       if (auto window = engine::CreateWindowBackend(options)) return window;
 #endif
-    if (!options.seconds && !options.frames) {
+    if (!options.seconds && !options.frames && options.replayPath.empty()) {
       std::fprintf(stderr, "suds: no window could be opened%s; for a run without one, use --headless with "
                            "--seconds or --frames\n", engine::HasDisplay() ? "" : " (no display found)");
       return nullptr;
@@ -68,7 +94,27 @@ int main(int argc, char** argv) {
   if (cl.exit) return cl.exitCode;
   engine::LaunchOptions& options = cl.options;
 
-  if (!options.dataDir.empty()) {
+  engine::Script::RegisterBuiltInVerbs();
+  scenes::RegisterAll();
+  engine::ScriptPlayer script;
+  std::optional<engine::Recording::Replay> replay;
+  if (!options.replayPath.empty()) {
+    try {
+      replay = engine::Recording::LoadReplay(options.replayPath);
+    } catch (const engine::Recording::RecordingError& e) {
+      return Fail(std::string("--replay: ") + e.what());
+    }
+    const engine::LaunchOptions& recorded = replay->options;
+    options.seed = recorded.seed;
+    options.screenWidth = recorded.screenWidth;
+    options.screenHeight = recorded.screenHeight;
+    options.autoplay = recorded.autoplay;
+    options.autoplayPolicy = recorded.autoplayPolicy;
+    if (options.serverUrl.empty()) options.serverUrl = recorded.serverUrl;  // a local server may move
+    if (options.consentUrl.empty()) options.consentUrl = recorded.consentUrl;
+    if (const std::string error = PrepareReplayFolder(options, *replay); !error.empty())
+      return Fail("--replay: " + error);
+  } else if (!options.dataDir.empty()) {
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::absolute(options.dataDir, ec);
     if (ec || !engine::Files::CreateDirectories(dir))
@@ -77,12 +123,11 @@ int main(int argc, char** argv) {
   }
   // Temporaries of rewrites that a killed run left behind.
   engine::Files::RemoveStaleTemporaries(engine::Application::persistentDataPath());
+  // A recorded run repeats from its seed, so it always has one.
+  if (!options.recordPath.empty() && !options.seed) options.seed = std::random_device{}();
   engine::Screen::SetSize(options.screenWidth, options.screenHeight);
   engine::Random::InitState(options.seed ? *options.seed : std::random_device{}());
 
-  engine::Script::RegisterBuiltInVerbs();
-  scenes::RegisterAll();
-  engine::ScriptPlayer script;
   if (!options.scriptPath.empty()) {
     try {
       script = engine::ScriptPlayer::Load(options.scriptPath);
@@ -94,18 +139,33 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   if (!options.tracePath.empty()) {
-    if (const std::string clash = TraceClash(options.tracePath, options); !clash.empty())
+    if (const std::string clash = OutputClash(options.tracePath, options, options.recordPath); !clash.empty())
       return Fail("--trace: " + clash + "; write the trace elsewhere");
     std::string error;
     if (!engine::Trace::Open(options.tracePath, &error)) return Fail("--trace: " + error);
   }
   engine::LaunchOptions::SetCurrent(options);
+  if (!options.recordPath.empty()) {
+    std::string error = OutputClash(options.recordPath, options, options.tracePath);
+    if (!error.empty()) error += "; write the recording elsewhere";
+    else engine::Recording::StartRecording(options.recordPath, options, &error);
+    if (!error.empty()) {
+      engine::Trace::Close();
+      return Fail("--record: " + error);
+    }
+  }
+  if (replay) {
+    script = std::move(replay->script);
+    engine::Recording::StartReplay(std::move(*replay));
+  }
 
   int code = 0;
   {
     engine::World world;
     std::unique_ptr<engine::Backend> backend = PickBackend(options);
     if (!backend) {
+      engine::Recording::StopReplay(1);
+      engine::Recording::StopRecording();
       engine::Trace::Close();
       return 1;
     }
@@ -117,6 +177,8 @@ int main(int argc, char** argv) {
       code = 1;
     }
   }
+  code = engine::Recording::StopReplay(code);
+  engine::Recording::StopRecording();
   engine::Trace::Close();
   return code;
 }

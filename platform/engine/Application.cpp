@@ -1,6 +1,9 @@
 #include "platform/engine/Application.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Trace.h"
@@ -15,6 +18,8 @@ std::function<void(const std::string&)> g_opener;
 std::function<void()> g_vibrator;
 int g_width = 720, g_height = 1280;
 bool g_unattended = false;
+std::optional<std::int64_t> g_pinnedClock;
+std::int64_t g_clockFrame = -1, g_clockValue = 0;
 
 std::filesystem::path DefaultPersistent() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "suds";
@@ -57,6 +62,20 @@ bool OpenURL(std::string_view url) {
   return true;
 }
 void SetURLOpener(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
+
+std::int64_t wallClock() {
+  const World* world = World::TryCurrent();
+  if (g_pinnedClock) return *g_pinnedClock + (world ? static_cast<std::int64_t>(std::floor(world->unscaledTime())) : 0);
+  // Once a frame: two reads in one frame (a time and a delay from it) never straddle a second.
+  const std::int64_t frame = world ? world->frameCount() : -1;
+  if (frame != g_clockFrame || frame < 0) {
+    using namespace std::chrono;
+    g_clockValue = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    g_clockFrame = frame;
+  }
+  return g_clockValue;
+}
+void PinWallClock(std::int64_t start) { g_pinnedClock = start; }
 
 void Quit(int exitCode) { World::Current().RequestQuit(exitCode); }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Application facts, screen, opening addresses, vibration and quitting.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,11 @@ bool IsOpenableURL(std::string_view url);
 // nothing headless). Other schemes are refused with a warning; returns whether it was handed on.
 bool OpenURL(std::string_view url);
 void SetURLOpener(std::function<void(const std::string&)> opener);
+
+// Seconds since 1970 by the wall clock, read once a frame. While a run is recorded or replayed
+// it is pinned: the recorded start plus the whole seconds of game time, the same in both.
+std::int64_t wallClock();
+void PinWallClock(std::int64_t start);
 
 // Asks the frame loop to end after this frame with exitCode.
 void Quit(int exitCode = 0);

@@ -24,6 +24,8 @@ struct LaunchOptions {
   std::string dataDir;         // persistent data folder; empty: $XDG_DATA_HOME/suds
   std::string scriptPath;      // timed inputs, empty for none
   std::string tracePath;       // trace file, empty for none
+  std::string recordPath;      // --record: the run written for replaying, empty for none
+  std::string replayPath;      // --replay: a recording played again, empty for none
   int screenWidth = 720;       // window or virtual screen, in pixels
   int screenHeight = 1280;
   std::string serverUrl;       // product server base address; empty: the settings' own

@@ -9,6 +9,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/LaunchOptions.h"
+#include "platform/engine/Recording.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
 
@@ -58,6 +59,26 @@ std::string ParseName(std::string_view verb, std::string_view argument) {
                               Shown(argument));
 }
 
+// "down X,Y", "up X,Y" or "move X,Y": screen pixels from the bottom-left corner.
+PointerEvent ParsePointer(std::string_view argument) {
+  std::string_view rest = argument;
+  const std::string_view type = NextWord(rest);
+  PointerEvent event;
+  if (type == "down") event.type = PointerEvent::Type::Down;
+  else if (type == "up") event.type = PointerEvent::Type::Up;
+  else if (type == "move") event.type = PointerEvent::Type::Move;
+  else throw std::invalid_argument("pointer takes down, up or move and X,Y, got " + Shown(argument));
+  const auto comma = rest.find(',');
+  const auto number = [&](std::string_view text, float& out) {
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
+  };
+  if (comma == std::string_view::npos || !number(rest.substr(0, comma), event.position.x) ||
+      !number(rest.substr(comma + 1), event.position.y))
+    throw std::invalid_argument("pointer takes X,Y in pixels after " + std::string(type) + ", got " + Shown(rest));
+  return event;
+}
+
 Vector2 ScreenCentre() { return {Screen::width() * 0.5f, Screen::height() * 0.5f}; }
 
 std::function<void()> Pointer(bool down) {
@@ -88,6 +109,19 @@ void RegisterBuiltInVerbs() {
     std::string name = ParseName("click", argument);
     return [name] { World::Current().ui().Click(name); };
   });
+  RegisterVerb("pointer", [](std::string_view argument) -> std::function<void()> {
+    const PointerEvent event = ParsePointer(argument);
+    return [event] {
+      const bool down = event.type == PointerEvent::Type::Move ? Input::GetMouseButton()
+                                                               : event.type == PointerEvent::Type::Down;
+      Input::SetPointerState(event.position, down);
+      Input::Push(event);
+    };
+  });
+  RegisterVerb("back", [](std::string_view argument) -> std::function<void()> {
+    RequireNoArgument("back", argument);
+    return [] { World::Current().ui().Back(World::Current()); };
+  });
   RegisterVerb("resize", [](std::string_view argument) -> std::function<void()> {
     int w = 0, h = 0;
     if (!ParseScreenSize(argument, w, h))
@@ -117,50 +151,53 @@ std::string ParseQuoted(std::string_view argument) {
 
 }  // namespace Script
 
-ScriptPlayer ScriptPlayer::Parse(std::string_view text, const std::string& fileName) {
-  ScriptPlayer player;
-  int lineNumber = 0;
-  for (std::size_t pos = 0; pos <= text.size();) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    ++lineNumber;
-    const auto fail = [&](const std::string& why) {
-      throw ScriptError(fileName + ":" + std::to_string(lineNumber) + ": " + why);
-    };
-    if (line.size() > kMaxLineBytes)
-      fail("the line is " + std::to_string(line.size()) + " bytes long, more than " + std::to_string(kMaxLineBytes));
-    if (line.empty() || line.front() == '#') continue;
-    std::string_view rest = line;
-    const std::string_view time = NextWord(rest);
-    double at = 0;
-    const auto [ptr, ec] = std::from_chars(time.data(), time.data() + time.size(), at);
-    if (ec != std::errc() || ptr != time.data() + time.size() || !std::isfinite(at) || at < 0)
-      fail(Shown(time) + " is not a time in seconds (a number, 0 or more)");
-    const std::string_view verb = NextWord(rest);
-    if (verb.empty()) fail("a verb must follow the time");
-    auto it = Verbs().find(verb);
-    if (it == Verbs().end()) {
-      std::string known;
-      for (const auto& [name, v] : Verbs()) known += (known.empty() ? "" : ", ") + name;
-      fail("unknown verb " + Shown(verb) + " (known: " + known + ")");
-    }
-    ScriptCommand command;
-    command.at = at;
-    command.verb = verb;
-    command.argument = rest;
-    command.line = lineNumber;
-    try {
-      command.action = it->second(rest);
-    } catch (const std::exception& e) {
-      fail(e.what());
-    }
-    player.commands_.push_back(std::move(command));
-  }
-  std::stable_sort(player.commands_.begin(), player.commands_.end(),
+namespace script_detail {
+std::string_view Trim(std::string_view s) { return engine::Trim(s); }
+void Fail(const std::string& fileName, int lineNumber, const std::string& why) {
+  throw ScriptError(fileName + ":" + std::to_string(lineNumber) + ": " + why);
+}
+}  // namespace script_detail
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {
+  std::stable_sort(commands_.begin(), commands_.end(),
                    [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
-  return player;
+}
+
+ScriptCommand ScriptPlayer::ParseLine(std::string_view line, int lineNumber, const std::string& fileName) {
+  const auto fail = [&](const std::string& why) { script_detail::Fail(fileName, lineNumber, why); };
+  std::string_view rest = line;
+  const std::string_view time = NextWord(rest);
+  double at = 0;
+  const auto [ptr, ec] = std::from_chars(time.data(), time.data() + time.size(), at);
+  if (ec != std::errc() || ptr != time.data() + time.size() || !std::isfinite(at) || at < 0)
+    fail(Shown(time) + " is not a time in seconds (a number, 0 or more)");
+  const std::string_view verb = NextWord(rest);
+  if (verb.empty()) fail("a verb must follow the time");
+  auto it = Verbs().find(verb);
+  if (it == Verbs().end()) {
+    std::string known;
+    for (const auto& [name, v] : Verbs()) known += (known.empty() ? "" : ", ") + name;
+    fail("unknown verb " + Shown(verb) + " (known: " + known + ")");
+  }
+  ScriptCommand command;
+  command.at = at;
+  command.verb = verb;
+  command.argument = rest;
+  command.line = lineNumber;
+  try {
+    command.action = it->second(rest);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  return command;
+}
+
+ScriptPlayer ScriptPlayer::Parse(std::string_view text, const std::string& fileName) {
+  std::vector<ScriptCommand> commands;
+  ForEachLine(text, fileName, kMaxLineBytes, [&](std::string_view line, int lineNumber) {
+    commands.push_back(ParseLine(line, lineNumber, fileName));
+  });
+  return ScriptPlayer(std::move(commands));
 }
 
 ScriptPlayer ScriptPlayer::Load(const std::filesystem::path& path) {
@@ -174,7 +211,14 @@ void ScriptPlayer::DeliverDue(const World& world) {
   const double now = world.unscaledTime() + 1e-6;
   while (next_ < commands_.size() && commands_[next_].at <= now) {
     const ScriptCommand& c = commands_[next_++];
-    if (c.action) World::Guard(c.action, "script command");
+    if (!c.action) continue;
+    if (!c.recorded) {
+      World::Guard(c.action, "script command");
+      continue;
+    }
+    Recording::Note(c.verb, c.argument);
+    Recording::ScriptCommandScope scope;
+    World::Guard(c.action, "script command");
   }
 }
 

@@ -34,8 +34,9 @@ namespace Script {
 // Adds (or replaces) a verb; call before the script is loaded.
 void RegisterVerb(std::string name, ScriptVerb verb);
 bool HasVerb(std::string_view name);
-// press / release: the pointer goes down / up at the screen centre. click NAME: the active button
-// (or toggle) of that object name is clicked. resize WxH: the screen size.
+// press / release: the pointer goes down / up at the screen centre. pointer down|up|move X,Y: the
+// same at X,Y (pixels from the bottom left). click NAME: the active button (or toggle) of that
+// object name is clicked. back: the back key (UiSystem::Back). resize WxH: the screen size.
 void RegisterBuiltInVerbs();
 // The text of a double-quoted argument ("A \"b\"" reads A "b"); throws std::invalid_argument.
 std::string ParseQuoted(std::string_view argument);
@@ -47,6 +48,7 @@ struct ScriptCommand {
   std::string argument;
   int line = 0;
   std::function<void()> action;
+  bool recorded = true;  // written to a recording (--record) when it runs
 };
 
 class ScriptPlayer {
@@ -56,11 +58,19 @@ class ScriptPlayer {
   static constexpr std::size_t kMaxLineBytes = 4096;
 
   ScriptPlayer() = default;
+  // Runs commands in time order (file order among equal times).
+  explicit ScriptPlayer(std::vector<ScriptCommand> commands);
   // Parses a whole script; every line is checked before anything runs. Throws ScriptError, whose
   // message quotes at most a short piece of the script. Lines over kMaxLineBytes are errors.
   static ScriptPlayer Parse(std::string_view text, const std::string& fileName);
   // Reads and parses a file; an unreadable file or one over kMaxBytes is a ScriptError too.
   static ScriptPlayer Load(const std::filesystem::path& path);
+  // One timed line ("<seconds> <verb> [argument]", trimmed, not a comment); throws ScriptError.
+  static ScriptCommand ParseLine(std::string_view line, int lineNumber, const std::string& fileName);
+  // Splits text into trimmed lines, calling take(line, number) for each that is not blank or a
+  // comment; lines over maxLineBytes are errors.
+  template <class F>
+  static void ForEachLine(std::string_view text, const std::string& fileName, std::size_t maxLineBytes, F take);
 
   // Runs, in time order (file order among equal times), every command due by world's unscaled
   // time. Backends call it before each frame so the inputs reach that frame's step 1.
@@ -72,5 +82,29 @@ class ScriptPlayer {
   std::vector<ScriptCommand> commands_;
   std::size_t next_ = 0;
 };
+
+namespace script_detail {
+std::string_view Trim(std::string_view s);
+[[noreturn]] void Fail(const std::string& fileName, int lineNumber, const std::string& why);
+}  // namespace script_detail
+
+template <class F>
+void ScriptPlayer::ForEachLine(std::string_view text, const std::string& fileName, std::size_t maxLineBytes,
+                               F take) {
+  int lineNumber = 0;
+  for (std::size_t pos = 0; pos <= text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = script_detail::Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNumber;
+    if (line.size() > maxLineBytes)
+      script_detail::Fail(fileName, lineNumber,
+                          "the line is " + std::to_string(line.size()) + " bytes long, more than " +
+                              std::to_string(maxLineBytes));
+    if (line.empty() || line.front() == '#') continue;
+    take(line, lineNumber);
+  }
+}
 
 }  // namespace engine

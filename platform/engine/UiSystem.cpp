@@ -1,6 +1,7 @@
 #include "platform/engine/UiSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "platform/engine/Canvas.h"
@@ -197,6 +198,22 @@ bool UiSystem::Click(World& world, std::string_view objectName) {
   Debug::LogWarning(found ? "Click " + name + ": the widget is not interactable"
                           : "Click " + name + ": no active button or toggle of that name");
   return false;
+}
+
+// Works like a phone's back key. Clicking ends the walk: the click may change the list.
+void UiSystem::Back(World& world) {
+  const std::vector<Component*>& list = DrawList(world);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    auto* button = As<Button>(*it);
+    if (!button || !button->interactable) continue;
+    std::string name = button->gameObject().name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"back", "close", "pause"})
+      if (name.find(word) != std::string::npos) {
+        button->Click();
+        return;
+      }
+  }
 }
 
 }  // namespace engine

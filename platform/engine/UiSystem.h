@@ -37,6 +37,9 @@ class UiSystem {
   // missing or non-interactable widget is reported as a warning.
   bool Click(std::string_view objectName);
   bool Click(World& world, std::string_view objectName);
+  // The back key (Escape): clicks the topmost active, usable button whose object name says back,
+  // close or pause; with none on screen it does nothing.
+  void Back(World& world);
 
   // Every active, enabled UI component in draw order (first drawn first): canvases' content
   // only. One list serves input, hit tests and drawing: it is rebuilt only when the world's

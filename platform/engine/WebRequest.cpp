@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <utility>
 
+#include "platform/engine/Debug.h"
+#include "platform/engine/Recording.h"
 #include "platform/engine/Trace.h"
 
 namespace engine {
@@ -29,6 +34,8 @@ struct WebRequest::Transfer {
   bool tooLarge = false;
   int writeErrno = 0;
   char curlError[CURL_ERROR_SIZE] = {};
+  std::uint64_t serial = 0;  // start order among transfers that reached the network, from 1
+  std::optional<CURLcode> finished;  // replays: done, waiting for its recorded frame
 
   ~Transfer();
   void Start();
@@ -52,6 +59,9 @@ namespace {
 struct Multi {
   CURLM* handle = nullptr;
   std::vector<WebRequest::Transfer*> running;
+  std::uint64_t started = 0;
+  bool followRecording = false;
+  std::vector<std::uint64_t> released;  // recorded ends due in this frame, in order
 };
 
 Multi& TheMulti() {
@@ -193,6 +203,7 @@ void WebRequest::Transfer::Start() {
     return;
   }
   m.running.push_back(this);
+  serial = ++m.started;
 }
 
 void WebRequest::Transfer::Complete(CURLcode code) {
@@ -227,6 +238,7 @@ void WebRequest::Transfer::Complete(CURLcode code) {
   }
   if (result != Result::Success) DropTempFile();
   Trace::Emit("http", {{"method", method}, {"url", url}, {"status", status}});
+  Recording::Note("net", std::to_string(serial));
 }
 
 // --- WebRequest --------------------------------------------------------------------------------
@@ -292,25 +304,64 @@ void WebRequest::SetDownloadLowSpeedAbort(long bytesPerSecond, long seconds) {
   g_lowSpeedSeconds = std::max(1L, seconds);
 }
 
-void WebRequest::Step() {
-  Multi& m = TheMulti();
-  if (m.running.empty()) return;
+namespace {
+// Finished transfers in the order curl reports them: completed at once, or in a replay marked
+// to wait for their recorded frame.
+void TakeFinished(Multi& m) {
   int still = 0;
   curl_multi_perform(m.handle, &still);
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(m.handle, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
-    Transfer* t = nullptr;
+    WebRequest::Transfer* t = nullptr;
     curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-    if (t) t->Complete(msg->data.result);
+    if (!t) continue;
+    if (m.followRecording) t->finished = msg->data.result;
+    else t->Complete(msg->data.result);
   }
 }
+
+// A recorded answer waits this long at most; then the replay goes on without it.
+constexpr auto kRecordedEndWait = std::chrono::seconds(60);
+}  // namespace
+
+void WebRequest::Step() {
+  Multi& m = TheMulti();
+  if (!m.running.empty()) TakeFinished(m);
+  if (!m.followRecording) return;
+  const std::vector<std::uint64_t> released = std::exchange(m.released, {});
+  for (const std::uint64_t serial : released) {
+    const auto find = [&]() -> Transfer* {
+      for (Transfer* t : m.running)
+        if (t->serial == serial) return t;
+      return nullptr;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kRecordedEndWait;
+    Transfer* t = find();
+    while (t && !t->finished && std::chrono::steady_clock::now() < deadline) {
+      curl_multi_poll(m.handle, nullptr, 0, 50, nullptr);
+      TakeFinished(m);
+      t = find();
+    }
+    if (!t) continue;  // cancelled meanwhile, as the game may
+    if (!t->finished) {
+      Debug::LogError("Replay: web request " + std::to_string(serial) + " (" + t->url +
+                      ") had no answer in the frame its recording names");
+      continue;
+    }
+    t->Complete(*t->finished);
+  }
+}
+
+void WebRequest::FollowRecordedEnds(bool on) { TheMulti().followRecording = on; }
+void WebRequest::ReleaseRecordedEnd(std::uint64_t serial) { TheMulti().released.push_back(serial); }
 
 int WebRequest::InFlight() { return static_cast<int>(TheMulti().running.size()); }
 
 void WebRequest::WaitForActivity(double maxSeconds) {
   Multi& m = TheMulti();
-  if (m.running.empty() || maxSeconds <= 0) return;
+  // A replay hands answers over in their recorded frames, so it never waits on the network here.
+  if (m.running.empty() || maxSeconds <= 0 || m.followRecording) return;
   curl_multi_poll(m.handle, nullptr, 0, static_cast<int>(maxSeconds * 1000), nullptr);
 }
 

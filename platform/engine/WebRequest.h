@@ -97,6 +97,12 @@ class WebRequest {
   // pace with the network this way instead of outrunning it).
   static void WaitForActivity(double maxSeconds);
 
+  // Replays: a finished transfer is handed to the game only in the frame its recording names
+  // (ReleaseRecordedEnd before that frame, by the number of the request in start order, from 1);
+  // that frame waits for it. Off again, transfers end as they finish.
+  static void FollowRecordedEnds(bool on);
+  static void ReleaseRecordedEnd(std::uint64_t serial);
+
   struct Transfer;
 
  private:

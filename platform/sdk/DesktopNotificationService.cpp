@@ -76,8 +76,7 @@ DesktopNotificationService::DesktopNotificationService(std::function<std::int64_
 
 std::int64_t DesktopNotificationService::Now() const {
   if (clock_) return clock_();
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  return engine::Application::wallClock();
 }
 
 void DesktopNotificationService::Load() {

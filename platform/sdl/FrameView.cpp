@@ -99,22 +99,4 @@ void FrameView::FeedAudio(engine::World& world, AudioOut& audio) {
   audio.Feed(voices_);
 }
 
-// Escape works like a phone's back key: it clicks the topmost active, usable button whose
-// object name says back, close or pause; with none on screen it does nothing.
-void FrameView::Back(engine::World& world) {
-  // Clicking ends the walk: the click may change the list.
-  const std::vector<engine::Component*>& list = world.ui().DrawList(world);
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    auto* button = engine::As<engine::Button>(*it);
-    if (!button || !button->interactable) continue;
-    std::string name = button->gameObject().name;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const char* word : {"back", "close", "pause"})
-      if (name.find(word) != std::string::npos) {
-        button->Click();
-        return;
-      }
-  }
-}
-
 }  // namespace sdl

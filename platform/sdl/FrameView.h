@@ -31,8 +31,6 @@ class FrameView {
   void Draw(engine::World& world, int width, int height, engine::Vector2 shake, const FrameStats& stats);
   // Mixes the engine's playing voices into the sound device's queue.
   void FeedAudio(engine::World& world, AudioOut& audio);
-  // Escape: back or pause (see the .cpp for how the widget is chosen).
-  void Back(engine::World& world);
 
   std::string glRenderer() const;
   const UiRenderer& ui() const { return *ui_; }

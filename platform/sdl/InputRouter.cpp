@@ -15,12 +15,15 @@ engine::Vector2 InputRouter::FromWindow(int x, int y) const {
   return {static_cast<float>(x), static_cast<float>(height_ - 1 - y)};
 }
 
+// A second source pressing while the finger is down changes nothing: every change of the
+// pointer's state comes with an event, so a recording of the events replays it exactly.
 void InputRouter::Press(Source source, engine::Vector2 position) {
   const bool wasHeld = held_ != 0;
   held_ |= source;
+  if (wasHeld) return;
   last_ = position;
   engine::Input::SetPointerState(position, true);
-  if (!wasHeld) engine::Input::Push({engine::PointerEvent::Type::Down, position});
+  engine::Input::Push({engine::PointerEvent::Type::Down, position});
 }
 
 void InputRouter::Release(Source source, engine::Vector2 position) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Recording.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
+#include "platform/engine/UiSystem.h"
 #include "platform/sdk/DesktopNativeServices.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameStats.h"
@@ -37,6 +40,9 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The shortest real-time step: a script's times (which allow a microsecond early) never land
+// in the frame before theirs.
+constexpr double kMinStep = 1e-4;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Openers started and not yet reaped.
@@ -85,18 +91,24 @@ class WindowBackend final : public Backend {
     audio_.Open();
     for (const ScreenshotRequest& s : options.screenshots) shots_.Add(s.path, s.at);
     // Screenshots show the same moments on any machine: with them the game steps at the fixed
-    // 1/fps, as headless does; otherwise it follows the wall clock.
-    const bool fixedStep = !options.screenshots.empty();
-    // A fixed step waits for background decoding like headless does, so the shots match; a
+    // 1/fps, as headless does; a replay takes its recorded steps; otherwise it follows the wall
+    // clock.
+    const bool replaying = Recording::replaying();
+    const bool fixedStep = !options.screenshots.empty() || replaying;
+    // A fixed step waits for background decoding like headless does, so the shots match; so
+    // does a recorded run, so that its replay hands the same work over in the same frames. A
     // real-time window never waits for it.
-    BackgroundWork::SetLockstep(fixedStep);
+    BackgroundWork::SetLockstep(fixedStep || Recording::recording());
     const double step = 1.0 / (options.fps > 0 ? options.fps : 60);
     view_->showFrameTime = options.showFps;
 
     bool closed = false;
     router_.onQuit = [&] { closed = true; };
     router_.onResize = [&](int, int) { SyncSize(); };
-    router_.onBack = [&] { view_->Back(world); };
+    router_.onBack = [&] {
+      Recording::Note("back");
+      world.ui().Back(world);
+    };
     SyncSize();
 
     double drawSeconds = 0;
@@ -113,17 +125,21 @@ class WindowBackend final : public Backend {
       // [frame]
       const auto f0 = Clock::now();
       ReapOpeners();
-      for (SDL_Event e; SDL_PollEvent(&e);) router_.Handle(e);
+      // A replay's input is the recording's: the player's own only ends the run.
+      for (SDL_Event e; SDL_PollEvent(&e);)
+        if (!replaying || e.type == SDL_QUIT) router_.Handle(e);
       FollowScriptedResize();
-      script.DeliverDue(world);
       const double real = Seconds(f0 - last);
       last = f0;
-      // A long stall (a dragged window, a slow first frame) must not fling the game ahead.
-      const double dt = fixedStep ? step : std::clamp(real, 0.0, 0.1);
+      // A long stall (a dragged window, a slow first frame) must not fling the game ahead. Whole
+      // microseconds, so that a recording writes the step exactly.
+      double dt = fixedStep ? step : std::round(std::clamp(real, kMinStep, 0.1) * 1e6) / 1e6;
+      if (!Recording::BeginFrame(world, script, dt, dt)) break;
       shake_ = vibration_.Step(static_cast<float>(real));
       drawSeconds = 0;
       const auto s0 = Clock::now();
       world.Step(dt);
+      Recording::EndFrame(world, dt);
       const double stepSeconds = Seconds(Clock::now() - s0);
       Input::Queue().clear();
       // Writing a picture is not part of the frame's cost: it is left out of the record.
@@ -152,6 +168,8 @@ class WindowBackend final : public Backend {
       // second (the pause lies outside the measured frame).
       if (!fixedStep && SDL_GL_GetSwapInterval() == 0 && total < 1.0 / 240)
         SDL_Delay(static_cast<Uint32>((1.0 / 240 - total) * 1000));
+      // A replay in a window plays at the recorded pace.
+      if (replaying && total < dt) SDL_Delay(static_cast<Uint32>((dt - total) * 1000));
     }
     world.presentHook = nullptr;
     BackgroundWork::SetLockstep(true);

@@ -72,6 +72,24 @@ inline Outcome WaitSuds(pid_t pid, const std::filesystem::path& workDir) {
   return r;
 }
 
+// The trace lines a replay must reproduce (level_start, plate, level_end, dialog, save, sdk and
+// notification), each without its time and with the data folder's path cut out, in order.
+inline std::vector<std::string> KeyTraceLines(const std::filesystem::path& trace, const std::filesystem::path& data) {
+  std::vector<std::string> out;
+  std::istringstream in(ReadAll(trace));
+  const std::string folder = data.string();
+  for (std::string line; std::getline(in, line);) {
+    bool key = false;
+    for (const char* kind : {"level_start", "plate", "level_end", "dialog", "save", "sdk", "notification"})
+      key |= line.find(std::string("\"kind\":\"") + kind + "\"") != std::string::npos;
+    if (!key) continue;
+    line.erase(0, line.find(",\"frame\""));  // {"t":...,
+    for (std::size_t at; (at = line.find(folder)) != std::string::npos;) line.erase(at, folder.size());
+    out.push_back(line);
+  }
+  return out;
+}
+
 inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                        const std::vector<std::string>& unset = {}) {
   return WaitSuds(StartSuds(args, workDir, unset), workDir);

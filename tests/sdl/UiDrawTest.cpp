@@ -177,7 +177,7 @@ TEST_F(UiFixture, EscapeClicksTheTopmostBackButtonOnly) {
   auto& close = Widget<Button>("CloseButton", {0, 400}, {100, 100});
   close.onClick.AddListener([&] { ++closeDisabled; });
   close.interactable = false;
-  view->Back(*world);
+  world->ui().Back(*world);
   EXPECT_EQ(back, 1);
   EXPECT_EQ(play, 0);
   EXPECT_EQ(closeDisabled, 0) << "a disabled button is passed over";
