@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "tests/app/RunProgram.h"
+#include "tests/kit/ProductServerProcess.h"
 
 using apptest::KeyTraceLines;
 using apptest::ReadAll;
@@ -157,4 +158,39 @@ TEST_F(RecordReplay, AFaultyRecordingEndsWithCode2NamingItsLine) {
     EXPECT_EQ(r.exitCode, 2) << flag;
     EXPECT_NE(r.err.find("comes from the recording"), std::string::npos) << r.err;
   }
+}
+
+TEST_F(RecordReplay, WebAnswersReachTheReplayInTheirRecordedFramesHoweverLateTheyCome) {
+  const std::filesystem::path sample = std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data";
+  std::vector<std::string> recordedHttp;
+  {
+    kittest::ProductServerProcess server(sample, {"--ads", SUDS_SAMPLE_CREATIVES});
+    const apptest::Outcome r =
+        RunSuds({"--headless", "--seconds", "8", "--autoplay", "--server", server.url(), "--data-dir", Path("recorded"),
+                 "--trace", Path("recorded.jsonl"), "--record", Path("run.rec")},
+                dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+  ASSERT_NE(ReadAll(dir / "run.rec").find(" net 1\n"), std::string::npos) << "the answers' frames are recorded";
+  // The same server, now slow to give the project record: the replay waits for it in its frame.
+  kittest::ProductServerProcess slow(sample,
+                                     {"--ads", SUDS_SAMPLE_CREATIVES, "--fault", "/tsk/fetchproject.php=delay:1500"});
+  const apptest::Outcome r = RunSuds({"--headless", "--replay", Path("run.rec"), "--server", slow.url(), "--data-dir",
+                                      Path("replayed"), "--trace", Path("replayed.jsonl")},
+                                     dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(KeyTraceLines(dir / "replayed.jsonl", dir / "replayed"), KeyTraceLines(dir / "recorded.jsonl", dir / "recorded"));
+  // Each request ends in the frame it ended in when recorded.
+  const auto httpFrames = [](const std::filesystem::path& trace) {
+    std::vector<std::string> out;
+    std::istringstream in(ReadAll(trace));
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"kind\":\"http\"") != std::string::npos)
+        out.push_back(line.substr(line.find("\"frame\""), line.find(",\"kind\"") - line.find("\"frame\"")) + " " +
+                      line.substr(line.find("\"status\"")));
+    return out;
+  };
+  const auto recordedFrames = httpFrames(dir / "recorded.jsonl");
+  EXPECT_GE(recordedFrames.size(), 3u);
+  EXPECT_EQ(httpFrames(dir / "replayed.jsonl"), recordedFrames);
 }
