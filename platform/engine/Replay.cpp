@@ -22,27 +22,12 @@ constexpr std::size_t kMaxRecordingBytes = 256u << 20;
 constexpr std::size_t kMaxRecordingLineBytes = 4u << 20;  // a starting file on one line
 constexpr double kMaxStep = 1;                          // seconds; a window caps its steps at 0.1
 
-std::string_view NextWord(std::string_view& rest) {
-  const auto start = rest.find_first_not_of(" \t");
-  if (start == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(start);
-  const auto end = rest.find_first_of(" \t");
-  const std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view{} : script_detail::Trim(rest.substr(end));
-  return word;
-}
+using script_detail::NextWord;
+using script_detail::Shown;
 
 template <class T> bool ReadNumber(std::string_view text, T& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-std::string Shown(std::string_view text) {
-  constexpr std::size_t kShown = 60;
-  return "'" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "...'" : "'");
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -153,6 +153,8 @@ std::string ParseQuoted(std::string_view argument) {
 
 namespace script_detail {
 std::string_view Trim(std::string_view s) { return engine::Trim(s); }
+std::string_view NextWord(std::string_view& rest) { return engine::NextWord(rest); }
+std::string Shown(std::string_view text) { return engine::Shown(text); }
 void Fail(const std::string& fileName, int lineNumber, const std::string& why) {
   throw ScriptError(fileName + ":" + std::to_string(lineNumber) + ": " + why);
 }

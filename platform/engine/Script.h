@@ -85,6 +85,10 @@ class ScriptPlayer {
 
 namespace script_detail {
 std::string_view Trim(std::string_view s);
+// The first word of rest (which is left holding what follows, trimmed).
+std::string_view NextWord(std::string_view& rest);
+// Script text quoted in a message, cut short: an error never echoes a huge line back.
+std::string Shown(std::string_view text);
 [[noreturn]] void Fail(const std::string& fileName, int lineNumber, const std::string& why);
 }  // namespace script_detail
 
