@@ -104,9 +104,9 @@ class Recorder {
   // Times are written to the microsecond: a replay runs a line in the first frame that starts
   // at most a microsecond before its time, which is this frame as long as frames last longer
   // than that.
-  void Write(std::string_view text) {
+  void Write(std::string_view text, std::string_view prefix = {}) {
     FlushSteps();
-    Out(detail::Number(std::round(frameStart_ * 1e6) / 1e6) + " " + std::string(text) + "\n");
+    Out(std::string(prefix) + detail::Number(std::round(frameStart_ * 1e6) / 1e6) + " " + std::string(text) + "\n");
   }
 
   void BeforeInputs() {
@@ -219,6 +219,10 @@ void NotePointer(const PointerEvent& event) {
   if (!g_recorder || g_recorder->quiet > 0) return;
   const char* type = event.type == PointerEvent::Type::Down ? "down" : event.type == PointerEvent::Type::Up ? "up" : "move";
   Note("pointer", std::string(type) + " " + detail::Number(event.position.x) + "," + detail::Number(event.position.y));
+}
+
+void Remark(std::string_view text) {
+  if (g_recorder && g_recorder->quiet == 0) g_recorder->Write(text, "# ");
 }
 
 ScriptCommandScope::ScriptCommandScope() {

@@ -19,6 +19,7 @@
 //   0.5 net 2                        the 2nd web request started ends in this frame
 //   step 0.016701
 //   0.516701 pointer up 360,640
+//   # 0.516701 click PlayButton      which widget that release clicked, for the reader
 //
 // Timed lines run before the frame that starts at their time (the same rule as a script);
 // "expect" lines name the trace lines (kinds scene, level_start, plate, level_end, dialog, save,
@@ -57,6 +58,8 @@ bool recording();
 // while a script command runs are left out: the command itself is written.
 void Note(std::string_view verb, std::string_view argument = {});
 void NotePointer(const PointerEvent& event);
+// A comment for the reader, such as the widget a press clicked ("# 5.5 click PlayButton").
+void Remark(std::string_view text);
 // Script commands run with the lower-level notes held back (the command stands for them).
 class ScriptCommandScope {
  public:

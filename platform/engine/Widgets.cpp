@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Graphic.h"
+#include "platform/engine/Recording.h"
 #include "platform/engine/Selectable.h"
 
 namespace engine {
@@ -23,7 +24,9 @@ bool Button::Click() {
 }
 
 void Button::PointerUp(Vector2, bool over) {
-  if (over) Click();
+  if (!over) return;
+  if (interactable && isActiveAndEnabled()) Recording::Remark("click " + gameObject().name);
+  Click();
 }
 
 // --- Toggle -------------------------------------------------------------------------------
@@ -41,7 +44,9 @@ bool Toggle::Click() {
 }
 
 void Toggle::PointerUp(Vector2, bool over) {
-  if (over) Click();
+  if (!over) return;
+  if (interactable && isActiveAndEnabled()) Recording::Remark("click " + gameObject().name);
+  Click();
 }
 
 // --- Slider -------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "platform/sdl/FrameView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/engine/Audio.h"

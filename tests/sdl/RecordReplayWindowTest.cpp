@@ -144,6 +144,9 @@ TEST(RecordReplayWindow, ASessionPlayedInTheWindowReplaysHeadlessWithTheSameLine
   EXPECT_NE(text.find("attended yes"), std::string::npos);
   EXPECT_NE(text.find(" pointer down "), std::string::npos) << "the mouse's presses, where they were";
   EXPECT_NE(text.find(" back\n"), std::string::npos) << "the Escape key";
+  const auto remark = text.find(" click PlayButton\n");
+  ASSERT_NE(remark, std::string::npos) << "the widget a press clicked, for the reader";
+  EXPECT_EQ(text.rfind('\n', remark) + 1, text.rfind("# ", remark)) << "as a comment, which a replay skips";
   const auto played = apptest::KeyTraceLines(trace, data);
   for (const char* kind : {"\"level_start\"", "\"plate\"", "\"PauseDialogue\",\"shown\":true"})
     EXPECT_NE(std::find_if(played.begin(), played.end(), [&](const std::string& l) { return l.find(kind) != std::string::npos; }),
