@@ -55,15 +55,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   secondsOpt->excludes(framesOpt);
   auto* seedOpt = cli.add_option("--seed", seed, "Random seed: the same seed replays the same run");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved files (default $XDG_DATA_HOME/suds)")->check(CheckNotEmpty);
-  auto* scriptOpt = cli.add_option("--script", o.scriptPath, "Timed inputs, one a line: '<seconds> press|release|pointer down|up|move X,Y|click NAME|back|resize WxH|answer \"TEXT\"'")
-      ->check(CLI::ExistingFile);
+  auto* scriptOpt = cli.add_option("--script", o.scriptPath,
+                                   "Timed inputs, one a line: '<seconds> press|release|pointer down|up|move X,Y|click "
+                                   "NAME|back|resize WxH|answer \"TEXT\"'")
+                        ->check(CLI::ExistingFile);
   cli.add_option("--trace", o.tracePath, "Write one JSON line per output a player or server would see");
   auto* recordOpt = cli.add_option("--record", o.recordPath,
                                    "Write everything the run needs to be played again exactly (window or headless)");
   auto* replayOpt = cli.add_option("--replay", o.replayPath,
                                    "Play a --record file again with its recorded steps; exit code 3 where it differs")
                         ->check(CLI::ExistingFile);
-  auto* screenOpt = cli.add_option("--screen", screen, "Window or screen size WIDTHxHEIGHT (default 720x1280)")->check(CheckScreenSize);
+  auto* screenOpt = cli.add_option("--screen", screen, "Window or screen size WIDTHxHEIGHT (default 720x1280)")
+                        ->check(CheckScreenSize);
   cli.add_option("--server", o.serverUrl, "Product server base address")->check(CheckWebAddress);
   cli.add_option("--consent-url", o.consentUrl, "Consent-configuration endpoint address")->check(CheckWebAddress);
   std::string policy;

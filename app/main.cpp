@@ -15,8 +15,8 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Recording.h"
-#include "platform/engine/Script.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
 #include "scenes/Scenes.h"
 
@@ -43,8 +43,9 @@ std::string OutputClash(const std::filesystem::path& output, const engine::Launc
   const std::filesystem::path data = resolved(engine::Application::persistentDataPath());
   const auto [end, rest] = std::mismatch(data.begin(), data.end(), file.begin(), file.end());
   if (end == data.end()) return "'" + output.string() + "' is inside the game's data folder " + data.string();
-  const std::pair<const std::string*, const char*> inputs[] = {
-      {&options.scriptPath, "the script file"}, {&options.replayPath, "the recording replayed"}, {&other, "the other output"}};
+  const std::pair<const std::string*, const char*> inputs[] = {{&options.scriptPath, "the script file"},
+                                                               {&options.replayPath, "the recording replayed"},
+                                                               {&other, "the other output"}};
   for (const auto& [path, what] : inputs)
     if (!path->empty() && resolved(*path) == file) return "'" + output.string() + "' is " + what;
   return {};
@@ -147,8 +148,10 @@ int main(int argc, char** argv) {
   engine::LaunchOptions::SetCurrent(options);
   if (!options.recordPath.empty()) {
     std::string error = OutputClash(options.recordPath, options, options.tracePath);
-    if (!error.empty()) error += "; write the recording elsewhere";
-    else engine::Recording::StartRecording(options.recordPath, options, &error);
+    if (!error.empty())
+      error += "; write the recording elsewhere";
+    else
+      engine::Recording::StartRecording(options.recordPath, options, &error);
     if (!error.empty()) {
       engine::Trace::Close();
       return Fail("--record: " + error);

@@ -94,7 +94,8 @@ class Recorder {
     width_ = Screen::width();
     height_ = Screen::height();
     listener_ = Trace::AddListener([this](const Trace::Fields& line) {
-      if (!line.contains("kind") || !line["kind"].is_string() || !detail::IsCheckedKind(line["kind"].get<std::string>()))
+      if (!line.contains("kind") || !line["kind"].is_string() ||
+          !detail::IsCheckedKind(line["kind"].get<std::string>()))
         return;
       Write("expect " + detail::CheckedLine(line));
     });
@@ -154,8 +155,10 @@ class Recorder {
   int width_ = 0, height_ = 0;
 
   void Out(const std::string& text) {
-    if (headerWritten_) std::fwrite(text.data(), 1, text.size(), file);
-    else body_ += text;
+    if (headerWritten_)
+      std::fwrite(text.data(), 1, text.size(), file);
+    else
+      body_ += text;
   }
 
   void FlushSteps() {
@@ -217,7 +220,9 @@ void Note(std::string_view verb, std::string_view argument) {
 
 void NotePointer(const PointerEvent& event) {
   if (!g_recorder || g_recorder->quiet > 0) return;
-  const char* type = event.type == PointerEvent::Type::Down ? "down" : event.type == PointerEvent::Type::Up ? "up" : "move";
+  const char* type = event.type == PointerEvent::Type::Down ? "down"
+                     : event.type == PointerEvent::Type::Up ? "up"
+                                                            : "move";
   Note("pointer", std::string(type) + " " + detail::Number(event.position.x) + "," + detail::Number(event.position.y));
 }
 

@@ -79,12 +79,12 @@ struct StartingFile {
 };
 
 struct Replay {
-  LaunchOptions options;  // seed, screen, autoplay, server and consent address of the recorded run
+  LaunchOptions options;              // seed, screen, autoplay, server and consent address of the recorded run
   std::optional<std::int64_t> clock;  // absent: the wall clock at the replay's start
   bool attended = false;
   std::vector<StartingFile> files;
   std::vector<std::pair<double, std::int64_t>> steps;  // (seconds, frames) in frame order
-  ScriptPlayer script;        // the timed inputs and web hand-overs
+  ScriptPlayer script;                                 // the timed inputs and web hand-overs
   struct Expected {
     std::int64_t frame = 0;
     std::string line;  // the trace line as JSON without "t", data-folder paths as <data>

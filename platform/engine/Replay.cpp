@@ -20,7 +20,7 @@ namespace {
 // A long window session writes a line or two a frame: an hour is a few megabytes.
 constexpr std::size_t kMaxRecordingBytes = 256u << 20;
 constexpr std::size_t kMaxRecordingLineBytes = 4u << 20;  // a starting file on one line
-constexpr double kMaxStep = 1;                          // seconds; a window caps its steps at 0.1
+constexpr double kMaxStep = 1;                            // seconds; a window caps its steps at 0.1
 
 using script_detail::NextWord;
 using script_detail::Shown;

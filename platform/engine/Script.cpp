@@ -64,10 +64,14 @@ PointerEvent ParsePointer(std::string_view argument) {
   std::string_view rest = argument;
   const std::string_view type = NextWord(rest);
   PointerEvent event;
-  if (type == "down") event.type = PointerEvent::Type::Down;
-  else if (type == "up") event.type = PointerEvent::Type::Up;
-  else if (type == "move") event.type = PointerEvent::Type::Move;
-  else throw std::invalid_argument("pointer takes down, up or move and X,Y, got " + Shown(argument));
+  if (type == "down")
+    event.type = PointerEvent::Type::Down;
+  else if (type == "up")
+    event.type = PointerEvent::Type::Up;
+  else if (type == "move")
+    event.type = PointerEvent::Type::Move;
+  else
+    throw std::invalid_argument("pointer takes down, up or move and X,Y, got " + Shown(argument));
   const auto comma = rest.find(',');
   const auto number = [&](std::string_view text, float& out) {
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -112,8 +116,8 @@ void RegisterBuiltInVerbs() {
   RegisterVerb("pointer", [](std::string_view argument) -> std::function<void()> {
     const PointerEvent event = ParsePointer(argument);
     return [event] {
-      const bool down = event.type == PointerEvent::Type::Move ? Input::GetMouseButton()
-                                                               : event.type == PointerEvent::Type::Down;
+      const bool down =
+          event.type == PointerEvent::Type::Move ? Input::GetMouseButton() : event.type == PointerEvent::Type::Down;
       Input::SetPointerState(event.position, down);
       Input::Push(event);
     };

@@ -93,8 +93,7 @@ std::string Shown(std::string_view text);
 }  // namespace script_detail
 
 template <class F>
-void ScriptPlayer::ForEachLine(std::string_view text, const std::string& fileName, std::size_t maxLineBytes,
-                               F take) {
+void ScriptPlayer::ForEachLine(std::string_view text, const std::string& fileName, std::size_t maxLineBytes, F take) {
   int lineNumber = 0;
   for (std::size_t pos = 0; pos <= text.size();) {
     std::size_t end = text.find('\n', pos);
@@ -103,9 +102,9 @@ void ScriptPlayer::ForEachLine(std::string_view text, const std::string& fileNam
     pos = end + 1;
     ++lineNumber;
     if (line.size() > maxLineBytes)
-      script_detail::Fail(fileName, lineNumber,
-                          "the line is " + std::to_string(line.size()) + " bytes long, more than " +
-                              std::to_string(maxLineBytes));
+      script_detail::Fail(
+          fileName, lineNumber,
+          "the line is " + std::to_string(line.size()) + " bytes long, more than " + std::to_string(maxLineBytes));
     if (line.empty() || line.front() == '#') continue;
     take(line, lineNumber);
   }

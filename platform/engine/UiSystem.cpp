@@ -207,7 +207,8 @@ void UiSystem::Back(World& world) {
     auto* button = As<Button>(*it);
     if (!button || !button->interactable) continue;
     std::string name = button->gameObject().name;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const char* word : {"back", "close", "pause"})
       if (name.find(word) != std::string::npos) {
         button->Click();

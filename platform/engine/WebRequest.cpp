@@ -34,7 +34,7 @@ struct WebRequest::Transfer {
   bool tooLarge = false;
   int writeErrno = 0;
   char curlError[CURL_ERROR_SIZE] = {};
-  std::uint64_t serial = 0;  // start order among transfers that reached the network, from 1
+  std::uint64_t serial = 0;          // start order among transfers that reached the network, from 1
   std::optional<CURLcode> finished;  // replays: done, waiting for its recorded frame
 
   ~Transfer();
@@ -316,8 +316,10 @@ void TakeFinished(Multi& m) {
     WebRequest::Transfer* t = nullptr;
     curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
     if (!t) continue;
-    if (m.followRecording) t->finished = msg->data.result;
-    else t->Complete(msg->data.result);
+    if (m.followRecording)
+      t->finished = msg->data.result;
+    else
+      t->Complete(msg->data.result);
   }
 }
 

@@ -42,10 +42,10 @@ struct RecordReplay : ::testing::Test {
                                      "14 click SettingsButton\n"
                                      "14.5 click SoundToggle\n"
                                      "15 click SaveSettingsButton\n");
-    const apptest::Outcome r = RunSuds({"--headless", "--seconds", "16", "--script", script, "--data-dir",
-                                        Path("recorded"), "--trace", Path("recorded.jsonl"), "--record",
-                                        Path("run.rec")},
-                                       dir);
+    const apptest::Outcome r =
+        RunSuds({"--headless", "--seconds", "16", "--script", script, "--data-dir", Path("recorded"), "--trace",
+                 Path("recorded.jsonl"), "--record", Path("run.rec")},
+                dir);
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
 };
@@ -55,11 +55,10 @@ struct RecordReplay : ::testing::Test {
 TEST_F(RecordReplay, AScriptedRunReplaysWithTheSameTraceAndSaveFileFromAFolderOfItsOwn) {
   // A folder that already holds progress: the recording carries it, so the replay starts there too.
   const std::string warmup = Write("warmup.txt", "5 click PlayButton\n7 press\n9 release\n");
-  ASSERT_EQ(RunSuds({"--headless", "--seconds", "10", "--seed", "3", "--script", warmup, "--data-dir",
-                     Path("recorded")},
-                    dir)
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunSuds({"--headless", "--seconds", "10", "--seed", "3", "--script", warmup, "--data-dir", Path("recorded")}, dir)
+          .exitCode,
+      0);
   RecordScriptedRun();
   const std::string recording = ReadAll(dir / "run.rec");
   EXPECT_NE(recording.find("\n5 click PlayButton\n"), std::string::npos) << "the script's own lines, as written";
@@ -146,14 +145,17 @@ TEST_F(RecordReplay, AFaultyRecordingEndsWithCode2NamingItsLine) {
     const std::string file = Write("bad.rec", c.text);
     const apptest::Outcome r = Replay(file, "data", "t.jsonl");
     EXPECT_EQ(r.exitCode, 2);
-    if (c.says != "no seed") EXPECT_NE(r.err.find("bad.rec:" + std::to_string(c.line) + ":"), std::string::npos) << r.err;
+    if (c.says != "no seed")
+      EXPECT_NE(r.err.find("bad.rec:" + std::to_string(c.line) + ":"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing starts";
   }
   // What the recording decides cannot be given again on the command line.
   Write("ok.rec", head + "step 0.016 x2\n");
   for (const char* flag : {"--seed", "--screen", "--script"}) {
-    const std::string value = std::string(flag) == "--seed" ? "4" : std::string(flag) == "--screen" ? "1280x720" : Path("ok.rec");
+    const std::string value = std::string(flag) == "--seed"     ? "4"
+                              : std::string(flag) == "--screen" ? "1280x720"
+                                                                : Path("ok.rec");
     const apptest::Outcome r = RunSuds({"--headless", "--replay", Path("ok.rec"), flag, value}, dir);
     EXPECT_EQ(r.exitCode, 2) << flag;
     EXPECT_NE(r.err.find("comes from the recording"), std::string::npos) << r.err;
@@ -179,7 +181,8 @@ TEST_F(RecordReplay, WebAnswersReachTheReplayInTheirRecordedFramesHoweverLateThe
                                       Path("replayed"), "--trace", Path("replayed.jsonl")},
                                      dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(KeyTraceLines(dir / "replayed.jsonl", dir / "replayed"), KeyTraceLines(dir / "recorded.jsonl", dir / "recorded"));
+  EXPECT_EQ(KeyTraceLines(dir / "replayed.jsonl", dir / "replayed"),
+            KeyTraceLines(dir / "recorded.jsonl", dir / "recorded"));
   // Each request ends in the frame it ended in when recorded.
   const auto httpFrames = [](const std::filesystem::path& trace) {
     std::vector<std::string> out;

@@ -1,7 +1,7 @@
 // A session played with real window events (SDL events on the offscreen driver, at wall-clock
 // frame times) and recorded, then replayed headless by the real program.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -129,9 +129,15 @@ TEST(RecordReplayWindow, ASessionPlayedInTheWindowReplaysHeadlessWithTheSameLine
     world.DontDestroyOnLoad(handObject);
     Hand& hand = handObject.AddComponent<Hand>();
     using A = Hand::Act;
-    hand.steps = {{4.6, A::Click, "PlayButton"}, {6.5, A::SpaceDown}, {7.5, A::MouseDown}, {8.0, A::SpaceUp},
-                  {8.5, A::MouseUp},             {9.0, A::Escape},    {9.6, A::Click, "BackToGameButton"},
-                  {10.0, A::MouseDown},          {11.0, A::MouseUp}};
+    hand.steps = {{4.6, A::Click, "PlayButton"},
+                  {6.5, A::SpaceDown},
+                  {7.5, A::MouseDown},
+                  {8.0, A::SpaceUp},
+                  {8.5, A::MouseUp},
+                  {9.0, A::Escape},
+                  {9.6, A::Click, "BackToGameButton"},
+                  {10.0, A::MouseDown},
+                  {11.0, A::MouseUp}};
     ScriptPlayer none;
     EXPECT_EQ(backend->Run(world, options, none), 0);
     missed = hand.missed;
@@ -149,7 +155,8 @@ TEST(RecordReplayWindow, ASessionPlayedInTheWindowReplaysHeadlessWithTheSameLine
   EXPECT_EQ(text.rfind('\n', remark) + 1, text.rfind("# ", remark)) << "as a comment, which a replay skips";
   const auto played = apptest::KeyTraceLines(trace, data);
   for (const char* kind : {"\"level_start\"", "\"plate\"", "\"PauseDialogue\",\"shown\":true"})
-    EXPECT_NE(std::find_if(played.begin(), played.end(), [&](const std::string& l) { return l.find(kind) != std::string::npos; }),
+    EXPECT_NE(std::find_if(played.begin(), played.end(),
+                           [&](const std::string& l) { return l.find(kind) != std::string::npos; }),
               played.end())
         << kind << " missing: the hand did not play";
 
