@@ -509,10 +509,10 @@ KitPanelsSetup BuildGameplayContent() {
                      .value_or(gameplay::AutoplayBot::Policy::Skilled);
     bot.touchArea = touchArea;
   }
-  KitPanelsSetup setup{&washer.gameObject(), sky, &hud, touchArea};
+  KitPanelsSetup setup{.washer = &washer.gameObject(), .sky = sky, .hud = &hud, .touchArea = touchArea,
+                       .belt = SharedMaterials().belt};
   if (engine::Transform* bubbles = washer.transform().Find("Bubbles"))
     setup.bubbles = bubbles->gameObject().GetComponent<engine::ParticleSystem>();
-  setup.belt = SharedMaterials().belt;
   return setup;
 }
 

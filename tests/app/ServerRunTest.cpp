@@ -104,7 +104,9 @@ TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
   const auto trace = Run(url, "20");
   int configRequests = 0;
   for (const auto& l : trace) {
-    if (l["kind"] == "http") EXPECT_EQ(l["status"], 0);
+    if (l["kind"] == "http") {
+      EXPECT_EQ(l["status"], 0);
+    }
     if (l["kind"] == "http" && l["url"].get<std::string>().find("/tsk/") != std::string::npos) ++configRequests;
   }
   // The remote configuration stops after the failed project record (the controller is started

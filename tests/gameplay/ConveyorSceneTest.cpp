@@ -168,7 +168,9 @@ TEST_F(GameplayScene, PaintingMarksExactlyTheVerticesInsideTheHeadsWorldBox) {
     }
     Step();
     ASSERT_EQ(next->dirtyVertexColored, expected) << "frame " << frame;
-    if (frame == 6) EXPECT_GT(inside, 0) << "the head is over the plate";
+    if (frame == 6) {
+      EXPECT_GT(inside, 0) << "the head is over the plate";
+    }
   }
 }
 

@@ -138,7 +138,9 @@ TEST_F(SyncTest, EveryFailureEndsTheSyncCleanlyAndSaysWhatWentWrong) {
     RunUntil([&] { return component.FetchCompleted; });
     Frames(3);
     EXPECT_EQ(component.FetchCompleted, c.completes);
-    if (*c.logged) EXPECT_TRUE(Logged(c.logged));
+    if (*c.logged) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
     EXPECT_EQ(fs::exists(persistent / "31"), c.staleFolderKept);
   }
 }

@@ -137,10 +137,14 @@ TEST_F(PlayerSelectionTest, LockStateFollowsTheLevelOrTheBoughtFlagWithThePurcha
     EXPECT_EQ(sel->IsUnlocked(c.character), c.unlocked);
     EXPECT_EQ(PurchaseShown(), c.purchase);
     EXPECT_EQ(sel->PlayerInfoObject->activeSelf(), !c.unlocked) << "the info explains a lock";
-    if (!c.unlocked) EXPECT_EQ(sel->PlayerInfoText->text, c.info);
+    if (!c.unlocked) {
+      EXPECT_EQ(sel->PlayerInfoText->text, c.info);
+    }
     EXPECT_EQ(sel->PlayerName->text, sel->Players[c.character].PlayerName);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(sel->Players[i].PlayerObject->activeSelf(), i == c.character);
-    if (c.purchase) EXPECT_EQ(sel->PurchaseAmount_Virtual->text, "50");
+    if (c.purchase) {
+      EXPECT_EQ(sel->PurchaseAmount_Virtual->text, "50");
+    }
   }
 }
 

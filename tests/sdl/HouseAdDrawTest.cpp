@@ -113,7 +113,7 @@ bool ShowsCreative(const sdl::Image& frame, const RawImage& widget, const Decode
 TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowShape) {
   const DecodedImage icon = DecodeImageFile(kCreatives / "17" / "icon.png");
   const DecodedImage interstitial = DecodeImageFile(kCreatives / "17" / "interstitial.png");
-  for (const auto [w, h] : {std::pair{720, 1280}, {1280, 720}, {1024, 768}}) {
+  for (const auto& [w, h] : {std::pair{720, 1280}, {1280, 720}, {1024, 768}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     Open(w, h);
     houseAds->ShowIcon();
@@ -122,7 +122,7 @@ TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowSh
     const sdl::Image menu = Frame("houseads-menu");
     ExpectInside();
     const RawImage& iconWidget = *houseAds->iconAdPrefab->Components.Icon;
-    for (const auto [u, v] : {std::pair{0.5f, 0.5f}, {0.2f, 0.6f}, {0.9f, 0.1f}})
+    for (const auto& [u, v] : {std::pair{0.5f, 0.5f}, {0.2f, 0.6f}, {0.9f, 0.1f}})
       EXPECT_TRUE(ShowsCreative(menu, iconWidget, icon, u, v)) << "icon at " << u << "," << v;
     // The clip's first frame: sky blue above, the pink ball low at the left.
     const Rect screen = houseAds->videoPrefab->VideoObject->screenRect();
@@ -137,7 +137,7 @@ TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowSh
     std::vector<ads::PelkoAdsInterstitial*> shown;
     world->FindObjectsOfType(shown);
     ASSERT_EQ(shown.size(), 1u);
-    for (const auto [u, v] : {std::pair{0.22f, 0.37f}, {0.7f, 0.6f}, {0.05f, 0.95f}, {0.57f, 0.2f}})
+    for (const auto& [u, v] : {std::pair{0.22f, 0.37f}, {0.7f, 0.6f}, {0.05f, 0.95f}, {0.57f, 0.2f}})
       EXPECT_TRUE(ShowsCreative(full, *shown[0]->Components.AdImage, interstitial, u, v)) << u << "," << v;
     TearDown();
   }

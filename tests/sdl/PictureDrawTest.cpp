@@ -69,7 +69,7 @@ TEST_F(PictureFixture, ADecodedCreativeDrawsItsOwnPixelsAtItsProportions) {
     const int x = static_cast<int>(u * (source.width - 1)), y = static_cast<int>(v * (source.height - 1));
     return &source.rgba[(static_cast<std::size_t>(y) * source.width + x) * 4];
   };
-  for (const auto [u, v] : {std::pair{0.05f, 0.05f}, {0.5f, 0.9f}, {0.22f, 0.37f}, {0.7f, 0.6f}}) {
+  for (const auto& [u, v] : {std::pair{0.05f, 0.05f}, {0.5f, 0.9f}, {0.22f, 0.37f}, {0.7f, 0.6f}}) {
     const std::uint8_t* want = sourceAt(u, v);
     const std::uint8_t* got = At(img, static_cast<int>(u * 359), static_cast<int>(320 + (0.5f - v) * 202));
     EXPECT_TRUE(IsColor(got, want[0], want[1], want[2], 24))
