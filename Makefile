@@ -5,6 +5,9 @@
 # make sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz      build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
 # make report    the bot policies play REPORT_SECONDS of game time each; writes and prints build/report/report.html
+# make install PREFIX=DIR  install the game, its tools and data under DIR (default /usr/local)
+# make deb       build the Debian package into $(BUILD)/package/
+# The same configurations as CMake presets: cmake --preset release|debug|sanitize|fuzz
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -12,8 +15,9 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PORT ?= 8080
 REPORT_SECONDS ?= 600
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench server report sanitize fuzz clean
+.PHONY: all deps configure build run test bench server report sanitize fuzz install deb clean
 all: build
 
 deps:
@@ -30,7 +34,7 @@ run: build
 	  ./$(BUILD)/suds $(ARGS); \
 	else \
 	  echo "No display found: running a 20-second headless demo instead (see $(BUILD)/demo-trace.jsonl)."; \
-	  ./$(BUILD)/suds --headless --autoplay --seconds 20 --trace $(BUILD)/demo-trace.jsonl $(ARGS); \
+	  ./$(BUILD)/suds --headless --autoplay --seconds 20 --trace $(BUILD)/demo-trace.jsonl --summary $(ARGS); \
 	fi
 
 test: build
@@ -56,6 +60,13 @@ fuzz:
 	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	@bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: build
+	@cd $(BUILD) && cpack -G DEB -B package
+	@ls $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -31,6 +31,22 @@ std::string CheckFinite(const std::string& text) {
 }
 
 std::string CheckNotEmpty(const std::string& text) { return text.empty() ? "an empty folder name" : std::string(); }
+
+constexpr const char* kHelpFooter = R"(
+Script (--script FILE): one "<seconds> <verb> [argument]" a line, in unscaled game seconds; blank
+lines and lines starting with # are skipped. Verbs:
+  press            the pointer goes down at the screen centre
+  release          the pointer goes up at the screen centre
+  click NAME       clicks the active button or toggle of that object name
+  resize WxH       changes the screen size
+  answer "TEXT"    presses that button on the oldest open native dialogue
+  closead          closes the test ad on screen (skips a rewarded video before its end)
+
+Files: saves go to --data-dir, else $XDG_DATA_HOME/suds (~/.local/share/suds). The shipped data is
+found in <program's folder>/../share/suds, <program's folder>/share/suds, then $XDG_DATA_DIRS/suds;
+$SUDS_RESOURCES names another folder of settings records.
+Exit codes: 0 ended, 1 could not start or stopped on an error, 2 a mistake on the command line or
+in the script, 130 interrupted. See suds(6).)";
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -38,6 +54,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   engine::LaunchOptions& o = result.options;
   CLI::App cli{"Suds: wash the dishes on the conveyor. Without --headless it opens a window."};
   cli.set_version_flag("--version", std::string("suds ") + SUDS_VERSION);
+  cli.footer(kHelpFooter);
 
   double seconds = 0;
   std::int64_t frames = 0;
@@ -87,6 +104,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->check(CheckFinite)
       ->check(CLI::NonNegativeNumber);
   cli.add_flag("--show-fps", o.showFps, "Show the frame time in the window");
+  cli.add_flag("--summary", result.summary, "At the end, print the levels played, their cleanliness, the coins and the trace's path");
 
   try {
     cli.parse(argc, argv);

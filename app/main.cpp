@@ -9,12 +9,15 @@
 #include <random>
 
 #include "app/CommandLine.h"
+#include "app/RunSummary.h"
+#include "kit/SaveData.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Recording.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
@@ -122,6 +125,11 @@ int main(int argc, char** argv) {
       return Fail("--data-dir: cannot create the folder '" + options.dataDir + "'");
     engine::Application::SetPersistentDataPath(dir);
   }
+  if (engine::Resources::Root().empty()) {
+    std::fprintf(stderr, "suds: the game's data (share/suds/resources) is neither beside the program nor in "
+                         "$XDG_DATA_DIRS; set SUDS_RESOURCES to its resources folder\n");
+    return 1;
+  }
   // Temporaries of rewrites that a killed run left behind.
   engine::Files::RemoveStaleTemporaries(engine::Application::persistentDataPath());
   // A recorded run repeats from its seed, so it always has one.
@@ -163,6 +171,8 @@ int main(int argc, char** argv) {
   }
 
   int code = 0;
+  std::optional<app::RunSummary> summary;
+  if (cl.summary) summary.emplace();
   {
     engine::World world;
     std::unique_ptr<engine::Backend> backend = PickBackend(options);
@@ -175,6 +185,10 @@ int main(int argc, char** argv) {
     try {
       world.scenes().LoadSceneNow(world, scenes::FirstScene());
       code = backend->Run(world, options, script);
+      if (summary) {
+        const auto& progress = PelkoInteractive::Tessaly::SaveData::Instance;
+        summary->Print(stdout, progress ? std::optional<int>(progress->Coins) : std::nullopt, options.tracePath);
+      }
     } catch (const std::exception& e) {
       engine::Debug::LogError(std::string("The game stopped: ") + e.what());
       code = 1;

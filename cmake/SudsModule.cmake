@@ -47,6 +47,8 @@ function(suds_test_folders)
       SUDS_EXE="$<TARGET_FILE:suds>"
       SUDS_SAMPLE_CREATIVES="${CMAKE_BINARY_DIR}/sample-creatives"
       SUDS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      SUDS_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      SUDS_CMAKE_COMMAND="${CMAKE_COMMAND}"
       SUDS_TEST_FOLDER="${folder}")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${folder}." PROPERTIES TIMEOUT 300)
   endforeach()

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
 
@@ -35,7 +36,7 @@ std::string version() { return SUDS_VERSION; }
 std::string identifier() { return "com.wendrake.suds"; }
 
 std::filesystem::path dataPath() {
-  if (g_dataPath.empty()) return std::filesystem::path(SUDS_RESOURCE_DIR).parent_path() / "data";
+  if (g_dataPath.empty()) return Resources::Root().parent_path() / "data";
   return g_dataPath;
 }
 void SetDataPath(std::filesystem::path path) { g_dataPath = std::move(path); }

@@ -12,7 +12,7 @@ namespace Application {
 std::string productName();  // "Suds"
 std::string version();
 std::string identifier();  // the application (bundle) identifier
-// Folder of the shipped game data; its parent holds "ProjectSettings".
+// Folder of the shipped game data, beside the resources folder; its parent holds "ProjectSettings".
 std::filesystem::path dataPath();
 void SetDataPath(std::filesystem::path path);
 // Folder for files the game writes: --data-dir, else $XDG_DATA_HOME/suds, else ~/.local/share/suds.

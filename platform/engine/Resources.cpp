@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/engine/Check.h"
+#include "platform/engine/DataFolders.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/JsonText.h"
 
@@ -12,8 +13,9 @@ namespace engine::Resources {
 namespace {
 std::filesystem::path& RootRef() {
   static std::filesystem::path root = [] {
-    const char* env = std::getenv("SUDS_RESOURCES");
-    return std::filesystem::path(env && *env ? env : SUDS_RESOURCE_DIR);
+    if (const char* env = std::getenv("SUDS_RESOURCES"); env && *env) return std::filesystem::path(env);
+    const DataFolders::Environment here = DataFolders::Current();
+    return DataFolders::FindIn(DataFolders::GameDataFolders(here), "resources").value_or(std::filesystem::path());
   }();
   return root;
 }
@@ -27,6 +29,10 @@ std::filesystem::path Root() { return RootRef(); }
 void SetRoot(std::filesystem::path root) { RootRef() = std::move(root); }
 
 std::optional<nlohmann::ordered_json> LoadJson(std::string_view path, std::string* error) {
+  if (Root().empty()) {
+    if (error) *error = "the game's resources folder was not found";
+    return std::nullopt;
+  }
   const std::filesystem::path file = Root() / (std::string(path) + ".json");
   Files::ReadResult read = Files::Read(file, kMaxRecordBytes);
   if (read.status == Files::ReadResult::Status::Missing) return std::nullopt;

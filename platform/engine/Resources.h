@@ -21,7 +21,8 @@ struct Template {
 
 namespace Resources {
 
-// Folder that holds the records; SUDS_RESOURCES in the environment overrides the built-in one.
+// Folder that holds the records: $SUDS_RESOURCES when set, else the first "resources" folder in
+// DataFolders' search order; empty when there is none.
 std::filesystem::path Root();
 void SetRoot(std::filesystem::path root);
 

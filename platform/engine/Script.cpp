@@ -100,6 +100,12 @@ void RegisterVerb(std::string name, ScriptVerb verb) { Verbs()[std::move(name)] 
 
 bool HasVerb(std::string_view name) { return Verbs().count(name) > 0; }
 
+std::vector<std::string> VerbNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, verb] : Verbs()) names.push_back(name);
+  return names;
+}
+
 void RegisterBuiltInVerbs() {
   RegisterVerb("press", [](std::string_view argument) {
     RequireNoArgument("press", argument);

@@ -34,6 +34,8 @@ namespace Script {
 // Adds (or replaces) a verb; call before the script is loaded.
 void RegisterVerb(std::string name, ScriptVerb verb);
 bool HasVerb(std::string_view name);
+// The registered verbs, sorted.
+std::vector<std::string> VerbNames();
 // press / release: the pointer goes down / up at the screen centre. pointer down|up|move X,Y: the
 // same at X,Y (pixels from the bottom left). click NAME: the active button (or toggle) of that
 // object name is clicked. back: the back key (UiSystem::Back). resize WxH: the screen size.

@@ -7,17 +7,19 @@
 
 #include "platform/engine/TextMarkup.h"
 
+#include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
 #include "platform/sdl/Gl.h"
 
-#ifndef SUDS_FONT_DIR
-#define SUDS_FONT_DIR "/usr/share/fonts/truetype/dejavu"
-#endif
-
 namespace sdl {
 
-std::filesystem::path TextCache::DefaultFont() {
-  return std::filesystem::path(SUDS_FONT_DIR) / "DejaVuSans-Bold.ttf";
+std::filesystem::path TextCache::DefaultFont(const engine::DataFolders::Environment& env) {
+  using namespace engine::DataFolders;
+  constexpr const char* kFile = "DejaVuSans-Bold.ttf";
+  if (auto bundled = FindIn(GameDataFolders(env), std::filesystem::path("fonts") / kFile)) return *bundled;
+  const std::filesystem::path system = std::filesystem::path("fonts") / "truetype" / "dejavu" / kFile;
+  if (auto found = FindIn(SystemDataFolders(env), system)) return *found;
+  return "/usr/share" / system;  // where Debian puts it: named in the error when it is missing
 }
 
 TextCache::TextCache(std::filesystem::path fontFile) : fontFile_(std::move(fontFile)) {

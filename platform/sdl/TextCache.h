@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/DataFolders.h"
 #include "platform/engine/MathUtil.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -38,13 +39,15 @@ struct RichTextTexture {
 
 class TextCache {
  public:
-  // fontFile: a TrueType font (DejaVu Sans Bold from fonts-dejavu-core by default).
-  explicit TextCache(std::filesystem::path fontFile = DefaultFont());
+  // fontFile: a TrueType font (DejaVu Sans Bold by default).
+  explicit TextCache(std::filesystem::path fontFile = DefaultFont(engine::DataFolders::Current()));
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  static std::filesystem::path DefaultFont();
+  // DejaVu Sans Bold: a copy bundled beside the game's data (fonts/), else Debian's
+  // fonts-dejavu-core under the system data folders (fonts/truetype/dejavu/).
+  static std::filesystem::path DefaultFont(const engine::DataFolders::Environment& env);
   // False when SDL2_ttf could not start or the font file could not be opened (logged once).
   bool ok() const { return ok_; }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <thread>
 #include <fstream>
@@ -128,8 +129,31 @@ TEST_F(Program, PrintsItsVersionAndEveryFlagInItsHelp) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--seed", "--data-dir", "--script",
                            "--trace", "--screen", "--server", "--consent-url", "--autoplay", "--screenshot",
-                           "--at", "--show-fps", "--help", "--version"})
+                           "--at", "--show-fps", "--summary", "--help", "--version"})
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(Program, SumsUpTheLevelsOfTheTraceTheCoinsAndTheTracesPathWhenAsked) {
+  const auto r = RunSuds({"--headless", "--autoplay", "--seconds", "40", "--seed", "4", "--trace", "t.jsonl",
+                          "--data-dir", (dir / "data").string(), "--summary"},
+                         dir);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string expected;
+  int levels = 0;
+  for (const auto& line : TraceLines("t.jsonl")) {
+    if (line["kind"] != "level_end") continue;
+    ++levels;
+    expected += "  level " + std::to_string(line["level"].get<int>()) + ": " +
+                std::to_string(static_cast<int>(std::lround(line["cleanliness"].get<double>() * 100))) + "% clean, " +
+                (line["won"].get<bool>() ? "won" : "lost") + "\n";
+  }
+  ASSERT_GE(levels, 2) << "the bot finishes a few levels in 40 seconds";
+  EXPECT_NE(r.out.find("Summary: " + std::to_string(levels) + " levels played\n" + expected + "Coins: "),
+            std::string::npos)
+      << r.out;
+  const auto save = nlohmann::json::parse(apptest::ReadAll(dir / "data" / "SavedGame.json"));
+  EXPECT_NE(r.out.find("Coins: " + std::to_string(save["Coins"].get<int>()) + "\nTrace: t.jsonl\n"), std::string::npos)
+      << "the coins are the saved ones: " << r.out;
 }
 
 TEST_F(Program, EndsCleanlyOnAnInterruptWithItsTraceWritten) {

@@ -90,6 +90,12 @@ inline std::vector<std::string> KeyTraceLines(const std::filesystem::path& trace
   return out;
 }
 
+// Runs exe in workDir to its end (see StartProgram).
+inline Outcome RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                          const std::filesystem::path& workDir, const std::vector<std::string>& unset = {}) {
+  return WaitSuds(StartProgram(exe, args, workDir, unset), workDir);
+}
+
 inline Outcome RunSuds(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                        const std::vector<std::string>& unset = {}) {
   return WaitSuds(StartSuds(args, workDir, unset), workDir);

@@ -1,8 +1,11 @@
 // Draws the sample house-ad creatives of the studio's promoted games into a folder, one
 // sub-folder per project id: "icon.png" (512 × 512), "interstitial.png" (1920 × 1080) and, for
-// the first game, "video.mp4" (a three-second clip made with the video encoder).
+// the first game, "video.mp4" (a three-second clip made with the video encoder). With --app-icon
+// it draws the game's own desktop icon instead, at the usual sizes of an icon theme
+// (OUT_DIR/<N>x<N>/apps/<NAME>.png).
 //
 //   make_creatives OUT_DIR
+//   make_creatives --app-icon NAME OUT_DIR
 #include <stb/stb_image_write.h>
 
 extern "C" {
@@ -32,13 +35,15 @@ struct Picture {
   std::vector<std::uint8_t> px;
   Picture(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width) * height * 4, 255) {}
 
+  // Paints c over the pixel with coverage a ("over" compositing; on an opaque pixel, a plain mix).
   void Blend(int x, int y, Rgb c, float a) {
     if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
     std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
     a = std::min(a, 1.0f);
-    p[0] = static_cast<std::uint8_t>(p[0] + (c.r * 255 - p[0]) * a);
-    p[1] = static_cast<std::uint8_t>(p[1] + (c.g * 255 - p[1]) * a);
-    p[2] = static_cast<std::uint8_t>(p[2] + (c.b * 255 - p[2]) * a);
+    const float under = p[3] / 255.0f * (1 - a), out = a + under;
+    const float src[3] = {c.r * 255, c.g * 255, c.b * 255};
+    for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>((src[i] * a + p[i] * under) / out);
+    p[3] = static_cast<std::uint8_t>(out * 255 + 0.5f);
   }
   void Gradient(Rgb top, Rgb bottom) {
     for (int y = 0; y < h; ++y)
@@ -92,6 +97,28 @@ bool MakeIcon(const std::filesystem::path& file, const Game& g) {
   Picture p(512, 512);
   p.Gradient(g.top, g.bottom);
   DrawMotif(p, g, 56, 56, 400);
+  return WritePng(file, p);
+}
+
+// A plate on a blue tile with a few bubbles, on a transparent ground; drawn at each size rather
+// than scaled so small sizes stay sharp.
+bool MakeAppIcon(const std::filesystem::path& file, int size) {
+  Picture p(size, size);
+  std::fill(p.px.begin(), p.px.end(), 0);
+  const float s = static_cast<float>(size), r = s * 0.18f;
+  const Rgb blue{0.2f, 0.55f, 0.95f}, white{1, 1, 1}, rim{0.82f, 0.88f, 0.95f};
+  // A rounded tile: two boxes and four corner discs.
+  p.Box(s * 0.06f + r, s * 0.06f, s * 0.94f - r, s * 0.94f, blue);
+  p.Box(s * 0.06f, s * 0.06f + r, s * 0.94f, s * 0.94f - r, blue);
+  for (float cx : {s * 0.06f + r, s * 0.94f - r})
+    for (float cy : {s * 0.06f + r, s * 0.94f - r}) p.Disc(cx, cy, r, blue);
+  p.Disc(s * 0.5f, s * 0.55f, s * 0.3f, rim);
+  p.Disc(s * 0.5f, s * 0.55f, s * 0.22f, white);
+  const float bubbles[][3] = {{0.28f, 0.27f, 0.09f}, {0.45f, 0.2f, 0.06f}, {0.7f, 0.3f, 0.11f}, {0.78f, 0.72f, 0.05f}};
+  for (const auto& b : bubbles) {
+    p.Disc(s * b[0], s * b[1], s * b[2], white, 0.85f);
+    p.Disc(s * (b[0] - b[2] * 0.35f), s * (b[1] - b[2] * 0.35f), s * b[2] * 0.3f, white);
+  }
   return WritePng(file, p);
 }
 
@@ -178,8 +205,21 @@ bool MakeVideo(const std::filesystem::path& file, const Game& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--app-icon") {
+    for (int size : {48, 64, 128, 256, 512}) {
+      const std::string px = std::to_string(size);
+      const std::filesystem::path dir = std::filesystem::path(argv[3]) / (px + "x" + px) / "apps";
+      std::error_code ec;
+      std::filesystem::create_directories(dir, ec);
+      if (ec || !MakeAppIcon(dir / (std::string(argv[2]) + ".png"), size)) {
+        std::fprintf(stderr, "make_creatives: could not write the %spx icon under %s\n", px.c_str(), dir.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_creatives OUT_DIR\n");
+    std::fprintf(stderr, "usage: make_creatives OUT_DIR | make_creatives --app-icon NAME OUT_DIR\n");
     return 2;
   }
   const std::filesystem::path root = argv[1];

@@ -40,6 +40,7 @@ ToolCommandLine ParseToolCommandLine(int argc, const char* const* argv) {
   CLI::App cli{
       "suds-meshtool: push out the triangles under the pointer and outline the one it is on. Pointer "
       "positions are screen pixels from the bottom-left corner."};
+  cli.set_version_flag("--version", std::string("suds-meshtool ") + SUDS_VERSION);
 
   std::string screen;
   std::vector<std::string> picks;
@@ -79,7 +80,7 @@ ToolCommandLine ParseToolCommandLine(int argc, const char* const* argv) {
     cli.parse(argc, argv);
     if (o.headless && picks.empty() && probe.empty())
       throw CLI::ValidationError("--headless", "needs --pick X,Y (one a frame) or --probe X,Y,Z --points FILE");
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     result.exit = true;
     result.exitCode = cli.exit(e);
     return result;

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/engine/DataFolders.h"
 #include "tools/productserver/Faults.h"
 #include "tools/productserver/ServerData.h"
 
@@ -108,10 +109,15 @@ void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& 
 
 int Run(int argc, char** argv) {
   CLI::App cli{"suds-product-server: the studio's product server, answering from a data folder"};
-  std::string data = SUDS_SAMPLE_DATA, ads, host = "127.0.0.1", logPath, faultsFile;
+  cli.set_version_flag("--version", std::string("suds-product-server ") + SUDS_VERSION);
+  // The sample data and creatives ship with the game: share/suds/productserver/ (see DataFolders.h).
+  const std::vector<std::filesystem::path> shipped = engine::DataFolders::GameDataFolders(engine::DataFolders::Current());
+  const auto sample = engine::DataFolders::FindIn(shipped, "productserver/sample-data");
+  std::string data = sample.value_or(std::filesystem::path()).string(), ads, host = "127.0.0.1", logPath, faultsFile;
   int port = 8080;
   std::vector<std::string> faultRules;
-  auto* dataOption = cli.add_option("--data", data, "Data folder: one sub-folder per project id")->check(CLI::ExistingDirectory);
+  auto* dataOption = cli.add_option("--data", data, "Data folder: one sub-folder per project id (default: the sample data)")
+                         ->check(CLI::ExistingDirectory);
   cli.add_option("--ads", ads, "Folder of the creative files (default: DATA/ads; the sample creatives with the sample data)");
   cli.add_option("--host", host, "Address to listen on (default 127.0.0.1)");
   cli.add_option("--port", port, "Port to listen on; 0 picks a free one (default 8080)")->check(CLI::Range(0, 65535));
@@ -119,7 +125,15 @@ int Run(int argc, char** argv) {
   cli.add_option("--fault", faultRules, "PATH=FAULTS, such as /tsk/fetchproject.php=delay:500,status:503");
   cli.add_option("--faults", faultsFile, "File of fault rules, one 'PATH FAULTS' a line")->check(CLI::ExistingFile);
   CLI11_PARSE(cli, argc, argv);
-  if (ads.empty()) ads = dataOption->count() ? (std::filesystem::path(data) / "ads").string() : SUDS_SAMPLE_ADS;
+  if (data.empty()) {
+    std::fprintf(stderr, "suds-product-server: the sample data was not found beside the program; pass --data DIR\n");
+    return 2;
+  }
+  if (ads.empty())
+    ads = dataOption->count() ? (std::filesystem::path(data) / "ads").string()
+                              : engine::DataFolders::FindIn(shipped, "productserver/sample-creatives")
+                                    .value_or(std::filesystem::path(data) / "ads")
+                                    .string();
 
   Faults faults;
   std::string error;
