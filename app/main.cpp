@@ -13,6 +13,7 @@
 #include "kit/SaveData.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Backend.h"
+#include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Random.h"
@@ -126,8 +127,11 @@ int main(int argc, char** argv) {
     engine::Application::SetPersistentDataPath(dir);
   }
   if (engine::Resources::Root().empty()) {
-    std::fprintf(stderr, "suds: the game's data (share/suds/resources) is neither beside the program nor in "
-                         "$XDG_DATA_DIRS; set SUDS_RESOURCES to its resources folder\n");
+    std::string looked;
+    for (const auto& folder : engine::DataFolders::GameDataFolders(engine::DataFolders::Current()))
+      looked += (looked.empty() ? "" : ", ") + folder.string();
+    std::fprintf(stderr, "suds: the game's data (a folder with resources/ in it) is in none of %s; set "
+                         "SUDS_RESOURCES to its resources folder\n", looked.c_str());
     return 1;
   }
   // Temporaries of rewrites that a killed run left behind.

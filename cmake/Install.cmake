@@ -25,9 +25,12 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/sample-creatives/ DESTINATION ${SUDS_DATA_
   PATTERN .made EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/com.wendrake.suds.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${SUDS_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/suds.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/suds-product-server.1 ${CMAKE_SOURCE_DIR}/packaging/suds-meshtool.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages carry the project's version.
+foreach(page suds.6 suds-product-server.1 suds-meshtool.1)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  string(REGEX MATCH "[0-9]$" section ${page})
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_test(NAME install.DesktopEntryIsValid
   COMMAND desktop-file-validate ${CMAKE_SOURCE_DIR}/packaging/com.wendrake.suds.desktop)

@@ -1,5 +1,6 @@
 #include "platform/engine/DataFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 

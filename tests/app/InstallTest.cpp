@@ -61,6 +61,7 @@ TEST_F(Prefix, AProgramWithoutItsDataStopsAndSaysWhereItLooked) {
   fs::permissions(dir / "bin/suds", fs::perms::owner_exec, fs::perm_options::add);
   const auto run = apptest::RunProgram((dir / "bin/suds").string(), {"--headless", "--frames", "1"}, dir, kNoOverrides);
   EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find((dir / "share/suds").string() + ","), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("SUDS_RESOURCES"), std::string::npos) << run.err;
 }
 
