@@ -1,6 +1,6 @@
 # Where an installed Suds puts its files (FHS, relative to the prefix), how a build tree runs in
 # place, and `make deb`. The programs find their data beside themselves (platform/engine/DataFolders.h):
-#   bin/suds, bin/suds-product-server, bin/suds-meshtool
+#   bin/suds, bin/suds-product-server, bin/suds-meshtool, bin/suds-report
 #   share/suds/resources/                       settings records
 #   share/suds/productserver/sample-data/       the local product server's sample projects
 #   share/suds/productserver/sample-creatives/  their creatives, drawn at build time
@@ -18,7 +18,7 @@ file(CREATE_LINK ${CMAKE_SOURCE_DIR}/tools/productserver/sample-data ${SUDS_BUIL
 file(CREATE_LINK ${CMAKE_BINARY_DIR}/sample-creatives ${SUDS_BUILD_DATA}/productserver/sample-creatives SYMBOLIC)
 
 set(SUDS_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/suds)
-install(TARGETS suds suds-product-server suds-meshtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS suds suds-product-server suds-meshtool suds-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources DESTINATION ${SUDS_DATA_DESTINATION})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/tools/productserver/sample-data DESTINATION ${SUDS_DATA_DESTINATION}/productserver)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/sample-creatives/ DESTINATION ${SUDS_DATA_DESTINATION}/productserver/sample-creatives

@@ -31,7 +31,7 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
   const auto install = apptest::RunProgram(SUDS_CMAKE_COMMAND, {"--install", SUDS_BINARY_DIR, "--prefix", prefix.string()}, dir);
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
-  for (const char* file : {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool",
+  for (const char* file : {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report",
                            "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
                            "share/suds/productserver/sample-data", "share/suds/productserver/sample-creatives/17/icon.png",
                            "share/applications/com.wendrake.suds.desktop",
