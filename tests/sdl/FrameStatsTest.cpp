@@ -61,7 +61,7 @@ TEST(FrameStats, SharesAreOfTheSummedFrameTimeAndZeroWithoutFrames) {
 TEST(FrameStats, FramesUnderAFullWindowLayerAreCountedWithTheLongestOfThem) {
   FrameStats s(8);
   EXPECT_EQ(s.LongestOverlaid(), 0);
-  for (const auto [total, overlaid] : {std::pair{0.050, false}, {0.020, true}, {0.030, true}, {0.010, false}})
+  for (const auto& [total, overlaid] : {std::pair{0.050, false}, {0.020, true}, {0.030, true}, {0.010, false}})
     s.Add({total, 0, total, 0, overlaid});
   EXPECT_EQ(s.overlaidCount(), 2u);
   EXPECT_DOUBLE_EQ(s.LongestOverlaid(), 0.030) << "the longer plain frame is not one of them";
