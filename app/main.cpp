@@ -130,8 +130,10 @@ int main(int argc, char** argv) {
     std::string looked;
     for (const auto& folder : engine::DataFolders::GameDataFolders(engine::DataFolders::Current()))
       looked += (looked.empty() ? "" : ", ") + folder.string();
-    std::fprintf(stderr, "suds: the game's data (a folder with resources/ in it) is in none of %s; set "
-                         "SUDS_RESOURCES to its resources folder\n", looked.c_str());
+    std::fprintf(stderr,
+                 "suds: the game's data (a folder with resources/ in it) is in none of %s; set "
+                 "SUDS_RESOURCES to its resources folder\n",
+                 looked.c_str());
     return 1;
   }
   // Temporaries of rewrites that a killed run left behind.

@@ -509,8 +509,8 @@ KitPanelsSetup BuildGameplayContent() {
                      .value_or(gameplay::AutoplayBot::Policy::Skilled);
     bot.touchArea = touchArea;
   }
-  KitPanelsSetup setup{.washer = &washer.gameObject(), .sky = sky, .hud = &hud, .touchArea = touchArea,
-                       .belt = SharedMaterials().belt};
+  KitPanelsSetup setup{
+      .washer = &washer.gameObject(), .sky = sky, .hud = &hud, .touchArea = touchArea, .belt = SharedMaterials().belt};
   if (engine::Transform* bubbles = washer.transform().Find("Bubbles"))
     setup.bubbles = bubbles->gameObject().GetComponent<engine::ParticleSystem>();
   return setup;

@@ -16,8 +16,8 @@ enum class Wave { Sine, Triangle, Soft, Bell };
 // Frequency of a note given as semitones from A4 (440 Hz).
 float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
 // A few names, counted from A4.
-constexpr int C4 = -9, E4 = -5, F4 = -4, G4 = -2, A4 = 0, B4 = 2, C5 = 3, D5 = 5, E5 = 7,
-              F5 = 8, G5 = 10, A5 = 12, B5 = 14, C6 = 15, E6 = 19;
+constexpr int C4 = -9, E4 = -5, F4 = -4, G4 = -2, A4 = 0, B4 = 2, C5 = 3, D5 = 5, E5 = 7, F5 = 8, G5 = 10, A5 = 12,
+              B5 = 14, C6 = 15, E6 = 19;
 constexpr int C3 = C4 - 12, F3 = F4 - 12, G3 = G4 - 12, A3 = A4 - 12;
 
 float Oscillator(Wave w, float phase) {

@@ -85,7 +85,9 @@ mapfile -t units < <(
   done | sort -u | while read -r f; do grep -q "\"file\": \".*/$f\"" "$BUILD/compile_commands.json" && echo "$f"; done
 )
 if [ ${#units[@]} -gt 0 ]; then
-  if ! report=$(run-clang-tidy -quiet -p "$BUILD" -j "$JOBS" "${units[@]/#/$PWD/}" 2>&1); then
+  # The compile commands are GCC's: clang skips the warning options only GCC knows (-Wno-restrict).
+  if ! report=$(run-clang-tidy -quiet -p "$BUILD" -j "$JOBS" -extra-arg=-Wno-unknown-warning-option \
+                  "${units[@]/#/$PWD/}" 2>&1); then
     printf '%s\n' "$report" | sed -e 's/\x1b\[[0-9;]*m//g' -e "s#^$PWD/##" | grep -E ': (warning|error):' | sort -u
     echo "Style: clang-tidy found the above in the ${#units[@]} changed source(s)."
     status=1

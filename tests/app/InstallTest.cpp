@@ -28,26 +28,28 @@ const std::vector<std::string> kNoOverrides{"SUDS_RESOURCES", "XDG_DATA_DIRS"};
 
 TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
   const fs::path prefix = dir / "usr";
-  const auto install = apptest::RunProgram(SUDS_CMAKE_COMMAND, {"--install", SUDS_BINARY_DIR, "--prefix", prefix.string()}, dir);
+  const auto install =
+      apptest::RunProgram(SUDS_CMAKE_COMMAND, {"--install", SUDS_BINARY_DIR, "--prefix", prefix.string()}, dir);
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
-  for (const char* file : {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report",
-                           "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
-                           "share/suds/productserver/sample-data", "share/suds/productserver/sample-creatives/17/icon.png",
-                           "share/applications/com.wendrake.suds.desktop",
-                           "share/icons/hicolor/256x256/apps/com.wendrake.suds.png", "share/man/man6/suds.6",
-                           "share/man/man1/suds-product-server.1", "share/man/man1/suds-meshtool.1"})
+  for (const char* file :
+       {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report",
+        "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json", "share/suds/productserver/sample-data",
+        "share/suds/productserver/sample-creatives/17/icon.png", "share/applications/com.wendrake.suds.desktop",
+        "share/icons/hicolor/256x256/apps/com.wendrake.suds.png", "share/man/man6/suds.6",
+        "share/man/man1/suds-product-server.1", "share/man/man1/suds-meshtool.1"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
-  for (const char* notShipped : {"bin/test_app", "bin/make_creatives", "share/suds/productserver/sample-creatives/.made"})
+  for (const char* notShipped :
+       {"bin/test_app", "bin/make_creatives", "share/suds/productserver/sample-creatives/.made"})
     EXPECT_FALSE(fs::exists(prefix / notShipped)) << notShipped;
   EXPECT_FALSE(fs::is_symlink(prefix / "share/suds/resources")) << "the build tree's link is not what is installed";
 
   // Started from elsewhere, with nothing pointing back at the build tree.
   fs::create_directories(dir / "elsewhere");
-  const auto run = apptest::RunProgram((prefix / "bin/suds").string(),
-                                       {"--headless", "--autoplay", "--seconds", "5", "--seed", "3", "--data-dir",
-                                        "data", "--summary"},
-                                       dir / "elsewhere", kNoOverrides);
+  const auto run = apptest::RunProgram(
+      (prefix / "bin/suds").string(),
+      {"--headless", "--autoplay", "--seconds", "5", "--seed", "3", "--data-dir", "data", "--summary"},
+      dir / "elsewhere", kNoOverrides);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("Summary:"), std::string::npos) << run.out;
 
@@ -77,13 +79,15 @@ TEST(ManualPage, NamesEveryFlagOfTheHelpAndEveryScriptVerb) {
   for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), flag); it != std::sregex_iterator(); ++it)
     flags.insert(it->str());
   EXPECT_GT(flags.size(), 15u) << help.out;
-  for (const std::string& f : flags) EXPECT_NE(manual.find(std::regex_replace(f, std::regex("-"), "\\-")), std::string::npos) << f;
+  for (const std::string& f : flags)
+    EXPECT_NE(manual.find(std::regex_replace(f, std::regex("-"), "\\-")), std::string::npos) << f;
 
   engine::Script::RegisterBuiltInVerbs();
   scenes::RegisterAll();
   for (const std::string& verb : engine::Script::VerbNames()) {
     EXPECT_NE(help.out.find("\n  " + verb + " "), std::string::npos) << verb << " is missing from --help";
-    EXPECT_TRUE(manual.find(".B " + verb + "\n") != std::string::npos || manual.find(".BI " + verb + " ") != std::string::npos)
+    EXPECT_TRUE(manual.find(".B " + verb + "\n") != std::string::npos ||
+                manual.find(".BI " + verb + " ") != std::string::npos)
         << verb << " is missing from the manual page";
   }
 }

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <thread>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "tests/app/RunProgram.h"
 
@@ -128,8 +128,8 @@ TEST_F(Program, PrintsItsVersionAndEveryFlagInItsHelp) {
   const auto help = RunSuds({"--help"}, dir);
   EXPECT_EQ(help.exitCode, 0);
   for (const char* flag : {"--headless", "--fps", "--seconds", "--frames", "--seed", "--data-dir", "--script",
-                           "--trace", "--screen", "--server", "--consent-url", "--autoplay", "--screenshot",
-                           "--at", "--show-fps", "--summary", "--help", "--version"})
+                           "--trace", "--screen", "--server", "--consent-url", "--autoplay", "--screenshot", "--at",
+                           "--show-fps", "--summary", "--help", "--version"})
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 }
 

@@ -84,7 +84,12 @@ TEST_F(UiFixture, ScreenRectsFollowTheCanvasScaleInPortraitAndLandscape) {
       {1280, 720, 1.0f, 0, {1280 - 110 * 0.5625f, 720 - 60 * 0.5625f, 56.25f, 28.125f}, {0, 0, 1280, 56.25f}},
       // a cap that a 16:9 screen does not reach, and a 4:1 screen that it scales down
       {1280, 720, 0.5f, 720, {1170, 660, 100, 50}, {0, 0, 1280, 100}},
-      {2560, 640, 0.5f, 720, {2560 - 110 * capped, 640 - 60 * capped, 100 * capped, 50 * capped}, {0, 0, 2560, 100 * capped}},
+      {2560,
+       640,
+       0.5f,
+       720,
+       {2560 - 110 * capped, 640 - 60 * capped, 100 * capped, 50 * capped},
+       {0, 0, 2560, 100 * capped}},
   };
   RectTransform& corner = RectTransform::Create("corner", &canvas->transform());
   corner.anchorMin = corner.anchorMax = corner.pivot = {1, 1};

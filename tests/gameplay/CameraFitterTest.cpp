@@ -238,9 +238,9 @@ TEST(CameraFitter, ThePlateUnderTheWasherReadsLargeAndClearOfTheHudOnEveryWindow
   // The widest plate kind (0.7 across) under the washer, as the fitted camera shows it: at least
   // 15 % of the short side on a portrait screen and 10 % on a landscape one, and no HUD widget
   // (pop-ups at full size) over it or over the lowered washer's head above it.
-  const Screen shapes[] = {{640, 480},   {480, 640},   {720, 1280}, {1280, 720},
-                           {1024, 768},  {768, 1024},  {800, 800},  {1920, 1080},
-                           {1080, 1920}, {3840, 2160}, {2160, 3840}, {2560, 1080}, {2560, 640}, {640, 2560}};
+  const Screen shapes[] = {{640, 480},   {480, 640},   {720, 1280},  {1280, 720},  {1024, 768},
+                           {768, 1024},  {800, 800},   {1920, 1080}, {1080, 1920}, {3840, 2160},
+                           {2160, 3840}, {2560, 1080}, {2560, 640},  {640, 2560}};
   const char* widgets[] = {"LevelText", "ProgressBarTrack", "GoodEmoji",  "SadEmoji",
                            "SpotText",  "WasteWarning",     "TapToContinue"};
   for (const Screen& s : shapes) {

@@ -34,9 +34,7 @@ engine::Rect FullSizeRect(const char* name) {
 }  // namespace
 
 TEST(GameplayHudLayout, PopUpsCoverNeitherTheLabelNorTheBarNorEachOtherOnAnyScreenShape) {
-  const struct {
-    int width, height;
-  } screens[] = {{720, 1280}, {1080, 2340}, {1280, 720}, {1920, 1080}, {2560, 640}};
+  const struct { int width, height; } screens[] = {{720, 1280}, {1080, 2340}, {1280, 720}, {1920, 1080}, {2560, 640}};
   const char* fixed[] = {"LevelText", "ProgressBarTrack", "ProgressBar"};
   const char* popUps[] = {"GoodEmoji", "SadEmoji", "SpotText", "WasteWarning"};
   for (const auto& s : screens) {

@@ -80,9 +80,9 @@ TEST(JsonHelper, ReadsAndWritesListsInTheDataWrapper) {
 
 TEST(JsonHelper, RefusesAnswersThatAreNotAList) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  for (const std::string& text : {std::string(""), std::string("sorry"), std::string("{}"), std::string(R"({"Data": {}})"),
-                                 std::string("[1,2]"), std::string(R"({"Data":[{"Use":"yes"}]})"),
-                                 std::string(R"({"Data":[3]})"), deep, R"({"Data":[)" + deep + "]}"})
+  for (const std::string& text :
+       {std::string(""), std::string("sorry"), std::string("{}"), std::string(R"({"Data": {}})"), std::string("[1,2]"),
+        std::string(R"({"Data":[{"Use":"yes"}]})"), std::string(R"({"Data":[3]})"), deep, R"({"Data":[)" + deep + "]}"})
     EXPECT_ANY_THROW(JsonHelper::FromJson<AdPlacementsServer>(text)) << text.substr(0, 40);
 }
 

@@ -159,8 +159,14 @@ TEST_F(PainterFixture, AHaloMatchesItsEightLayersUnderTheLetters) {
       q.haloColor = haloColor;
       painter.Draw(q);
     } else {
-      for (const auto& [dx, dy] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}, {0.7f, 0.7f},
-                                  {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}}) {
+      for (const auto& [dx, dy] : {std::pair{1.0f, 0.0f},
+                                   {-1.0f, 0.0f},
+                                   {0.0f, 1.0f},
+                                   {0.0f, -1.0f},
+                                   {0.7f, 0.7f},
+                                   {-0.7f, 0.7f},
+                                   {0.7f, -0.7f},
+                                   {-0.7f, -0.7f}}) {
         Quad layer = letters;
         layer.min += engine::Vector2{dx * d, dy * d};
         layer.max += engine::Vector2{dx * d, dy * d};

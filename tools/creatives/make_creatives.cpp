@@ -43,7 +43,7 @@ struct Picture {
     const float under = p[3] / 255.0f * (1 - a), out = a + under;
     const float src[3] = {c.r * 255, c.g * 255, c.b * 255};
     for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>((src[i] * a + p[i] * under) / out);
-    p[3] = static_cast<std::uint8_t>(out * 255 + 0.5f);
+    p[3] = static_cast<std::uint8_t>(std::lround(out * 255));
   }
   void Gradient(Rgb top, Rgb bottom) {
     for (int y = 0; y < h; ++y)

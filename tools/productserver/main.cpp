@@ -111,13 +111,15 @@ int Run(int argc, char** argv) {
   CLI::App cli{"suds-product-server: the studio's product server, answering from a data folder"};
   cli.set_version_flag("--version", std::string("suds-product-server ") + SUDS_VERSION);
   // The sample data and creatives ship with the game: share/suds/productserver/ (see DataFolders.h).
-  const std::vector<std::filesystem::path> shipped = engine::DataFolders::GameDataFolders(engine::DataFolders::Current());
+  const std::vector<std::filesystem::path> shipped =
+      engine::DataFolders::GameDataFolders(engine::DataFolders::Current());
   const auto sample = engine::DataFolders::FindIn(shipped, "productserver/sample-data");
   std::string data = sample.value_or(std::filesystem::path()).string(), ads, host = "127.0.0.1", logPath, faultsFile;
   int port = 8080;
   std::vector<std::string> faultRules;
-  auto* dataOption = cli.add_option("--data", data, "Data folder: one sub-folder per project id (default: the sample data)")
-                         ->check(CLI::ExistingDirectory);
+  auto* dataOption =
+      cli.add_option("--data", data, "Data folder: one sub-folder per project id (default: the sample data)")
+          ->check(CLI::ExistingDirectory);
   cli.add_option("--ads", ads, "Folder of the creative files (default: DATA/ads; the sample creatives with the sample data)");
   cli.add_option("--host", host, "Address to listen on (default 127.0.0.1)");
   cli.add_option("--port", port, "Port to listen on; 0 picks a free one (default 8080)")->check(CLI::Range(0, 65535));
