@@ -37,6 +37,8 @@ Script (--script FILE): one "<seconds> <verb> [argument]" a line, in unscaled ga
 lines and lines starting with # are skipped. Verbs:
   press            the pointer goes down at the screen centre
   release          the pointer goes up at the screen centre
+  pointer down|up|move X,Y   the same at X,Y (pixels from the bottom left)
+  back             the back key (Escape)
   click NAME       clicks the active button or toggle of that object name
   resize WxH       changes the screen size
   answer "TEXT"    presses that button on the oldest open native dialogue
@@ -45,8 +47,10 @@ lines and lines starting with # are skipped. Verbs:
 Files: saves go to --data-dir, else $XDG_DATA_HOME/suds (~/.local/share/suds). The shipped data is
 found in <program's folder>/../share/suds, <program's folder>/share/suds, then $XDG_DATA_DIRS/suds;
 $SUDS_RESOURCES names another folder of settings records.
-Exit codes: 0 ended, 1 could not start or stopped on an error, 2 a mistake on the command line or
-in the script, 130 interrupted. See suds(6).)";
+A recording (--record FILE) is a script with the run's seed, screen, time steps and expected trace
+lines; --replay FILE plays it again.
+Exit codes: 0 ended, 1 could not start or stopped on an error, 2 a mistake on the command line, in
+the script or in the recording, 3 a replay that no longer matches its recording, 130 interrupted. See suds(6).)";
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

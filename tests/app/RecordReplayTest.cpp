@@ -145,8 +145,9 @@ TEST_F(RecordReplay, AFaultyRecordingEndsWithCode2NamingItsLine) {
     const std::string file = Write("bad.rec", c.text);
     const apptest::Outcome r = Replay(file, "data", "t.jsonl");
     EXPECT_EQ(r.exitCode, 2);
-    if (c.says != "no seed")
+    if (c.says != "no seed") {
       EXPECT_NE(r.err.find("bad.rec:" + std::to_string(c.line) + ":"), std::string::npos) << r.err;
+    }
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "nothing starts";
   }
