@@ -5,8 +5,8 @@
 namespace app {
 
 struct CommandLine {
-  bool exit = false;  // --help, --version or an error: end with exitCode without running
-  int exitCode = 0;   // 2 for any mistake on the command line
+  bool exit = false;     // --help, --version or an error: end with exitCode without running
+  int exitCode = 0;      // 2 for any mistake on the command line
   bool summary = false;  // --summary: print what the run played at its end
   engine::LaunchOptions options;
 };

@@ -83,8 +83,10 @@ std::unique_ptr<engine::Backend> PickBackend(const engine::LaunchOptions& option
       if (auto window = engine::CreateWindowBackend(options)) return window;
 #endif
     if (!options.seconds && !options.frames && options.replayPath.empty()) {
-      std::fprintf(stderr, "suds: no window could be opened%s; for a run without one, use --headless with "
-                           "--seconds or --frames\n", engine::HasDisplay() ? "" : " (no display found)");
+      std::fprintf(stderr,
+                   "suds: no window could be opened%s; for a run without one, use --headless with "
+                   "--seconds or --frames\n",
+                   engine::HasDisplay() ? "" : " (no display found)");
       return nullptr;
     }
     std::fprintf(stderr, "suds: no window: running headless\n");

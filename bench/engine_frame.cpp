@@ -5,7 +5,6 @@
 // allocations per frame.
 #include <benchmark/benchmark.h>
 
-
 #include "platform/engine/Debug.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"

@@ -31,17 +31,15 @@ void PaintFrames(benchmark::State& state, bool culled) {
   for (auto _ : state) {
     glm::mat4 m = glm::translate(glm::mat4(1), engine::Vector3{x, 0.9f, 0});
     m = glm::rotate(m, 0.3f, engine::Vector3{0, 1, 0});
-    benchmark::DoNotOptimize(gameplay::PaintVerticesInBox(
-        {xs.data(), ys.data(), zs.data()}, n, m, head, dirty.data(), clean.data(), flags.data(),
-        culled ? &blocks : nullptr));
+    benchmark::DoNotOptimize(gameplay::PaintVerticesInBox({xs.data(), ys.data(), zs.data()}, n, m, head, dirty.data(),
+                                                          clean.data(), flags.data(), culled ? &blocks : nullptr));
     benchmark::ClobberMemory();
     x += 0.0167f;  // one frame at the conveyor's speed
     if (x > 0.4f) x = -0.4f;
   }
   state.counters["vertices"] = static_cast<double>(n);
-  state.counters["ns_per_vertex"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 void BM_PaintVertices(benchmark::State& state) { PaintFrames(state, false); }
 void BM_PaintVerticesCulled(benchmark::State& state) { PaintFrames(state, true); }

@@ -33,7 +33,9 @@ void StartToFirstFrame(benchmark::State& state, bool window) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   if (window) {
-    std::erase_if(env, [](const std::string& v) { return v.starts_with("SDL_VIDEODRIVER=") || v.starts_with("SDL_AUDIODRIVER="); });
+    std::erase_if(env, [](const std::string& v) {
+      return v.starts_with("SDL_VIDEODRIVER=") || v.starts_with("SDL_AUDIODRIVER=");
+    });
     env.insert(env.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"});
   }
   std::vector<char*> envp;

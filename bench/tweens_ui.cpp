@@ -19,8 +19,7 @@ using namespace engine;
 
 namespace {
 
-template <class F>
-void MeasureFrames(benchmark::State& state, World& world, F&& beforeFrame) {
+template <class F> void MeasureFrames(benchmark::State& state, World& world, F&& beforeFrame) {
   for (int i = 0; i < 240; ++i) {  // past every first-frame allocation and a few pool cycles
     beforeFrame(i);
     world.Step(1.0 / 60);
@@ -51,9 +50,7 @@ void TweenFrame(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     Transform& t = *targets[i];
     switch (i % 3) {
-      case 0:
-        Tweens::Scale(t, 2.0f, 0.5f).SetLoops(-1);
-        break;
+      case 0: Tweens::Scale(t, 2.0f, 0.5f).SetLoops(-1); break;
       case 1:
         kept.push_back(Tweens::Sequence()
                            .Append(Tweens::Rotate(t, {0, 0, 2}, 0.25f).SetEase(Ease::Linear))

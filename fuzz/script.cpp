@@ -1,7 +1,7 @@
 // A --script file's text: parsed in full or refused with a ScriptError, and the message never
 // echoes more than a short piece of the input.
-#include "FuzzSupport.h"
 #include "platform/engine/Script.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool verbs = (engine::Script::RegisterBuiltInVerbs(), true);

@@ -79,7 +79,7 @@ float AutoplayBot::SecondsToReach(float y) const {
   const float bottom = head->col->bounds().min.y;
   const float lowered = washer->startPos.y - washer->moveDistance;
   const float start = washer->transform().localPosition().y - lowered;  // still to go
-  const float needed = bottom - y;  // to go before the head is at y
+  const float needed = bottom - y;                                      // to go before the head is at y
   if (needed <= 0) return 0;
   constexpr float kStep = 1.0f / 60;
   float left = start, t = 0, seconds = 0;

@@ -32,8 +32,7 @@ void CameraFitter::LateUpdate() {
 }
 
 int CameraFitter::PlatformsNeeded(float platformLength) const {
-  const float halfSpan = VisibleHalfSpan(beltBottom, beltTop, target.z - beltDepth * 0.5f,
-                                         target.z + beltDepth * 0.5f);
+  const float halfSpan = VisibleHalfSpan(beltBottom, beltTop, target.z - beltDepth * 0.5f, target.z + beltDepth * 0.5f);
   return PlatformsToFill(halfSpan, platformLength);
 }
 
@@ -98,8 +97,7 @@ float CameraFitter::VisibleHalfSpan(float y0, float y1, float z0, float z1) cons
   // The camera neither yaws nor rolls, so a side plane's reach grows with depth alone.
   float depth = 0;
   for (float y : {y0, y1})
-    for (float z : {z0, z1})
-      depth = std::max(depth, glm::dot(engine::Vector3{target.x, y, z} - eye, forward));
+    for (float z : {z0, z1}) depth = std::max(depth, glm::dot(engine::Vector3{target.x, y, z} - eye, forward));
   return depth * tanHalf;
 }
 

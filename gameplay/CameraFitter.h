@@ -13,9 +13,9 @@ namespace gameplay {
 
 class CameraFitter : public engine::Component {
  public:
-  engine::Vector3 target{0};     // x and z the view is centred on (the washer's)
-  float beltHalfSpan = 2.4f;     // belt shown either side of target.x, at least
-  float beltTop = 0.85f;         // height at which the span is measured
+  engine::Vector3 target{0};  // x and z the view is centred on (the washer's)
+  float beltHalfSpan = 2.4f;  // belt shown either side of target.x, at least
+  float beltTop = 0.85f;      // height at which the span is measured
   // Points that must lie in the band (the belt's front edge, the raised washer's top, ...).
   std::vector<engine::Vector3> keepInView;
   float bandBottom = -0.9f;  // the band, in normalised screen height (-1 bottom, 1 top)

@@ -31,8 +31,7 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
   // The dirty collider's grandparent is the platform that carries the plate.
   engine::Transform* plate = go.transform().parent();
   engine::Transform* platformT = plate ? plate->parent() : nullptr;
-  PlatformData* platform =
-      platformT ? platformT->gameObject().GetComponent<PlatformData>() : nullptr;
+  PlatformData* platform = platformT ? platformT->gameObject().GetComponent<PlatformData>() : nullptr;
   const int total = platform ? static_cast<int>(platform->dirtyVertexColored.size()) : 0;
   for (int k = 0; k < total; ++k)
     if (platform->dirtyVertexColored[k]) {
@@ -42,9 +41,8 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
   if (!skip) spawner->totalVertexCount += total;
   const char* rating = vertexColored == total ? "clean" : vertexColored == 0 ? "missed" : "spot";
   if (engine::Trace::IsOpen())
-    engine::Trace::Emit(
-        "plate",
-        {{"cleaned", vertexColored}, {"total", total}, {"rating", rating}, {"counted", !skip}});
+    engine::Trace::Emit("plate",
+                        {{"cleaned", vertexColored}, {"total", total}, {"rating", rating}, {"counted", !skip}});
   // The plate under the washer at the first touch does not count, so it gets no verdict: a
   // missed-spot message for a plate the player never had a chance at would only confuse.
   if (skip) {
@@ -58,8 +56,7 @@ void DishInBoundary::OnTriggerExit(engine::Collider& other) {
     }
   } else {
     if (plate)
-      if (auto* fx = plate->gameObject().GetComponentInChildren<engine::ParticleSystem>())
-        fx->Play();
+      if (auto* fx = plate->gameObject().GetComponentInChildren<engine::ParticleSystem>()) fx->Play();
     spawner->ComboCount(false);
   }
   vertexColored = 0;

@@ -37,8 +37,7 @@ bool DishPainter::CanPaint() const {
   const PlatformData* platform = currentPlatform.get();
   // The flags that receive the painting must be the assigned plate's own: after the head has
   // entered a platform without a plate, the old plate stays assigned but is not painted there.
-  if (!platform || !platform->HasPlate() || platform->dirtyMFilter.get() != dirtyMFilter.get())
-    return false;
+  if (!platform || !platform->HasPlate() || platform->dirtyMFilter.get() != dirtyMFilter.get()) return false;
   const std::size_t n = static_cast<std::size_t>(meshDirty->vertexCount());
   return platform->dirtyVertexColored.size() == n && xs_.size() == n &&
          static_cast<std::size_t>(meshClean->vertexCount()) == n;
@@ -54,10 +53,10 @@ void DishPainter::Update() {
   if (meshClean->colors().size() != n) meshClean->SetColors(std::vector<engine::Color>(n, engine::colors::clear));
   const VertexBlocks blocks{blockCentre_.data(), blockExtent_.data()};
   bool changed = false;
-  const bool allCleaned = PaintVerticesInBox(
-      {xs_.data(), ys_.data(), zs_.data()}, n, dirtyTranform->localToWorldMatrix(), col->bounds(),
-      meshDirty->colorsToPaint().data(), meshClean->colorsToPaint().data(), platform.dirtyVertexColored.data(),
-      &blocks, &changed);
+  const bool allCleaned =
+      PaintVerticesInBox({xs_.data(), ys_.data(), zs_.data()}, n, dirtyTranform->localToWorldMatrix(), col->bounds(),
+                         meshDirty->colorsToPaint().data(), meshClean->colorsToPaint().data(),
+                         platform.dirtyVertexColored.data(), &blocks, &changed);
   if (allCleaned && !platform.perfectActionCalled) {
     platform.perfectActionCalled = true;
     if (UIManager* hud = UIManager::Instance()) hud->PerfectAction();

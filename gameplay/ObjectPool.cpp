@@ -58,9 +58,8 @@ void ObjectPooler::Awake() {
     const bool notification = key.find("notification") != std::string::npos;
     const bool keepTemplateName = key.find("pallet") != std::string::npos;
     if (notification && !dialogContainer)
-      throw engine::SetupError(
-          "ObjectPooler: pool '" + pool.name +
-          "' is a notification pool and needs a scene object named \"Dialogs\"");
+      throw engine::SetupError("ObjectPooler: pool '" + pool.name +
+                               "' is a notification pool and needs a scene object named \"Dialogs\"");
     for (int a = 0; a < pool.maxToInstantiate; ++a) {
       engine::GameObject& copy = MakeCopy(pool, notification ? dialogContainer : parentContainer);
       copy.name = keepTemplateName ? pool.pObject.name : pool.name + std::to_string(a);
@@ -84,8 +83,8 @@ engine::Transform* ObjectPooler::ReturnObject(std::string_view lType, engine::Ve
   return ReturnObject(id, spawnPos, spawnRot, localRotation);
 }
 
-engine::Transform* ObjectPooler::ReturnObject(int id, engine::Vector3 spawnPos,
-                                              engine::Quaternion spawnRot, bool localRotation) {
+engine::Transform* ObjectPooler::ReturnObject(int id, engine::Vector3 spawnPos, engine::Quaternion spawnRot,
+                                              bool localRotation) {
   if (id < 0 || id >= static_cast<int>(spawnedObjects.size()))
     throw engine::SetupError("ObjectPooler: no pool at list position " + std::to_string(id));
   PoolerObject& pool = spawnedObjects[id];

@@ -67,11 +67,10 @@ class ObjectPooler : public engine::Component {
 
   // Takes the first free copy of the first pool named lType and switches it on at spawnPos.
   // A key that names no pool, or a full pool that may not grow, throws engine::SetupError.
-  engine::Transform* ReturnObject(std::string_view lType, engine::Vector3 spawnPos,
-                                  engine::Quaternion spawnRot, bool localRotation);
-  // The same for the pool at list position id.
-  engine::Transform* ReturnObject(int id, engine::Vector3 spawnPos, engine::Quaternion spawnRot,
+  engine::Transform* ReturnObject(std::string_view lType, engine::Vector3 spawnPos, engine::Quaternion spawnRot,
                                   bool localRotation);
+  // The same for the pool at list position id.
+  engine::Transform* ReturnObject(int id, engine::Vector3 spawnPos, engine::Quaternion spawnRot, bool localRotation);
   // Re-attaches a copy to the pool container (world placement kept) and switches it off.
   void ReturnToParent(engine::Transform& child);
   // Switches off every copy of the pool obj and starts its search again at 0.

@@ -5,8 +5,7 @@
 namespace gameplay {
 
 void ObstacleCollision::OnTriggerEnter(engine::Collider& other) {
-  if (PlayerController* washer = GetComponentInParent<PlayerController>())
-    washer->CollisionBehavior();
+  if (PlayerController* washer = GetComponentInParent<PlayerController>()) washer->CollisionBehavior();
 }
 
 }  // namespace gameplay

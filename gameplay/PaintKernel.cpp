@@ -5,8 +5,8 @@
 
 namespace gameplay {
 
-void BuildVertexBlocks(VertexColumns positions, std::size_t count,
-                       std::vector<engine::Vector3>& centre, std::vector<engine::Vector3>& extent) {
+void BuildVertexBlocks(VertexColumns positions, std::size_t count, std::vector<engine::Vector3>& centre,
+                       std::vector<engine::Vector3>& extent) {
   const std::size_t blocks = (count + kPaintBlock - 1) / kPaintBlock;
   centre.resize(blocks);
   extent.resize(blocks);
@@ -25,9 +25,9 @@ void BuildVertexBlocks(VertexColumns positions, std::size_t count,
   }
 }
 
-bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld,
-                        const engine::Bounds& box, engine::Color* dirty, engine::Color* clean,
-                        std::uint8_t* painted, const VertexBlocks* blocks, bool* newlyPainted) {
+bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld, const engine::Bounds& box,
+                        engine::Color* dirty, engine::Color* clean, std::uint8_t* painted, const VertexBlocks* blocks,
+                        bool* newlyPainted) {
   // The affine part of the matrix as scalars; plain float views of the arrays, because glm's
   // vector types hide their members from the vectoriser. The caller's arrays never overlap.
   const float m00 = toWorld[0][0], m01 = toWorld[0][1], m02 = toWorld[0][2];
@@ -64,8 +64,7 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
       const float ex = a00 * e.x + a10 * e.y + a20 * e.z;
       const float ey = a01 * e.x + a11 * e.y + a21 * e.z;
       const float ez = a02 * e.x + a12 * e.y + a22 * e.z;
-      if (std::abs(cx - boxCentre.x) > ex + boxExtent.x ||
-          std::abs(cy - boxCentre.y) > ey + boxExtent.y ||
+      if (std::abs(cx - boxCentre.x) > ex + boxExtent.x || std::abs(cy - boxCentre.y) > ey + boxExtent.y ||
           std::abs(cz - boxCentre.z) > ez + boxExtent.z) {
         for (std::size_t k = 0; k < n; ++k) blockAll &= F[s + k];
         all &= blockAll != 0;
@@ -77,9 +76,8 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
       const float wx = m00 * x + m10 * y + m20 * z + tx;
       const float wy = m01 * x + m11 * y + m21 * z + ty;
       const float wz = m02 * x + m12 * y + m22 * z + tz;
-      const int in = static_cast<int>(wx >= minX) & static_cast<int>(wx <= maxX) &
-                     static_cast<int>(wy >= minY) & static_cast<int>(wy <= maxY) &
-                     static_cast<int>(wz >= minZ) & static_cast<int>(wz <= maxZ);
+      const int in = static_cast<int>(wx >= minX) & static_cast<int>(wx <= maxX) & static_cast<int>(wy >= minY) &
+                     static_cast<int>(wy <= maxY) & static_cast<int>(wz >= minZ) & static_cast<int>(wz <= maxZ);
       mask[k] = static_cast<float>(in);
       any |= static_cast<unsigned>(in);
       const unsigned old = F[s + k];

@@ -29,8 +29,8 @@ struct VertexBlocks {
 };
 
 // Fills centre and extent (resized to the block count, capacity reused) for the positions.
-void BuildVertexBlocks(VertexColumns positions, std::size_t count,
-                       std::vector<engine::Vector3>& centre, std::vector<engine::Vector3>& extent);
+void BuildVertexBlocks(VertexColumns positions, std::size_t count, std::vector<engine::Vector3>& centre,
+                       std::vector<engine::Vector3>& extent);
 
 // For each k < count: p = toWorld × (x[k], y[k], z[k]); when box contains p (faces included),
 // dirty[k].a = 0, clean[k] = white and painted[k] = 1 (flags hold 0 or 1). Returns true when
@@ -38,9 +38,8 @@ void BuildVertexBlocks(VertexColumns positions, std::size_t count,
 // cleaned). blocks, when given, must come from BuildVertexBlocks over the same positions; the
 // result is the same. newlyPainted, when given, is set to whether some painted[k] went from 0 to
 // 1 (the only case in which the colours change, as they follow the flags).
-bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld,
-                        const engine::Bounds& box, engine::Color* dirty, engine::Color* clean,
-                        std::uint8_t* painted, const VertexBlocks* blocks = nullptr,
-                        bool* newlyPainted = nullptr);
+bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld, const engine::Bounds& box,
+                        engine::Color* dirty, engine::Color* clean, std::uint8_t* painted,
+                        const VertexBlocks* blocks = nullptr, bool* newlyPainted = nullptr);
 
 }  // namespace gameplay

@@ -20,9 +20,7 @@ void RotateAround::Start() {
   FindRenderer();
 }
 
-void RotateAround::Update() {
-  self->Rotate({0, 1, 0}, engine::Time::deltaTime() * speed, engine::Space::Self);
-}
+void RotateAround::Update() { self->Rotate({0, 1, 0}, engine::Time::deltaTime() * speed, engine::Space::Self); }
 
 void RotateAround::StarBehavior() {
   FindRenderer();  // a star touched before its first frame
@@ -48,8 +46,7 @@ void ScreenSizeFitter::ResizeSpriteToScreen() {
   const float w = sprite->sprite->bounds().size().x;
   engine::Camera* cam = engine::Camera::main();
   if (!cam || w <= 0 || engine::Screen::height() <= 0) return;
-  const float visible = 2.0f * cam->orthographicSize /
-                        static_cast<float>(engine::Screen::height()) *
+  const float visible = 2.0f * cam->orthographicSize / static_cast<float>(engine::Screen::height()) *
                         static_cast<float>(engine::Screen::width());
   child->SetLocalScale({visible / w * 2.5f, 1.25f, 1});
 }

@@ -6,8 +6,7 @@
 
 namespace gameplay {
 
-template <class T>
-class SceneInstance {
+template <class T> class SceneInstance {
  public:
   // The cached component, or the first active one in the current world; null when there is none.
   static T* Get() {

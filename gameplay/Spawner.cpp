@@ -22,13 +22,9 @@ int Spawner::CurrentLevel() { return GameplayHost::Current().CurrentLevel(); }
 void Spawner::Awake() { SceneInstance<Spawner>::Set(this); }
 
 // While enabled, every completed rewarded video revives the washer and the level goes on.
-void Spawner::OnEnable() {
-  GameplayHost::Current().RewardedVideoCompleted().Add(this, &Spawner::ReviveWasher);
-}
+void Spawner::OnEnable() { GameplayHost::Current().RewardedVideoCompleted().Add(this, &Spawner::ReviveWasher); }
 
-void Spawner::OnDisable() {
-  GameplayHost::Current().RewardedVideoCompleted().Remove(this, &Spawner::ReviveWasher);
-}
+void Spawner::OnDisable() { GameplayHost::Current().RewardedVideoCompleted().Remove(this, &Spawner::ReviveWasher); }
 
 void Spawner::ReviveWasher() {
   if (PlayerController* washer = PlayerController::Instance()) washer->RevivePlayer();
@@ -51,13 +47,11 @@ void Spawner::Start() {
   ObjectPooler* pooler = ObjectPooler::Instance();
   if (!pooler) throw engine::SetupError("Spawner: the scene has no ObjectPooler");
   for (int i = 0; i < startPlatforms; ++i) {
-    engine::Transform* t =
-        pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
+    engine::Transform* t = pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
     latestSpawnPlat = t;
     currentPosVal -= platformLength;
     auto* platform = t->gameObject().GetComponent<PlatformData>();
-    if (!platform)
-      throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
+    if (!platform) throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
     platform->InItPlatform(axis, currentPosVal, false);
   }
   CalculateGameTime();
@@ -80,13 +74,11 @@ void Spawner::Update() {
 void Spawner::NewPlatform() {
   ObjectPooler* pooler = ObjectPooler::Instance();
   if (!pooler) throw engine::SetupError("Spawner: the scene has no ObjectPooler");
-  engine::Transform* t =
-      pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
+  engine::Transform* t = pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
   auto* platform = t->gameObject().GetComponent<PlatformData>();
   const float x = latestSpawnPlat ? latestSpawnPlat->localPosition().x : currentPosVal;
   try {
-    if (!platform)
-      throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
+    if (!platform) throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
     if (spawnEmpty && !cadence_.spawnObstacle)
       platform->InItEmptyPlatform(axis, x - platformLength);
     else
@@ -108,14 +100,12 @@ engine::Transform* Spawner::SpawnPlate() {
   ObjectPooler* pooler = ObjectPooler::Instance();
   if (!pooler) throw engine::SetupError("Spawner: the scene has no ObjectPooler");
   const int kind = engine::Random::Range(1, 6);  // list positions 1 to 5
-  engine::Transform* plate =
-      pooler->ReturnObject(kind, engine::Vector3{0}, engine::kIdentityRotation, false);
+  engine::Transform* plate = pooler->ReturnObject(kind, engine::Vector3{0}, engine::kIdentityRotation, false);
   if (rules::StarDue(platePassedCounter, starGap, tempDisableStar)) {
     // A star pool that fails is logged; the plate is laid without a star.
     engine::World::Guard(
         [&] {
-          engine::Transform* star =
-              pooler->ReturnObject("Star", engine::Vector3{0}, engine::kIdentityRotation, false);
+          engine::Transform* star = pooler->ReturnObject("Star", engine::Vector3{0}, engine::kIdentityRotation, false);
           tempDisableStar = true;
           star->SetParent(plate, true);
           star->SetLocalPosition({0, 0.23f, 0});
@@ -176,8 +166,7 @@ void Spawner::GameComplete(bool gameWin) {
                                       {"stars_collected", collected},
                                       {"stars_total", totalStars},
                                       {"won", gameWin && perc >= 1.0f / 3.0f}});
-  if (UIManager* hud = UIManager::Instance())
-    hud->ShowGameCompleteMenu(perc, collected, totalStars);
+  if (UIManager* hud = UIManager::Instance()) hud->ShowGameCompleteMenu(perc, collected, totalStars);
 }
 
 void Spawner::ShowRewardedVideo() {

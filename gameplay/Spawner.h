@@ -49,8 +49,8 @@ class Spawner : public engine::Component {
   float maxGameTime = 0;
   float startSpeed = 0;
   bool tempDisableStar = false;
-  int emptyCounter = 0;      // passed plates since the last empty slot was ordered
-  bool spawnEmpty = false;   // the next new platform without an obstacle is an empty slot
+  int emptyCounter = 0;     // passed plates since the last empty slot was ordered
+  bool spawnEmpty = false;  // the next new platform without an obstacle is an empty slot
   int starsCollected = 0;
   int totalStars = 0;
   int coloredVertexCount = 0;

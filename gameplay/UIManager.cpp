@@ -16,9 +16,7 @@ namespace {
 void ScaleTo(engine::Transform* t, float s) {
   if (t) t->SetLocalScale(engine::Vector3{s});
 }
-engine::Transform* TransformOf(const engine::Ref<engine::Text>& text) {
-  return text ? &text->transform() : nullptr;
-}
+engine::Transform* TransformOf(const engine::Ref<engine::Text>& text) { return text ? &text->transform() : nullptr; }
 }  // namespace
 
 UIManager* UIManager::Instance() { return SceneInstance<UIManager>::Get(); }
@@ -148,14 +146,12 @@ void UIManager::AnimateStatistics(float percentage, int starsCollected, int tota
   for (const engine::Tween& t : statistics_) t.Kill();
   statistics_.clear();
   if (stars) statistics_.push_back(engine::Tweens::Fill(*stars, percentage, 2).SetUpdate(true));
-  statistics_.push_back(engine::Tweens::To([this] { return cleanlinessPerc; },
-                                           [this](float v) { cleanlinessPerc = v; },
-                                           static_cast<float>(starsCollected), 2)
-                            .SetLink(*this)
-                            .OnUpdate([this, totalStars] {
-                              UpdateCleanliness(static_cast<int>(cleanlinessPerc), totalStars);
-                            })
-                            .SetUpdate(true));
+  statistics_.push_back(
+      engine::Tweens::To([this] { return cleanlinessPerc; }, [this](float v) { cleanlinessPerc = v; },
+                         static_cast<float>(starsCollected), 2)
+          .SetLink(*this)
+          .OnUpdate([this, totalStars] { UpdateCleanliness(static_cast<int>(cleanlinessPerc), totalStars); })
+          .SetUpdate(true));
   if (plate) statistics_.push_back(engine::Tweens::Fill(*plate, percentage, 3).SetUpdate(true));
 }
 
@@ -195,8 +191,7 @@ void UIManager::ResetUI() {
 }
 
 void UIManager::UpdateCleanliness(int starsShown, int totalStars) {
-  if (cleanlinessTxt)
-    cleanlinessTxt->text = std::to_string(starsShown) + " / " + std::to_string(totalStars);
+  if (cleanlinessTxt) cleanlinessTxt->text = std::to_string(starsShown) + " / " + std::to_string(totalStars);
 }
 
 }  // namespace gameplay

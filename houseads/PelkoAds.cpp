@@ -36,7 +36,6 @@ void PelkoAds::PelkoAdsInit() {
   StartCoroutine(InitializePelkoAds());
 }
 
-
 engine::Routine PelkoAds::InitializePelkoAds() {
   CacheAdPrefabs();
   if (SharedUtils::ProjectID == -1) {
@@ -126,8 +125,8 @@ engine::Routine PelkoAds::DownloadAds() {
   for (std::size_t i = 0; i < crossPromoURLs.size(); ++i) {
     const CrossPromoURL& entry = crossPromoURLs[i];
     if (!IsSafeFileLink(entry.Project, entry.FileLink)) {
-      SharedUtils::ShowWarning_VT("House ads: the creative link \"" + entry.FileLink + "\" leaves the folder of project " +
-                                  std::to_string(entry.Project) + "; skipped");
+      SharedUtils::ShowWarning_VT("House ads: the creative link \"" + entry.FileLink +
+                                  "\" leaves the folder of project " + std::to_string(entry.Project) + "; skipped");
       continue;
     }
     const std::filesystem::path target = CreativePath(entry);
@@ -138,8 +137,7 @@ engine::Routine PelkoAds::DownloadAds() {
       continue;
     }
     // Written to a temporary file beside the target and renamed only when whole.
-    engine::WebRequest request =
-        Shared::ProductServer::GetFile("/pelkoads/ads/" + EscapePath(entry.FileLink), target);
+    engine::WebRequest request = Shared::ProductServer::GetFile("/pelkoads/ads/" + EscapePath(entry.FileLink), target);
     co_await request.Send();
     if (request.HasError()) SharedUtils::ShowWarning_VT("Ads download Failed." + request.error());
   }

@@ -12,10 +12,10 @@ using JsonFields::Member;
 constexpr auto kIdFields = JsonFields::Table(Member("Project", &CrossPromoId::Project));
 constexpr auto kTextFields =
     JsonFields::Table(Member("Project", &PromoText::Project), Member("PromoMessage", &PromoText::PromoMessage));
-constexpr auto kUrlFields = JsonFields::Table(
-    Member("Name", &CrossPromoURL::Name), Member("Project", &CrossPromoURL::Project),
-    Member("AdType", &CrossPromoURL::AdType), Member("FileLink", &CrossPromoURL::FileLink),
-    Member("DownloadLink", &CrossPromoURL::DownloadLink));
+constexpr auto kUrlFields =
+    JsonFields::Table(Member("Name", &CrossPromoURL::Name), Member("Project", &CrossPromoURL::Project),
+                      Member("AdType", &CrossPromoURL::AdType), Member("FileLink", &CrossPromoURL::FileLink),
+                      Member("DownloadLink", &CrossPromoURL::DownloadLink));
 }  // namespace
 
 void from_json(const Json& j, CrossPromoId& v) { JsonFields::ReadAll(j, "CrossPromoId", v, kIdFields); }
@@ -91,7 +91,8 @@ bool HasIconAndInterstitial(std::int32_t project, std::span<const CrossPromoURL>
     interstitial = interstitial || e.AdType == static_cast<std::int32_t>(Shared::AdTypes::INTERSTITIAL);
   }
   if (icon && interstitial) return true;
-  if (warning) *warning = std::string(icon ? "" : "Icon Ad") + (interstitial ? "" : "Interstitial Ad") + " Hasn't Been Synced";
+  if (warning)
+    *warning = std::string(icon ? "" : "Icon Ad") + (interstitial ? "" : "Interstitial Ad") + " Hasn't Been Synced";
   return false;
 }
 
@@ -123,7 +124,8 @@ std::string EscapePath(std::string_view link) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const unsigned char c : link) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~' || c == '/') {
       out += static_cast<char>(c);
     } else {
       out += '%';

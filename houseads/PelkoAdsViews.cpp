@@ -93,8 +93,8 @@ void PelkoAdsBanner::CloseInterstitial() {
 
 // Interstitial -----------------------------------------------------------------------------------
 
-void PelkoAdsInterstitial::CreateAd(Picture adImage, Picture adIcon, const std::string& name,
-                                    const std::string& promo, const std::string& url) {
+void PelkoAdsInterstitial::CreateAd(Picture adImage, Picture adIcon, const std::string& name, const std::string& promo,
+                                    const std::string& url) {
   Show(Components.Icon, adIcon);
   Show(Components.AdBG, adImage);
   Show(Components.AdImage, adImage);

@@ -89,7 +89,7 @@ class PelkoAdsInterstitial : public PelkoAdsView {
 class PelkoAdsNative : public PelkoAdsView {
  public:
   PelkoAdsNative() : PelkoAdsView(Shared::AdTypes::NATIVE) {}
-  InterstitialData Components;  // Icon, AdImage, Name, PromoText, DownloadBtn
+  InterstitialData Components;                      // Icon, AdImage, Name, PromoText, DownloadBtn
   engine::Ref<engine::RectTransform> NativeObject;  // moved by the positioned variant
 
   void CreateAd(Picture adImage, Picture adIcon, const std::string& name, const std::string& promo,
@@ -103,9 +103,9 @@ class PelkoAdsVideo : public PelkoAdsView {
  public:
   PelkoAdsVideo() : PelkoAdsView(Shared::AdTypes::VIDEO) {}
   engine::Ref<engine::Text> AppName;
-  engine::Ref<engine::VideoPlayer> player;  // the player on this object
+  engine::Ref<engine::VideoPlayer> player;         // the player on this object
   engine::Ref<engine::RectTransform> VideoObject;  // moved by the positioned variant
-  bool positioned = false;  // filled by CreateAdWithPosition (not the shared video view)
+  bool positioned = false;                         // filled by CreateAdWithPosition (not the shared video view)
 
   void CreateAd(const std::string& videoUrl, const std::string& name, const std::string& appurl);
   // As CreateAd, then VideoObject's centre goes to (PosX, PosY): screen pixels from the lower left.

@@ -13,8 +13,7 @@ namespace PelkoInteractive::Tessaly {
 void FadeSystem::Awake() {
   if (!engine::PersistentInstance<FadeSystem>::Claim(*this)) return;
   const bool portrait = Shared::SharedUtils::GameOrientation() == Shared::Orientation::Portrait;
-  const engine::Template& fader =
-      engine::Resources::RequireTemplate(portrait ? kPortraitFader : kLandscapeFader);
+  const engine::Template& fader = engine::Resources::RequireTemplate(portrait ? kPortraitFader : kLandscapeFader);
   world().Instantiate(fader, &transform());
   fadeAnim = GetComponentInChildren<engine::Animator>();
 }

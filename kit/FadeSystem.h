@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/PersistentInstance.h"
 
 namespace engine {
 class Animator;

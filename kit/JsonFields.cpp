@@ -51,7 +51,7 @@ void Read(const Json& object, std::string_view key, float& out) {
   // Beyond float range is infinity (a plain conversion would be undefined); callers range-check.
   const double v = it->get<double>();
   constexpr double kMax = std::numeric_limits<float>::max();
-  out = v > kMax ? std::numeric_limits<float>::infinity()
+  out = v > kMax    ? std::numeric_limits<float>::infinity()
         : v < -kMax ? -std::numeric_limits<float>::infinity()
                     : static_cast<float>(v);
 }

@@ -84,8 +84,7 @@ template <class R, class T> struct MemberOf {
   Null null;
 };
 
-template <class R, class T>
-constexpr MemberOf<R, T> Member(const char* key, T R::*field, Null null = Null::Refused) {
+template <class R, class T> constexpr MemberOf<R, T> Member(const char* key, T R::*field, Null null = Null::Refused) {
   return {key, field, null};
 }
 template <class... Members> constexpr std::tuple<Members...> Table(Members... members) { return {members...}; }
@@ -95,9 +94,8 @@ template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type {};
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-constexpr bool kIsPlain = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> ||
-                          std::is_same_v<T, std::string>;
+template <class T> constexpr bool kIsPlain = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> ||
+                                             std::is_same_v<T, float> || std::is_same_v<T, std::string>;
 
 template <class T> Json ToValue(const T& v) {
   if constexpr (std::is_enum_v<T>) {
@@ -186,8 +184,7 @@ template <class R, class... M> void ReadMembers(const Json& j, R& v, const std::
 
 // Requires an object (what names the record in the message) and reads it into v; v changes only
 // when every member fits.
-template <class R, class... M>
-void ReadAll(const Json& j, std::string_view what, R& v, const std::tuple<M...>& table) {
+template <class R, class... M> void ReadAll(const Json& j, std::string_view what, R& v, const std::tuple<M...>& table) {
   RequireObject(j, what);
   R read = v;
   ReadMembers(j, read, table);

@@ -10,9 +10,7 @@
 
 class JsonHelper {
  public:
-  template <class T> struct Wrapper {
-    std::vector<T> Data;
-  };
+  template <class T> struct Wrapper { std::vector<T> Data; };
 
   // The elements of the wrapper in json. Throws (the JSON reader's error, or
   // PelkoInteractive::JsonReadError) when json is not valid JSON, is nested too deep (a JsonDepthError),

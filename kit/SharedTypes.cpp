@@ -6,8 +6,8 @@ namespace {
 using JsonFields::Member;
 using JsonFields::Null;
 
-constexpr auto kMediationFields =
-    JsonFields::Table(Member("MediationKey", &MediationData::MediationKey), Member("Platform", &MediationData::Platform));
+constexpr auto kMediationFields = JsonFields::Table(Member("MediationKey", &MediationData::MediationKey),
+                                                    Member("Platform", &MediationData::Platform));
 
 constexpr auto kProjectCompleteFields =
     JsonFields::Table(Member("Platform", &ProjectComplete::Platform), Member("SyncType", &ProjectComplete::SyncType),
@@ -18,10 +18,10 @@ constexpr auto kAdCompleteFields =
                       Member("IsSynced", &AdComplete::IsSynced), Member("SyncCounter", &AdComplete::SyncCounter),
                       Member("FileName", &AdComplete::FileName, Null::Empties));
 
-constexpr auto kProjectMetaFields = JsonFields::Table(
-    Member("ProjectId", &ProjectMeta::ProjectId), Member("ProjectVersion", &ProjectMeta::ProjectVersion),
-    Member("CheckList", &ProjectMeta::CheckList, Null::Empties),
-    Member("AdCompleted", &ProjectMeta::AdCompleted, Null::LeftOut));
+constexpr auto kProjectMetaFields = JsonFields::Table(Member("ProjectId", &ProjectMeta::ProjectId),
+                                                      Member("ProjectVersion", &ProjectMeta::ProjectVersion),
+                                                      Member("CheckList", &ProjectMeta::CheckList, Null::Empties),
+                                                      Member("AdCompleted", &ProjectMeta::AdCompleted, Null::LeftOut));
 }  // namespace
 
 void to_json(Json& j, const MediationData& v) { JsonFields::WriteAll(j, v, kMediationFields); }

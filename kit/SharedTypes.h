@@ -18,17 +18,36 @@ enum class Brands : std::int32_t { Pondera = 0, Calvix = 1, Orlume = 2, Wendrake
 enum class Platforms : std::int32_t { Google = 0, Apple = 1, Amazon = 2, UDP = 3 };
 
 enum class ProjectCategory : std::int32_t {
-  Action = 0, Adventure = 1, Arcade = 2, Board = 3, Card = 4, Casino = 5, Casual = 6, Education = 7,
-  Music = 8, Puzzle = 9, Racing = 10, RolePlaying = 11, Simulation = 12, Sports = 13, Strategy = 14,
-  Trivia = 15, Word = 16
+  Action = 0,
+  Adventure = 1,
+  Arcade = 2,
+  Board = 3,
+  Card = 4,
+  Casino = 5,
+  Casual = 6,
+  Education = 7,
+  Music = 8,
+  Puzzle = 9,
+  Racing = 10,
+  RolePlaying = 11,
+  Simulation = 12,
+  Sports = 13,
+  Strategy = 14,
+  Trivia = 15,
+  Word = 16
 };
 
 // Which ad source a placement draws on.
 enum class PlacementTypes : std::int32_t { Network = 0, CrossPromo = 1, Both = 2 };
 
 enum class PlacementNames : std::int32_t {
-  MainMenu = 0, LevelSelection = 1, PlayerSelection = 2, LoadingScreen = 3, PauseScreen = 4,
-  LevelComplete = 5, LevelFailed = 6
+  MainMenu = 0,
+  LevelSelection = 1,
+  PlayerSelection = 2,
+  LoadingScreen = 3,
+  PauseScreen = 4,
+  LevelComplete = 5,
+  LevelFailed = 6
 };
 
 // There is no value 0.
@@ -76,10 +95,13 @@ struct ProjectMeta {
   std::vector<ProjectComplete> CheckList;
   std::optional<std::vector<AdComplete>> AdCompleted;  // absent unless given
   ProjectMeta() = default;
-  ProjectMeta(std::int32_t projectId, std::string projectVersion) : ProjectId(projectId), ProjectVersion(std::move(projectVersion)) {}
+  ProjectMeta(std::int32_t projectId, std::string projectVersion)
+      : ProjectId(projectId), ProjectVersion(std::move(projectVersion)) {}
   ProjectMeta(std::int32_t projectId, std::string projectVersion, std::vector<ProjectComplete> checkList,
               std::vector<AdComplete> adCompleted)
-      : ProjectId(projectId), ProjectVersion(std::move(projectVersion)), CheckList(std::move(checkList)),
+      : ProjectId(projectId),
+        ProjectVersion(std::move(projectVersion)),
+        CheckList(std::move(checkList)),
         AdCompleted(std::move(adCompleted)) {}
   bool operator==(const ProjectMeta&) const = default;
 };
@@ -99,43 +121,58 @@ void from_json(const Json& j, ProjectMeta& v);
 
 namespace PelkoInteractive {
 template <> struct EnumTable<Shared::Brands> {
-  static constexpr std::pair<Shared::Brands, std::string_view> entries[] = {
-      {Shared::Brands::Pondera, "Pondera"}, {Shared::Brands::Calvix, "Calvix"}, {Shared::Brands::Orlume, "Orlume"},
-      {Shared::Brands::Wendrake, "Wendrake"}};
+  static constexpr std::pair<Shared::Brands, std::string_view> entries[] = {{Shared::Brands::Pondera, "Pondera"},
+                                                                            {Shared::Brands::Calvix, "Calvix"},
+                                                                            {Shared::Brands::Orlume, "Orlume"},
+                                                                            {Shared::Brands::Wendrake, "Wendrake"}};
 };
 template <> struct EnumTable<Shared::Platforms> {
-  static constexpr std::pair<Shared::Platforms, std::string_view> entries[] = {
-      {Shared::Platforms::Google, "Google"}, {Shared::Platforms::Apple, "Apple"}, {Shared::Platforms::Amazon, "Amazon"},
-      {Shared::Platforms::UDP, "UDP"}};
+  static constexpr std::pair<Shared::Platforms, std::string_view> entries[] = {{Shared::Platforms::Google, "Google"},
+                                                                               {Shared::Platforms::Apple, "Apple"},
+                                                                               {Shared::Platforms::Amazon, "Amazon"},
+                                                                               {Shared::Platforms::UDP, "UDP"}};
 };
 template <> struct EnumTable<Shared::ProjectCategory> {
   using C = Shared::ProjectCategory;
-  static constexpr std::pair<C, std::string_view> entries[] = {
-      {C::Action, "Action"},         {C::Adventure, "Adventure"}, {C::Arcade, "Arcade"},
-      {C::Board, "Board"},           {C::Card, "Card"},           {C::Casino, "Casino"},
-      {C::Casual, "Casual"},         {C::Education, "Education"}, {C::Music, "Music"},
-      {C::Puzzle, "Puzzle"},         {C::Racing, "Racing"},       {C::RolePlaying, "RolePlaying"},
-      {C::Simulation, "Simulation"}, {C::Sports, "Sports"},       {C::Strategy, "Strategy"},
-      {C::Trivia, "Trivia"},         {C::Word, "Word"}};
+  static constexpr std::pair<C, std::string_view> entries[] = {{C::Action, "Action"},
+                                                               {C::Adventure, "Adventure"},
+                                                               {C::Arcade, "Arcade"},
+                                                               {C::Board, "Board"},
+                                                               {C::Card, "Card"},
+                                                               {C::Casino, "Casino"},
+                                                               {C::Casual, "Casual"},
+                                                               {C::Education, "Education"},
+                                                               {C::Music, "Music"},
+                                                               {C::Puzzle, "Puzzle"},
+                                                               {C::Racing, "Racing"},
+                                                               {C::RolePlaying, "RolePlaying"},
+                                                               {C::Simulation, "Simulation"},
+                                                               {C::Sports, "Sports"},
+                                                               {C::Strategy, "Strategy"},
+                                                               {C::Trivia, "Trivia"},
+                                                               {C::Word, "Word"}};
 };
 template <> struct EnumTable<Shared::PlacementTypes> {
   static constexpr std::pair<Shared::PlacementTypes, std::string_view> entries[] = {
-      {Shared::PlacementTypes::Network, "Network"}, {Shared::PlacementTypes::CrossPromo, "CrossPromo"},
+      {Shared::PlacementTypes::Network, "Network"},
+      {Shared::PlacementTypes::CrossPromo, "CrossPromo"},
       {Shared::PlacementTypes::Both, "Both"}};
 };
 template <> struct EnumTable<Shared::PlacementNames> {
   using P = Shared::PlacementNames;
-  static constexpr std::pair<P, std::string_view> entries[] = {
-      {P::MainMenu, "MainMenu"},           {P::LevelSelection, "LevelSelection"},
-      {P::PlayerSelection, "PlayerSelection"}, {P::LoadingScreen, "LoadingScreen"},
-      {P::PauseScreen, "PauseScreen"},     {P::LevelComplete, "LevelComplete"},
-      {P::LevelFailed, "LevelFailed"}};
+  static constexpr std::pair<P, std::string_view> entries[] = {{P::MainMenu, "MainMenu"},
+                                                               {P::LevelSelection, "LevelSelection"},
+                                                               {P::PlayerSelection, "PlayerSelection"},
+                                                               {P::LoadingScreen, "LoadingScreen"},
+                                                               {P::PauseScreen, "PauseScreen"},
+                                                               {P::LevelComplete, "LevelComplete"},
+                                                               {P::LevelFailed, "LevelFailed"}};
 };
 template <> struct EnumTable<Shared::AdTypes> {
   using A = Shared::AdTypes;
-  static constexpr std::pair<A, std::string_view> entries[] = {
-      {A::ICON, "ICON"},   {A::INTERSTITIAL, "INTERSTITIAL"}, {A::NATIVE, "NATIVE"},
-      {A::VIDEO, "VIDEO"}, {A::BANNER, "BANNER"},             {A::REWARDED, "REWARDED"}};
+  static constexpr std::pair<A, std::string_view> entries[] = {{A::ICON, "ICON"},     {A::INTERSTITIAL, "INTERSTITIAL"},
+                                                               {A::NATIVE, "NATIVE"}, {A::VIDEO, "VIDEO"},
+                                                               {A::BANNER, "BANNER"}, {A::REWARDED, "REWARDED"}};
 };
 template <> struct EnumTable<Shared::Orientation> {
   static constexpr std::pair<Shared::Orientation, std::string_view> entries[] = {

@@ -18,17 +18,24 @@ namespace PelkoInteractive::Shared {
 // the addresses. Configuration (the kit settings file may carry its own), never read from a
 // server.
 struct StoreHosts {
-  std::string GooglePlay = "play.google.com";      // https app-details page
-  std::string AppleAppStore = "apps.apple.com";    // opened through the itms-apps scheme
-  std::string AppleWeb = "itunes.apple.com";       // https page on which a player rates the game
-  std::string AmazonAppstore = "www.amazon.com";   // https Appstore for Android link
+  std::string GooglePlay = "play.google.com";     // https app-details page
+  std::string AppleAppStore = "apps.apple.com";   // opened through the itms-apps scheme
+  std::string AppleWeb = "itunes.apple.com";      // https page on which a player rates the game
+  std::string AmazonAppstore = "www.amazon.com";  // https Appstore for Android link
   bool operator==(const StoreHosts&) const = default;
 };
 
 class SharedUtils {
  public:
   enum class SyncTypes : std::int32_t {
-    Project = 0, Icon = 1, Interstitial = 2, Placements = 3, IdFetch = 4, NetworkData = 5, Video = 6, CPId = 7
+    Project = 0,
+    Icon = 1,
+    Interstitial = 2,
+    Placements = 3,
+    IdFetch = 4,
+    NetworkData = 5,
+    Video = 6,
+    CPId = 7
   };
 
   // --- Identity and switches (written only by TSKSettings::OverrideSharedData) ------------
@@ -90,8 +97,8 @@ namespace PelkoInteractive {
 template <> struct EnumTable<Shared::SharedUtils::SyncTypes> {
   using T = Shared::SharedUtils::SyncTypes;
   static constexpr std::pair<T, std::string_view> entries[] = {
-      {T::Project, "Project"},         {T::Icon, "Icon"},       {T::Interstitial, "Interstitial"},
-      {T::Placements, "Placements"},   {T::IdFetch, "IdFetch"}, {T::NetworkData, "NetworkData"},
-      {T::Video, "Video"},             {T::CPId, "CPId"}};
+      {T::Project, "Project"},       {T::Icon, "Icon"},       {T::Interstitial, "Interstitial"},
+      {T::Placements, "Placements"}, {T::IdFetch, "IdFetch"}, {T::NetworkData, "NetworkData"},
+      {T::Video, "Video"},           {T::CPId, "CPId"}};
 };
 }  // namespace PelkoInteractive

@@ -253,25 +253,24 @@ constexpr auto kFields = JsonFields::Table(
     Member("RateUs_Apple", &S::RateUs_Apple), Member("MoreGames_Google", &S::MoreGames_Google),
     Member("MoreGames_Amazon", &S::MoreGames_Amazon), Member("MoreGames_Apple", &S::MoreGames_Apple),
     Member("SocialMedia_Facebook", &S::SocialMedia_Facebook),
-    Member("SocialMedia_Instagram", &S::SocialMedia_Instagram),
-    Member("SocialMedia_Youtube", &S::SocialMedia_Youtube), Member("PromoText_1", &S::PromoText_1),
-    Member("PromoText_2", &S::PromoText_2), Member("PromoText_3", &S::PromoText_3),
-    Member("InterstitialAds", &S::InterstitialAds), Member("VideoAds", &S::VideoAds),
-    Member("FadeTransition", &S::FadeTransition), Member("DefaultTimeScale", &S::DefaultTimeScale),
-    Member("PauseTimeScale", &S::PauseTimeScale), Member("LockLevels", &S::LockLevels),
-    Member("PlayableLevels", &S::PlayableLevels), Member("LockPlayers", &S::LockPlayers),
-    Member("TotalPlayers", &S::TotalPlayers), Member("AdPlacement", &S::AdPlacement),
-    Member("StoreHosts", &S::Hosts), Member("ProductServerURL", &S::ProductServerURL));
+    Member("SocialMedia_Instagram", &S::SocialMedia_Instagram), Member("SocialMedia_Youtube", &S::SocialMedia_Youtube),
+    Member("PromoText_1", &S::PromoText_1), Member("PromoText_2", &S::PromoText_2),
+    Member("PromoText_3", &S::PromoText_3), Member("InterstitialAds", &S::InterstitialAds),
+    Member("VideoAds", &S::VideoAds), Member("FadeTransition", &S::FadeTransition),
+    Member("DefaultTimeScale", &S::DefaultTimeScale), Member("PauseTimeScale", &S::PauseTimeScale),
+    Member("LockLevels", &S::LockLevels), Member("PlayableLevels", &S::PlayableLevels),
+    Member("LockPlayers", &S::LockPlayers), Member("TotalPlayers", &S::TotalPlayers),
+    Member("AdPlacement", &S::AdPlacement), Member("StoreHosts", &S::Hosts),
+    Member("ProductServerURL", &S::ProductServerURL));
 
 // Out of [lo, hi] (lo itself excluded unless loIncluded, NaN always out): the default, with a
 // warning that names the member.
-template <class T>
-void KeepInRange(std::string_view member, T& value, T fallback, T lo, bool loIncluded, T hi) {
+template <class T> void KeepInRange(std::string_view member, T& value, T fallback, T lo, bool loIncluded, T hi) {
   const bool in = (loIncluded ? value >= lo : value > lo) && value <= hi;
   if (in) return;
   std::ostringstream text;
-  text << "Kit settings: " << member << " " << value << " is out of range (" << (loIncluded ? "from " : "above ")
-       << lo << " to " << hi << "); using " << fallback;
+  text << "Kit settings: " << member << " " << value << " is out of range (" << (loIncluded ? "from " : "above ") << lo
+       << " to " << hi << "); using " << fallback;
   engine::Debug::LogWarning(text.str());
   value = fallback;
 }

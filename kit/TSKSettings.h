@@ -34,13 +34,13 @@ class TSKSettings {
   static constexpr std::size_t kMaxFileBytes = engine::Resources::kMaxRecordBytes;
 
   // --- Fields, in declaration order; "meta" fields are data for the release tooling only ----
-  std::string UserSignature;  // valid when 35 to 55 characters long
-  std::int32_t ProjectID = 0;  // -1: not assigned on the product server
-  std::string ProjectName;     // meta
-  std::string CompanyName;     // meta
+  std::string UserSignature;     // valid when 35 to 55 characters long
+  std::int32_t ProjectID = 0;    // -1: not assigned on the product server
+  std::string ProjectName;       // meta
+  std::string CompanyName;       // meta
   std::string BundleIdentifier;  // meta
-  std::string AppleID;         // numeric store id, used by the Apple rate-us link
-  std::string ProjectVersion;  // meta
+  std::string AppleID;           // numeric store id, used by the Apple rate-us link
+  std::string ProjectVersion;    // meta
   Shared::Brands Brand = Shared::Brands::Pondera;
   Shared::ProjectCategory Category = Shared::ProjectCategory::Action;
   Shared::Platforms Platform = Shared::Platforms::Google;
@@ -48,7 +48,7 @@ class TSKSettings {
   bool EnableAdvertisements = false;
   bool EnableTestAds = false;
   bool EnableCrossPromo = false;
-  Tessaly::CampaignType CampaignType = Tessaly::CampaignType::LocalCampaign;            // meta
+  Tessaly::CampaignType CampaignType = Tessaly::CampaignType::LocalCampaign;             // meta
   Tessaly::CampaignType ReceiveUniversalAds = Tessaly::CampaignType::UniversalCampaign;  // meta
   bool EnableLogs = false;
   std::string RateUs_Google = "Not Fetched";
@@ -60,9 +60,9 @@ class TSKSettings {
   std::string SocialMedia_Facebook = "Not Fetched";
   std::string SocialMedia_Instagram = "Not Fetched";
   std::string SocialMedia_Youtube = "Not Fetched";
-  std::string PromoText_1;  // meta
-  std::string PromoText_2;  // meta
-  std::string PromoText_3;  // meta
+  std::string PromoText_1;                // meta
+  std::string PromoText_2;                // meta
+  std::string PromoText_3;                // meta
   std::vector<AssetRef> InterstitialAds;  // meta
   std::vector<AssetRef> VideoAds;         // meta
   bool FadeTransition = true;

@@ -35,8 +35,8 @@ void SetFill(const engine::Ref<engine::Image>& image, float amount) {
 // step it guards is skipped instead of dividing by zero.
 bool DivisorOk(int value, const char* field) {
   if (value >= 1) return true;
-  engine::Debug::LogError(std::string("TSK_GamePlay.") + field + " must be 1 or more (it is " +
-                          std::to_string(value) + "); the step that uses it is skipped");
+  engine::Debug::LogError(std::string("TSK_GamePlay.") + field + " must be 1 or more (it is " + std::to_string(value) +
+                          "); the step that uses it is skipped");
   return false;
 }
 }  // namespace
@@ -127,9 +127,8 @@ void TSK_GamePlay::OnGameInitialized() {
         if (p.PlayerObject) p.PlayerObject->SetActive(false);
     currentPlayerObj = Players[currentPlayer].PlayerObject;
     if (currentPlayerObj) currentPlayerObj->SetActive(true);
-    engine::Trace::Emit("player", {{"event", "active"},
-                                   {"index", currentPlayer},
-                                   {"name", Players[currentPlayer].GetPlayerName()}});
+    engine::Trace::Emit(
+        "player", {{"event", "active"}, {"index", currentPlayer}, {"name", Players[currentPlayer].GetPlayerName()}});
   }
 
   if (RandomSpawn && currentPlayerObj && !SpawnPoints.empty()) {
@@ -221,8 +220,7 @@ void TSK_GamePlay::ShowPlacement(const std::optional<AdPlacements>& placement, S
     Vantle::AdsManager::ShowAds(*placement);
     return;
   }
-  Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " + EnumText(name) +
-                                       " in TSKSettings !");
+  Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " + EnumText(name) + " in TSKSettings !");
 }
 
 engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
@@ -265,10 +263,10 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
 
 void TSK_GamePlay::CalculateRewards(bool win, bool save) {
   if (win)
-    rewardAmount = SaturatingAdd(0, std::int64_t{GameReward.BaseAmount} *
-                                        (GameReward.MultiplierCondition == RewardMultipliers::Level
-                                             ? currentLevel
-                                             : GameManager::Instance().Score));
+    rewardAmount = SaturatingAdd(
+        0, std::int64_t{GameReward.BaseAmount} * (GameReward.MultiplierCondition == RewardMultipliers::Level
+                                                      ? currentLevel
+                                                      : GameManager::Instance().Score));
   else
     rewardAmount = GameReward.BaseAmount;
   SaveData::Instance->Coins = SaturatingAdd(SaveData::Instance->Coins, rewardAmount);

@@ -27,7 +27,6 @@ class ParticleSystem;
 
 namespace PelkoInteractive::Tessaly {
 
-
 // Reward rule of a level end.
 struct RewardData {
   CurrencyTypes RewardType = CurrencyTypes::Coins;

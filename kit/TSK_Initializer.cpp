@@ -91,10 +91,10 @@ TSK_Initializer::TSKVariables TSK_Initializer::ParseProjectRecord(std::string_vi
   const Json j = engine::ParseJson(answer);
   using JsonFields::Member;
   using V = TSKVariables;
-  static constexpr auto kFields = JsonFields::Table(
-      Member("TestAds", &V::TestAds), Member("ShowAds", &V::ShowAds), Member("ShowCrossPromo", &V::ShowCrossPromo),
-      Member("EnableLog", &V::EnableLog), Member("CampaignType", &V::CampaignType),
-      Member("CampaignOverride", &V::CampaignOverride));
+  static constexpr auto kFields =
+      JsonFields::Table(Member("TestAds", &V::TestAds), Member("ShowAds", &V::ShowAds),
+                        Member("ShowCrossPromo", &V::ShowCrossPromo), Member("EnableLog", &V::EnableLog),
+                        Member("CampaignType", &V::CampaignType), Member("CampaignOverride", &V::CampaignOverride));
   TSKVariables v;
   JsonFields::ReadAll(j, "the project record", v, kFields);
   return v;

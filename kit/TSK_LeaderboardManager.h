@@ -18,7 +18,7 @@ class TSK_LeaderboardManager : public engine::Component {
   static TSK_LeaderboardManager* Instance();
 
   LeaderboardTimeScope TimeScope = LeaderboardTimeScope::Today;  // read by nothing in this game
-  int MaxResults = 20;                                          // read by nothing in this game
+  int MaxResults = 20;                                           // read by nothing in this game
   std::vector<std::string> m_leaderboardGIDList;
 
   // m_leaderboardGIDList = the global identifier of every leaderboard in the game-services

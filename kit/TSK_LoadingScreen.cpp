@@ -3,10 +3,10 @@
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
 #include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
 #include "kit/SharedUtils.h"
 #include "kit/TSKSettings.h"
 #include "kit/TSK_SFXController.h"
+#include "kit/TessalyTypes.h"
 #include "monetisation/AdsManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -20,8 +20,7 @@ void TSK_LoadingScreen::Start() {
     Vantle::AdsManager::ShowAds(*placement);
   } else {
     Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " +
-                                         EnumText(Shared::PlacementNames::LoadingScreen) +
-                                         " in TSKSettings !");
+                                         EnumText(Shared::PlacementNames::LoadingScreen) + " in TSKSettings !");
   }
   Vantle::AdsManager::ShowCrosspromoNativeAd();
   if (LoadingBar) LoadingBar->SetActive(false);

@@ -37,8 +37,7 @@ void TSK_MainMenu::OnEnable() {
     if (gm.FirstLaunch) gm.FirstLaunch = false;
     Vantle::AdsManager::ShowBanner(placement->PlacementName);
   } else {
-    Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " +
-                                         EnumText(Shared::PlacementNames::MainMenu) +
+    Shared::SharedUtils::ShowWarning_TSK("Placement not defined for " + EnumText(Shared::PlacementNames::MainMenu) +
                                          " in TSKSettings !");
   }
   if (EnableIconAd) Vantle::AdsManager::ShowCrosspromoIcon();
@@ -88,8 +87,8 @@ void TSK_MainMenu::DisableInfo() {
 }
 
 std::string TSK_MainMenu::ShareText() const {
-  return engine::Application::productName() + " - " +
-         EnumText(TSKSettings::Instance().Platform) + " Store \n" + ShareMessage;
+  return engine::Application::productName() + " - " + EnumText(TSKSettings::Instance().Platform) + " Store \n" +
+         ShareMessage;
 }
 
 void TSK_MainMenu::ShareGame() {

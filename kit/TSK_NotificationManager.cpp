@@ -20,7 +20,8 @@ void TSK_NotificationManager::Awake() { Persistent::Claim(*this); }
 void TSK_NotificationManager::OnEnable() {
   if (Instance() != this) return;  // a later copy, on its way out
   sdk::NotificationService& n = sdk::Notifications();
-  n.onDidFinishRegisterForRemoteNotification.Add(this, &TSK_NotificationManager::DidFinishRegisterForRemoteNotification);
+  n.onDidFinishRegisterForRemoteNotification.Add(this,
+                                                 &TSK_NotificationManager::DidFinishRegisterForRemoteNotification);
   n.onDidLaunchWithLocalNotification.Add(this, &TSK_NotificationManager::DidLaunchWithLocalNotification);
   n.onDidLaunchWithRemoteNotification.Add(this, &TSK_NotificationManager::DidLaunchWithRemoteNotification);
   n.onDidReceiveLocalNotification.Add(this, &TSK_NotificationManager::DidReceiveLocalNotification);
@@ -32,7 +33,8 @@ void TSK_NotificationManager::OnDisable() {
   if (!subscribed_) return;
   subscribed_ = false;
   sdk::NotificationService& n = sdk::Notifications();
-  n.onDidFinishRegisterForRemoteNotification.Remove(this, &TSK_NotificationManager::DidFinishRegisterForRemoteNotification);
+  n.onDidFinishRegisterForRemoteNotification.Remove(this,
+                                                    &TSK_NotificationManager::DidFinishRegisterForRemoteNotification);
   n.onDidLaunchWithLocalNotification.Remove(this, &TSK_NotificationManager::DidLaunchWithLocalNotification);
   n.onDidLaunchWithRemoteNotification.Remove(this, &TSK_NotificationManager::DidLaunchWithRemoteNotification);
   n.onDidReceiveLocalNotification.Remove(this, &TSK_NotificationManager::DidReceiveLocalNotification);
@@ -59,8 +61,9 @@ void TSK_NotificationManager::InitNotificationManager() {
 void TSK_NotificationManager::ScheduleNotification() {
   const std::int64_t delay = static_cast<std::int64_t>(TimeValue) * 3600;
   if (Messages.empty()) {
-    engine::Debug::LogError("TSK_NotificationManager.Messages is empty: no reminder is scheduled (give it at least "
-                            "one text)");
+    engine::Debug::LogError(
+        "TSK_NotificationManager.Messages is empty: no reminder is scheduled (give it at least "
+        "one text)");
     return;
   }
   ScheduleLocalNotification(CreateNotification(delay, Interval));

@@ -17,9 +17,9 @@ class TSK_NotificationManager : public engine::Component {
   // The registered manager, or null.
   static TSK_NotificationManager* Instance();
 
-  std::int32_t TimeValue = 0;  // hours from the start to the reminder
+  std::int32_t TimeValue = 0;                                // hours from the start to the reminder
   sdk::RepeatInterval Interval = sdk::RepeatInterval::None;  // set to hourly at start
-  std::string Title;  // the reminder's title (Android); UpdateTitleValue() sets the product name
+  std::string Title;                  // the reminder's title (Android); UpdateTitleValue() sets the product name
   std::vector<std::string> Messages;  // reminder texts, one picked at random; at least one
 
   // Title = the application's product name.

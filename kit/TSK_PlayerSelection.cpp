@@ -96,8 +96,7 @@ bool TSK_PlayerSelection::IsUnlocked(int index) const {
   const PlayerAttributes& p = Players[index];
   const SaveData& save = *SaveData::Instance;
   switch (p.PurchaseType) {
-    case ItemPurchaseTypes::LevelBased:
-      return save.Level >= p.LevelRequired;
+    case ItemPurchaseTypes::LevelBased: return save.Level >= p.LevelRequired;
     case ItemPurchaseTypes::VirtualItem:
       return PriceValid(index) && index < static_cast<int>(save.PlayersData.size()) &&
              save.PlayersData[index].isUnlocked;
@@ -131,8 +130,7 @@ void TSK_PlayerSelection::Refresh() {
     SetActive(PlayerInfoObject, EnablePlayerInfo);
     SetText(PlayerInfoText, shown.PlayerInfo);
     if (shown.VirtualItemBasedUnlock() && PriceValid(currentPlayer) && PurchaseButton_Virtual) {
-      PurchaseButton_Virtual->onClick.AddListener(
-          *this, [this] { PurchasePlayer(ItemPurchaseTypes::VirtualItem); });
+      PurchaseButton_Virtual->onClick.AddListener(*this, [this] { PurchasePlayer(ItemPurchaseTypes::VirtualItem); });
       PurchaseButton_Virtual->gameObject().SetActive(true);
       SetText(PurchaseAmount_Virtual, std::to_string(shown.VirtualItemPrice));
     }
@@ -185,8 +183,8 @@ void TSK_PlayerSelection::PurchasePlayer(ItemPurchaseTypes purchaseType) {
   SaveData& save = *SaveData::Instance;
   const PlayerAttributes& p = Players[currentPlayer];
   if (save.Coins < p.VirtualItemPrice) {
-    sdk::Native().ShowAlert(kFailedTitle, " You need " + std::to_string(p.VirtualItemPrice) + " coins to buy this item.",
-                            {kOkButton});
+    sdk::Native().ShowAlert(
+        kFailedTitle, " You need " + std::to_string(p.VirtualItemPrice) + " coins to buy this item.", {kOkButton});
   } else {
     save.Coins -= p.VirtualItemPrice;
     if (currentPlayer < static_cast<int>(save.PlayersData.size())) save.PlayersData[currentPlayer].isUnlocked = true;

@@ -8,8 +8,8 @@
 #include "kit/SharedTypes.h"
 #include "kit/TessalyTypes.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Routine.h"
 
 namespace engine {

@@ -91,8 +91,8 @@ std::string TSK_SaveSystem::GetSavePath() {
 }
 
 std::string TSK_SaveSystem::CanonicalJSON(const SaveData& r) {
-  return Pretty(SaveData(r.Level, r.SubLevel, r.Coins, r.PlayersData, r.PelkoAdsCounter,
-                         r.PelkoAdsConditionalCounter, r.RateCounter, r.Vibrate));
+  return Pretty(SaveData(r.Level, r.SubLevel, r.Coins, r.PlayersData, r.PelkoAdsCounter, r.PelkoAdsConditionalCounter,
+                         r.RateCounter, r.Vibrate));
 }
 
 std::string TSK_SaveSystem::SaveObjectJSON() {

@@ -3,8 +3,8 @@
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
 #include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
 #include "kit/TSK_SFXController.h"
+#include "kit/TessalyTypes.h"
 
 namespace PelkoInteractive::Tessaly {
 

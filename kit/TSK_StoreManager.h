@@ -87,8 +87,8 @@ class TSK_StoreManager : public engine::Component {
 
  private:
   void InitializeStore();
-  void ShowItemPurchasePrompt(const std::string& itemName, const std::string& itemPrice,
-                              const std::string& identifier, CurrencyTypes currency);
+  void ShowItemPurchasePrompt(const std::string& itemName, const std::string& itemPrice, const std::string& identifier,
+                              CurrencyTypes currency);
   void PurchaseVirtualItem();
   void UpdateCoins();
   bool CurrencyCheck(std::int32_t amount, CurrencyTypes currency) const;

@@ -11,11 +11,23 @@
 
 namespace PelkoInteractive::Tessaly {
 
-enum class Scenes : std::int32_t { SplashScreen = 0, MainMenu = 1, LoadingScreen = 2, PlayerSelection = 3, GamePlay = 4 };
+enum class Scenes : std::int32_t {
+  SplashScreen = 0,
+  MainMenu = 1,
+  LoadingScreen = 2,
+  PlayerSelection = 3,
+  GamePlay = 4
+};
 
 enum class SoundType : std::int32_t {
-  GameSplash = 0, MenusMusic = 1, GamePlayMusic = 2, LevelComplete = 3, LevelFailed = 4, ButtonPressed = 5,
-  CountDown = 6, VirtualItemPurchased = 7
+  GameSplash = 0,
+  MenusMusic = 1,
+  GamePlayMusic = 2,
+  LevelComplete = 3,
+  LevelFailed = 4,
+  ButtonPressed = 5,
+  CountDown = 6,
+  VirtualItemPurchased = 7
 };
 
 enum class ItemPurchaseTypes : std::int32_t { None = 0, LevelBased = 1, VirtualItem = 2 };
@@ -24,7 +36,12 @@ enum class CurrencyTypes : std::int32_t { Coins = 0, Other = 1 };
 
 enum class RewardMultipliers : std::int32_t { Level = 0, Score = 1 };
 
-enum class CampaignType : std::int32_t { LocalCampaign = 0, BrandCampaign = 1, CategoryCampaign = 2, UniversalCampaign = 3 };
+enum class CampaignType : std::int32_t {
+  LocalCampaign = 0,
+  BrandCampaign = 1,
+  CategoryCampaign = 2,
+  UniversalCampaign = 3
+};
 
 // Where and which ads show: at most one entry per name is used, the first in list order.
 struct AdPlacements {
@@ -59,9 +76,11 @@ void from_json(const Json& j, AdPlacementsServer& v);
 namespace PelkoInteractive {
 template <> struct EnumTable<Tessaly::Scenes> {
   using T = Tessaly::Scenes;
-  static constexpr std::pair<T, std::string_view> entries[] = {
-      {T::SplashScreen, "SplashScreen"}, {T::MainMenu, "MainMenu"}, {T::LoadingScreen, "LoadingScreen"},
-      {T::PlayerSelection, "PlayerSelection"}, {T::GamePlay, "GamePlay"}};
+  static constexpr std::pair<T, std::string_view> entries[] = {{T::SplashScreen, "SplashScreen"},
+                                                               {T::MainMenu, "MainMenu"},
+                                                               {T::LoadingScreen, "LoadingScreen"},
+                                                               {T::PlayerSelection, "PlayerSelection"},
+                                                               {T::GamePlay, "GamePlay"}};
 };
 template <> struct EnumTable<Tessaly::SoundType> {
   using T = Tessaly::SoundType;
@@ -86,8 +105,9 @@ template <> struct EnumTable<Tessaly::RewardMultipliers> {
 };
 template <> struct EnumTable<Tessaly::CampaignType> {
   using T = Tessaly::CampaignType;
-  static constexpr std::pair<T, std::string_view> entries[] = {
-      {T::LocalCampaign, "LocalCampaign"}, {T::BrandCampaign, "BrandCampaign"},
-      {T::CategoryCampaign, "CategoryCampaign"}, {T::UniversalCampaign, "UniversalCampaign"}};
+  static constexpr std::pair<T, std::string_view> entries[] = {{T::LocalCampaign, "LocalCampaign"},
+                                                               {T::BrandCampaign, "BrandCampaign"},
+                                                               {T::CategoryCampaign, "CategoryCampaign"},
+                                                               {T::UniversalCampaign, "UniversalCampaign"}};
 };
 }  // namespace PelkoInteractive

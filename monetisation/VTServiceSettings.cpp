@@ -31,12 +31,12 @@ VTServiceSettings VTServiceSettings::Load(const char* path) {
     try {
       using JsonFields::Member;
       using V = VTServiceSettings;
-      static constexpr auto kFields = JsonFields::Table(
-          Member("ConsentURL", &V::ConsentURL), Member("PrivacyPolicy_Pondera", &V::PrivacyPolicy_Pondera),
-          Member("PrivacyPolicy_Calvix", &V::PrivacyPolicy_Calvix),
-          Member("PrivacyPolicy_Orlume", &V::PrivacyPolicy_Orlume),
-          Member("PrivacyPolicy_Wendrake", &V::PrivacyPolicy_Wendrake),
-          Member("AttributionApiKey", &V::AttributionApiKey));
+      static constexpr auto kFields = JsonFields::Table(Member("ConsentURL", &V::ConsentURL),
+                                                        Member("PrivacyPolicy_Pondera", &V::PrivacyPolicy_Pondera),
+                                                        Member("PrivacyPolicy_Calvix", &V::PrivacyPolicy_Calvix),
+                                                        Member("PrivacyPolicy_Orlume", &V::PrivacyPolicy_Orlume),
+                                                        Member("PrivacyPolicy_Wendrake", &V::PrivacyPolicy_Wendrake),
+                                                        Member("AttributionApiKey", &V::AttributionApiKey));
       JsonFields::ReadAll(*json, "VTServices", s, kFields);
     } catch (const std::exception& e) {
       engine::Debug::LogWarning(std::string("Mediation service settings not loaded, using the defaults: ") + e.what());

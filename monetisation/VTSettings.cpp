@@ -46,14 +46,14 @@ using JsonFields::Member;
 constexpr auto kBannerFields =
     JsonFields::Table(Member("Platform", &BannerData::Platform), Member("BannerSize", &BannerData::BannerSize),
                       Member("BannerPosition", &BannerData::BannerPosition));
-constexpr auto kAdIdFields = JsonFields::Table(Member("Platform", &AdIdData::Platform),
-                                               Member("Network", &AdIdData::Network), Member("AdKey", &AdIdData::AdKey));
+constexpr auto kAdIdFields = JsonFields::Table(
+    Member("Platform", &AdIdData::Platform), Member("Network", &AdIdData::Network), Member("AdKey", &AdIdData::AdKey));
 constexpr auto kAdMobFields = JsonFields::Table(Member("AppID", &AdMobIDs::AppID));
 constexpr auto kAnalyticsFields =
     JsonFields::Table(Member("GameKey", &GameAnalyticsIDs::GameKey), Member("SecretKey", &GameAnalyticsIDs::SecretKey));
-constexpr auto kAdIdsFields = JsonFields::Table(Member("ISKey", &AdIds::ISKey), Member("AdmobAppId", &AdIds::AdmobAppId),
-                                                Member("FBAppId", &AdIds::FBAppId), Member("GAGameKey", &AdIds::GAGameKey),
-                                                Member("GASecretKey", &AdIds::GASecretKey));
+constexpr auto kAdIdsFields = JsonFields::Table(
+    Member("ISKey", &AdIds::ISKey), Member("AdmobAppId", &AdIds::AdmobAppId), Member("FBAppId", &AdIds::FBAppId),
+    Member("GAGameKey", &AdIds::GAGameKey), Member("GASecretKey", &AdIds::GASecretKey));
 
 using V = VTSettings;
 constexpr auto kSettingsFields = JsonFields::Table(

@@ -26,7 +26,7 @@ enum class BannerPositions : std::int32_t { TOP = 1, BOTTOM = 2 };
 
 // --- Records of the mediation server's answer (field names are the JSON keys) ----------------
 struct BannerData {
-  std::string Platform;  // "Google", "Apple" or "Amazon"; empty (JSON null) in a new record
+  std::string Platform;             // "Google", "Apple" or "Amazon"; empty (JSON null) in a new record
   std::int32_t BannerSize = 0;      // a BannerSizes value
   std::int32_t BannerPosition = 0;  // 1 top, 2 bottom
   bool operator==(const BannerData&) const = default;
@@ -66,7 +66,7 @@ class VTSettings {
   static constexpr std::string_view ResourcePath = "PelkoInteractive/Vantle/VTSettings";
 
   // --- Fields ---------------------------------------------------------------------------------
-  bool EnablePlugin = false;  // authoring switch; not read at run time
+  bool EnablePlugin = false;                 // authoring switch; not read at run time
   std::optional<std::string> UserSignature;  // sent to the mediation server as "Signature"
   std::string BundleIdentifier;              // authoring information
   Shared::Brands Brand = Shared::Brands::Pondera;
@@ -75,12 +75,12 @@ class VTSettings {
   AdMobIDs AdmobIDs_Google, AdmobIDs_Amazon, AdmobIDs_Apple;
   std::string Facebook_AppID;
   GameAnalyticsIDs GameAnalyticsIDs_Google, GameAnalyticsIDs_Amazon, GameAnalyticsIDs_Apple;
-  AdIds Google_IDs, Amazon_IDs, Apple_IDs;           // as last received from the mediation server
+  AdIds Google_IDs, Amazon_IDs, Apple_IDs;                // as last received from the mediation server
   BannerData banner_Google, banner_Apple, banner_Amazon;  // as last received
-  std::string error;  // last authoring-time validation message
-  BannerSizes BannerSize = BannerSizes::SMART;  // may hold an undeclared value from the server
+  std::string error;                                      // last authoring-time validation message
+  BannerSizes BannerSize = BannerSizes::SMART;            // may hold an undeclared value from the server
   BannerPositions BannerPosition = BannerPositions::BOTTOM;
-  bool Logs = false;  // offered to the wrapper's users; the game logs by SharedUtils::EnableLogs
+  bool Logs = false;        // offered to the wrapper's users; the game logs by SharedUtils::EnableLogs
   bool Validation = false;  // ask the mediation SDK to check its integration at start-up
 
   // --- Shared instance and getters ------------------------------------------------------------

@@ -9,8 +9,8 @@
 
 namespace PelkoInteractive::Strova {
 
-using Shared::SharedUtils;
 using sdk::ProgressionStatus;
+using Shared::SharedUtils;
 
 void VT_GameAnalytics::InitializeAnalytics() {
   SharedUtils::ShowMessage_VT("Setting up GameAnalytics !");
@@ -50,8 +50,7 @@ void VT_GameAnalytics::LevelFailedEvent(const std::string& LevelIndex) {
   sdk::AnalyticsSdk().AddProgressionEvent(ProgressionStatus::Fail, LevelIndex);
 }
 
-void VT_GameAnalytics::CrossPromoEvent(const char* action, Shared::AdTypes adType,
-                                       const std::string& ApplicationName) {
+void VT_GameAnalytics::CrossPromoEvent(const char* action, Shared::AdTypes adType, const std::string& ApplicationName) {
   const std::string platform = EnumText(SharedUtils::Platform);
   const std::string type = EnumText(adType);
   SharedUtils::ShowMessage_VT("GameAnalytics: PelkoAds [" + type + "] : " + action +

@@ -63,20 +63,23 @@ engine::Routine VT_PrivacyConsent::DetectRegionViaGoogleService() {
     Region = RegionOfReply(request.text());
     SharedUtils::ShowMessage_VT("Region Status : " + EnumText(Region));
   } else {
-    SharedUtils::ShowMessage_VT("Region Status : Validate EEA region status via Google service error: " + request.error());
+    SharedUtils::ShowMessage_VT("Region Status : Validate EEA region status via Google service error: " +
+                                request.error());
     Region = EEARegionStatus::Unknown;
   }
   InitializeConsent();
 }
 
 void VT_PrivacyConsent::InitializeConsent() {
-  const char* path = SharedUtils::GameOrientation() == Shared::Orientation::Landscape ? kLandscapeDialogue : kPortraitDialogue;
+  const char* path =
+      SharedUtils::GameOrientation() == Shared::Orientation::Landscape ? kLandscapeDialogue : kPortraitDialogue;
   engine::GameObject* dialogue = nullptr;
   if (const engine::Template* t = engine::Resources::LoadTemplate(path)) {
     dialogue = &world().Instantiate(*t, &transform());
     dialogue->SetActive(false);  // shown below only when the player is asked
   } else {
-    SharedUtils::ShowError_VT(std::string("Consent dialogue template \"") + path + "\" is missing; no dialogue can be shown");
+    SharedUtils::ShowError_VT(std::string("Consent dialogue template \"") + path +
+                              "\" is missing; no dialogue can be shown");
   }
   ConsentDialogue = dialogue;
   _consent = dialogue ? dialogue->GetComponent<::PelkoInteractive::Vantle::ConsentDialogue>() : nullptr;
@@ -141,7 +144,8 @@ void ConsentDialogue::CheckConsentStatus() {
 }
 
 void ConsentDialogue::AcceptConsentStatus() {
-  engine::PlayerPrefs::SetInt(VT_PrivacyConsent::kConsentKey, ConsentToggle && ConsentToggle->isOn() ? kGiven : kRefused);
+  engine::PlayerPrefs::SetInt(VT_PrivacyConsent::kConsentKey,
+                              ConsentToggle && ConsentToggle->isOn() ? kGiven : kRefused);
   if (_Privacy) _Privacy->HideConsent();
 }
 

@@ -47,8 +47,10 @@ class ConsentDialogue : public engine::Component {
 
 class VT_PrivacyConsent : public engine::Component {
  public:
-  static constexpr const char* kPortraitDialogue = "PelkoInteractive/Vantle/Privacy/Prefabs/Consent-Dialogue (Portrait)";
-  static constexpr const char* kLandscapeDialogue = "PelkoInteractive/Vantle/Privacy/Prefabs/Consent-Dialogue (Landscape)";
+  static constexpr const char* kPortraitDialogue =
+      "PelkoInteractive/Vantle/Privacy/Prefabs/Consent-Dialogue (Portrait)";
+  static constexpr const char* kLandscapeDialogue =
+      "PelkoInteractive/Vantle/Privacy/Prefabs/Consent-Dialogue (Landscape)";
   static constexpr const char* kConsentKey = "ConsentGiven";
   static constexpr const char* kRegionPath = "/getconfig/pubvendors";
   static constexpr float kDialogueTimeScale = 0.001f;

@@ -70,9 +70,9 @@ void Vantle::OnApplicationPause(bool paused) {
 void Vantle::RequestBanner() {
   isBannerLoaded = false;
   SharedUtils::ShowMessage_VT("Requesting Banner.");
-  sdk::MediationSdk().LoadBanner(SdkBannerSize(VTSettings::GetBannerSize()),
-                                 VTSettings::GetBannerPosition() == BannerPositions::TOP ? sdk::BannerPosition::Top
-                                                                                        : sdk::BannerPosition::Bottom);
+  sdk::MediationSdk().LoadBanner(
+      SdkBannerSize(VTSettings::GetBannerSize()),
+      VTSettings::GetBannerPosition() == BannerPositions::TOP ? sdk::BannerPosition::Top : sdk::BannerPosition::Bottom);
 }
 
 void Vantle::BannerLoaded() {
@@ -82,9 +82,7 @@ void Vantle::BannerLoaded() {
   if (OnBannerAdLoaded.Count() > 0) OnBannerAdLoaded.Invoke();
 }
 
-void Vantle::BannerLoadFailed(std::string error) {
-  SharedUtils::ShowMessage_VT("Banner Failed to load: " + error);
-}
+void Vantle::BannerLoadFailed(std::string error) { SharedUtils::ShowMessage_VT("Banner Failed to load: " + error); }
 
 bool Vantle::IsBannerAvailable() {
   if (isBannerLoaded) return true;

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "kit/SharedTypes.h"
-#include "platform/sdk/Mediation.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/PersistentInstance.h"
 #include "platform/engine/Routine.h"
+#include "platform/sdk/Mediation.h"
 
 namespace PelkoInteractive::PelkoAds {
 class PelkoAds;

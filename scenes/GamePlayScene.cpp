@@ -48,17 +48,14 @@ namespace {
 // --- [sounds] ------------------------------------------------------------------------------
 // Short sounds made in code: a dull thud for a hit, a rising chime for a star, and a soft
 // looping scrub while the head touches dirt.
-std::shared_ptr<engine::AudioClip> Synth(const char* name, float seconds,
-                                         float (*wave)(float, float)) {
+std::shared_ptr<engine::AudioClip> Synth(const char* name, float seconds, float (*wave)(float, float)) {
   constexpr int kRate = 22050;
   const int n = static_cast<int>(seconds * kRate);
   std::vector<float> s(n);
   for (int i = 0; i < n; ++i) s[i] = wave(static_cast<float>(i) / kRate, seconds);
   return std::make_shared<engine::AudioClip>(name, kRate, 1, std::move(s));
 }
-float Thud(float t, float len) {
-  return 0.6f * std::sin(6.2831853f * (90 - 40 * t / len) * t) * std::exp(-9 * t);
-}
+float Thud(float t, float len) { return 0.6f * std::sin(6.2831853f * (90 - 40 * t / len) * t) * std::exp(-9 * t); }
 float Chime(float t, float len) {
   const float f = t < len * 0.4f ? 880.0f : 1320.0f;
   return 0.35f * std::sin(6.2831853f * f * t) * std::exp(-5 * t);
@@ -70,8 +67,7 @@ float Scrub(float t, float len) {
   return 0.12f * noise * std::sin(3.14159265f * t / len);
 }
 
-std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderKind kind,
-                                               engine::Color colour) {
+std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderKind kind, engine::Color colour) {
   auto m = std::make_shared<engine::Material>(name, kind);
   m->SetColor(colour);
   return m;
@@ -156,8 +152,7 @@ engine::Template PlateTemplate(const PlateShapeDef& def) {
             for (const auto& v : shape->vertices) top = std::max(top, v.y);
             // Every kind's dirty box is as wide as the platform's box, so the head never stands
             // over a platform whose plate the zone has not seen yet.
-            AddTrigger(dirty, {0, top * 0.5f, 0},
-                       {L::kPlatformBoxSize.x, top + 0.1f, L::kPlatformBoxSize.x});
+            AddTrigger(dirty, {0, top * 0.5f, 0}, {L::kPlatformBoxSize.x, top + 0.1f, L::kPlatformBoxSize.x});
             GameObject& clean = GameObject::Create("Clean", &root.transform());
             AddMesh(clean, *PlateMesh(*shape, engine::colors::clear), SharedMaterials().porcelain);
           }};
@@ -214,9 +209,8 @@ void SetUpLayers() {
   const int ours[] = {L::kWasherLayer, L::kObstacleLayer, L::kPlatformLayer, L::kPlateLayer,
                       L::kStarLayer,   L::kHeadLayer,     L::kZoneLayer};
   const std::pair<int, int> meet[] = {
-      {L::kWasherLayer, L::kObstacleLayer}, {L::kHeadLayer, L::kPlatformLayer},
-      {L::kHeadLayer, L::kPlateLayer},      {L::kHeadLayer, L::kStarLayer},
-      {L::kZoneLayer, L::kPlateLayer},      {L::kZoneLayer, L::kStarLayer},
+      {L::kWasherLayer, L::kObstacleLayer}, {L::kHeadLayer, L::kPlatformLayer}, {L::kHeadLayer, L::kPlateLayer},
+      {L::kHeadLayer, L::kStarLayer},       {L::kZoneLayer, L::kPlateLayer},    {L::kZoneLayer, L::kStarLayer},
   };
   for (int a : ours)
     for (int b = 0; b < 32; ++b) {
@@ -265,8 +259,8 @@ void BuildConveyor(int startPlatforms) {
 }
 
 // A one-shot burst of count particles (no emission over time).
-engine::ParticleSystem& AddBurst(GameObject& go, engine::ParticlePreset kind, int count, float size,
-                                 float speed, float lifetime, engine::Color colour) {
+engine::ParticleSystem& AddBurst(GameObject& go, engine::ParticlePreset kind, int count, float size, float speed,
+                                 float lifetime, engine::Color colour) {
   auto& fx = go.AddComponent<engine::ParticleSystem>();
   fx.kind = kind;
   fx.playOnAwake = false;
@@ -352,8 +346,8 @@ gameplay::PlayerController& BuildWasher() {
 
 // --- [HUD] ---------------------------------------------------------------------------------
 
-engine::Text& AddText(engine::Transform& parent, const char* name, const char* text, int size,
-                      engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 box) {
+engine::Text& AddText(engine::Transform& parent, const char* name, const char* text, int size, engine::Vector2 anchor,
+                      engine::Vector2 pos, engine::Vector2 box) {
   auto& rt = engine::RectTransform::Create(name, &parent);
   rt.anchorMin = rt.anchorMax = anchor;
   rt.anchoredPosition = pos;
@@ -365,8 +359,8 @@ engine::Text& AddText(engine::Transform& parent, const char* name, const char* t
   return t;
 }
 
-engine::Image& AddImage(engine::Transform& parent, const char* name, const char* sprite,
-                        engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 box) {
+engine::Image& AddImage(engine::Transform& parent, const char* name, const char* sprite, engine::Vector2 anchor,
+                        engine::Vector2 pos, engine::Vector2 box) {
   auto& rt = engine::RectTransform::Create(name, &parent);
   rt.anchorMin = rt.anchorMax = anchor;
   rt.anchoredPosition = pos;
@@ -405,30 +399,24 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   // screen.
   const engine::Vector2 top{0.5f, 1}, mid{0.5f, 0.5f};
   hud.levelTxt = &AddText(root, "LevelText", "level 1", 40, top, {0, -60}, {400, 60});
-  AddImage(root, "ProgressBarTrack", "BarTrack", top, {0, -120}, {480, 24}).color = {1, 1, 1,
-                                                                                     0.35f};
+  AddImage(root, "ProgressBarTrack", "BarTrack", top, {0, -120}, {480, 24}).color = {1, 1, 1, 0.35f};
   auto& bar = AddImage(root, "ProgressBar", "Bar", top, {0, -120}, {480, 24});
   bar.type = engine::Image::Type::Filled;
   bar.fillMethod = engine::Image::FillMethod::Horizontal;
   bar.fillAmount = 0;
   hud.progressBar = &bar;
   // The prompt stands in the gap between the raised washer and the belt.
-  GameObject& prompt = AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, mid,
-                               {0, -40}, {640, 80})
-                           .gameObject();
+  GameObject& prompt =
+      AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, mid, {0, -40}, {640, 80}).gameObject();
   hud.tapToContinue = &prompt;
   // Pop-ups: a row of faces under the progress bar, the streak or spot message below them and
   // the waste warning below that, so none covers the level label, the bar or another pop-up.
-  hud.goodEmoji =
-      &AddImage(root, "GoodEmoji", "HappyFace", top, {-170, -225}, {140, 140}).transform();
+  hud.goodEmoji = &AddImage(root, "GoodEmoji", "HappyFace", top, {-170, -225}, {140, 140}).transform();
   hud.sadEmoji = &AddImage(root, "SadEmoji", "SadFace", top, {170, -225}, {140, 140}).transform();
-  hud.spotTxt =
-      &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, top, {0, -345}, {640, 80});
-  hud.dontMissCreamTxt =
-      &AddText(root, "WasteWarning", "Don't waste the soap!", 44, top, {0, -425}, {640, 80});
+  hud.spotTxt = &AddText(root, "SpotText", gameplay::UIManager::kSpotText, 44, top, {0, -345}, {640, 80});
+  hud.dontMissCreamTxt = &AddText(root, "WasteWarning", "Don't waste the soap!", 44, top, {0, -425}, {640, 80});
   hud.washerTxt = &AddText(root, "WasherFeedback", "", 48, {0, 0}, {0, 0}, {240, 70});
-  hud.goodSprites = {
-      {"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}}, {"SparkleFace", "", {140, 140}}};
+  hud.goodSprites = {{"HappyFace", "", {140, 140}}, {"GrinFace", "", {140, 140}}, {"SparkleFace", "", {140, 140}}};
   hud.sadSprites = {{"SadFace", "", {140, 140}}, {"GrumpyFace", "", {140, 140}}};
 
   // The level-end statistics, laid out for the kit's level-end card, which takes them in
@@ -442,8 +430,8 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   gauge.fillMethod = engine::Image::FillMethod::Radial360;
   gauge.fillAmount = 0;
   hud.stars = &gauge;
-  AddImage(stats.transform(), "CleanlinessBarTrack", "BarTrack", mid, {0, -95}, {500, 26}).color = {0.76f, 0.79f,
-                                                                                                     0.86f, 1};
+  AddImage(stats.transform(), "CleanlinessBarTrack", "BarTrack", mid, {0, -95}, {500, 26}).color = {0.76f, 0.79f, 0.86f,
+                                                                                                    1};
   auto& cleanBar = AddImage(stats.transform(), "PlateGauge", "Bar", mid, {0, -95}, {500, 26});
   cleanBar.color = {0.22f, 0.74f, 0.45f, 1};
   cleanBar.type = engine::Image::Type::Filled;

@@ -5,15 +5,13 @@
 
 namespace scenes {
 
-std::shared_ptr<engine::Mesh> BoxMesh(const std::string& name, engine::Vector3 size,
-                                      engine::Vector3 center) {
+std::shared_ptr<engine::Mesh> BoxMesh(const std::string& name, engine::Vector3 size, engine::Vector3 center) {
   using engine::Vector3;
   const Vector3 h = size * 0.5f;
   // Each face: normal, then two axes spanning it (u × v = normal, so the winding faces out).
   const Vector3 faces[6][3] = {
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
   };
   std::vector<Vector3> v, n;
   std::vector<int> tri;

@@ -93,63 +93,65 @@ engine::Template Icon(Shape shape) {
 }
 
 engine::Template Banner(Shape shape) {
-  return {"BannerAd", [shape](engine::GameObject& root) {
-            engine::Transform& ui = Root(root, shape, 60);
-            const float width = shape.portrait ? 720 : 960;
-            engine::RectTransform& strip = Pinned("BannerStrip", &ui, {0.5f, 0}, {0, 8}, {width - 16, 132});
-            Card("BannerBack", &strip.transform(), {0, 0}, {width - 16, 132}, {1, 1, 1, 0.96f});
-            auto& view = root.AddComponent<ads::PelkoAdsBanner>();
-            const float left = -(width - 16) * 0.5f;
-            view.Components.Icon = &Raw("Icon", &strip.transform(), {left + 66, 0}, {112, 112});
-            view.Components.Name = &Label("Name", &strip.transform(), "", {left + 300, 26}, {330, 44}, 28);
-            view.Components.Name->alignment = engine::TextAnchor::MiddleLeft;
-            view.Components.PromoText = &Label("PromoText", &strip.transform(), "", {left + 300, -24}, {330, 56}, 20);
-            view.Components.PromoText->alignment = engine::TextAnchor::UpperLeft;
-            view.Components.DownloadBtn =
-                &TapButton("DownloadBtn", &strip.transform(), "Play", {-left - 150, 0}, {170, 76}, kGreen);
-            view.Components.CloseBtn = &TapButton("CloseBtn", &strip.transform(), "x", {-left - 26, 44}, {40, 40}, kGrey);
-          }};
+  return {
+      "BannerAd", [shape](engine::GameObject& root) {
+        engine::Transform& ui = Root(root, shape, 60);
+        const float width = shape.portrait ? 720 : 960;
+        engine::RectTransform& strip = Pinned("BannerStrip", &ui, {0.5f, 0}, {0, 8}, {width - 16, 132});
+        Card("BannerBack", &strip.transform(), {0, 0}, {width - 16, 132}, {1, 1, 1, 0.96f});
+        auto& view = root.AddComponent<ads::PelkoAdsBanner>();
+        const float left = -(width - 16) * 0.5f;
+        view.Components.Icon = &Raw("Icon", &strip.transform(), {left + 66, 0}, {112, 112});
+        view.Components.Name = &Label("Name", &strip.transform(), "", {left + 300, 26}, {330, 44}, 28);
+        view.Components.Name->alignment = engine::TextAnchor::MiddleLeft;
+        view.Components.PromoText = &Label("PromoText", &strip.transform(), "", {left + 300, -24}, {330, 56}, 20);
+        view.Components.PromoText->alignment = engine::TextAnchor::UpperLeft;
+        view.Components.DownloadBtn =
+            &TapButton("DownloadBtn", &strip.transform(), "Play", {-left - 150, 0}, {170, 76}, kGreen);
+        view.Components.CloseBtn = &TapButton("CloseBtn", &strip.transform(), "x", {-left - 26, 44}, {40, 40}, kGrey);
+      }};
 }
 
 engine::Template Interstitial(Shape shape) {
-  return {"InterstitialAd", [shape](engine::GameObject& root) {
-            engine::Transform& ui = Root(root, shape, 900);
-            auto& view = root.AddComponent<ads::PelkoAdsInterstitial>();
-            // The creative itself, stretched and dimmed, fills the screen behind (and takes every tap
-            // that misses the buttons, so nothing reaches the game).
-            engine::RectTransform& bg = engine::RectTransform::Create("AdBG", &ui);
-            bg.Stretch();
-            auto& back = bg.gameObject().AddComponent<engine::RawImage>();
-            back.color = {0.17f, 0.18f, 0.24f, 1};  // dimmed by its tint: no second full-screen layer
-            view.Components.AdBG = &back;
-            if (shape.portrait) {  // one column: picture, then icon and name, then the button
-              view.Components.AdImage = &Raw("AdImage", &ui, {0, 190}, {680, 383});
-              view.Components.Icon = &Raw("Icon", &ui, {-230, -120}, {140, 140});
-              view.Components.Name = &Label("Name", &ui, "", {70, -90}, {440, 60}, 40, engine::colors::white);
-              view.Components.PromoText = &Label("PromoText", &ui, "", {70, -160}, {440, 70}, 24, engine::colors::white);
-              view.Components.Name->alignment = engine::TextAnchor::MiddleLeft;
-              view.Components.PromoText->alignment = engine::TextAnchor::UpperLeft;
-              view.Components.DownloadBtn = &TapButton("DownloadBtn", &ui, "Play now", {0, -330}, {420, 100}, kGreen);
-            } else {  // two columns: the picture on the left, the game and its button on the right
-              view.Components.AdImage = &Raw("AdImage", &ui, {-170, 30}, {600, 338});
-              view.Components.Icon = &Raw("Icon", &ui, {260, 170}, {120, 120});
-              view.Components.Name = &Label("Name", &ui, "", {260, 70}, {340, 56}, 36, engine::colors::white);
-              view.Components.PromoText = &Label("PromoText", &ui, "", {260, -5}, {340, 80}, 22, engine::colors::white);
-              view.Components.PromoText->alignment = engine::TextAnchor::UpperCenter;
-              view.Components.DownloadBtn = &TapButton("DownloadBtn", &ui, "Play now", {260, -120}, {320, 90}, kGreen);
-            }
-            // The close control in the top-right corner, ringed by its filling wait.
-            engine::RectTransform& corner = Pinned("CloseCorner", &ui, {1, 1}, {-24, -24}, {84, 84});
-            engine::Image& fill = Card("CloseFill", &corner.transform(), {0, 0}, {84, 84}, engine::colors::white);
-            fill.sprite.name = "Circle";
-            fill.type = engine::Image::Type::Filled;
-            fill.fillMethod = engine::Image::FillMethod::Radial360;
-            fill.fillOrigin = 2;
-            view.Components.CloseFill = &fill;
-            engine::Button& close = TapButton("CloseBtn", &corner.transform(), "x", {0, 0}, {64, 64}, kInk);
-            close.GetComponent<engine::Image>()->sprite.name = "Circle";
-            view.Components.CloseBtn = &close;
-          }};
+  return {
+      "InterstitialAd", [shape](engine::GameObject& root) {
+        engine::Transform& ui = Root(root, shape, 900);
+        auto& view = root.AddComponent<ads::PelkoAdsInterstitial>();
+        // The creative itself, stretched and dimmed, fills the screen behind (and takes every tap
+        // that misses the buttons, so nothing reaches the game).
+        engine::RectTransform& bg = engine::RectTransform::Create("AdBG", &ui);
+        bg.Stretch();
+        auto& back = bg.gameObject().AddComponent<engine::RawImage>();
+        back.color = {0.17f, 0.18f, 0.24f, 1};  // dimmed by its tint: no second full-screen layer
+        view.Components.AdBG = &back;
+        if (shape.portrait) {  // one column: picture, then icon and name, then the button
+          view.Components.AdImage = &Raw("AdImage", &ui, {0, 190}, {680, 383});
+          view.Components.Icon = &Raw("Icon", &ui, {-230, -120}, {140, 140});
+          view.Components.Name = &Label("Name", &ui, "", {70, -90}, {440, 60}, 40, engine::colors::white);
+          view.Components.PromoText = &Label("PromoText", &ui, "", {70, -160}, {440, 70}, 24, engine::colors::white);
+          view.Components.Name->alignment = engine::TextAnchor::MiddleLeft;
+          view.Components.PromoText->alignment = engine::TextAnchor::UpperLeft;
+          view.Components.DownloadBtn = &TapButton("DownloadBtn", &ui, "Play now", {0, -330}, {420, 100}, kGreen);
+        } else {  // two columns: the picture on the left, the game and its button on the right
+          view.Components.AdImage = &Raw("AdImage", &ui, {-170, 30}, {600, 338});
+          view.Components.Icon = &Raw("Icon", &ui, {260, 170}, {120, 120});
+          view.Components.Name = &Label("Name", &ui, "", {260, 70}, {340, 56}, 36, engine::colors::white);
+          view.Components.PromoText = &Label("PromoText", &ui, "", {260, -5}, {340, 80}, 22, engine::colors::white);
+          view.Components.PromoText->alignment = engine::TextAnchor::UpperCenter;
+          view.Components.DownloadBtn = &TapButton("DownloadBtn", &ui, "Play now", {260, -120}, {320, 90}, kGreen);
+        }
+        // The close control in the top-right corner, ringed by its filling wait.
+        engine::RectTransform& corner = Pinned("CloseCorner", &ui, {1, 1}, {-24, -24}, {84, 84});
+        engine::Image& fill = Card("CloseFill", &corner.transform(), {0, 0}, {84, 84}, engine::colors::white);
+        fill.sprite.name = "Circle";
+        fill.type = engine::Image::Type::Filled;
+        fill.fillMethod = engine::Image::FillMethod::Radial360;
+        fill.fillOrigin = 2;
+        view.Components.CloseFill = &fill;
+        engine::Button& close = TapButton("CloseBtn", &corner.transform(), "x", {0, 0}, {64, 64}, kInk);
+        close.GetComponent<engine::Image>()->sprite.name = "Circle";
+        view.Components.CloseBtn = &close;
+      }};
 }
 
 engine::Template Native(Shape shape) {

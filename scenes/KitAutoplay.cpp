@@ -61,7 +61,8 @@ class KitAutoplay : public engine::Component {
   }
 
   std::string Situation() {
-    if (auto* house = HouseInterstitial(); house && house->Components.CloseBtn && house->Components.CloseBtn->interactable)
+    if (auto* house = HouseInterstitial();
+        house && house->Components.CloseBtn && house->Components.CloseBtn->interactable)
       return "housead";
     if (sdk::TestAds* ads = sdk::DesktopTestAds(); ads && ads->shown() != sdk::TestAds::Shown::None) return "ad";
     if (sdk::DesktopNativeServices* d = sdk::Desktop(); d && d->HasOpenDialog())

@@ -70,19 +70,20 @@ class FaderAnimation : public engine::Component {
 
 engine::Template Fader(const char* name, engine::Vector2 reference) {
   return engine::Template{name, [reference](engine::GameObject& root) {
-    auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.referenceResolution = reference;
-    canvas.sortingOrder = 1000;
-    root.AddComponent<engine::RectTransform>().Stretch();
-    engine::RectTransform& cover = engine::RectTransform::Create("FadeOverlay", &root.transform());
-    cover.Stretch();
-    auto& image = cover.gameObject().AddComponent<engine::Image>();
-    image.color = engine::Color{0.02f, 0.05f, 0.12f, 0};
-    image.raycastTarget = false;
-    root.AddComponent<engine::Animator>();
-    root.AddComponent<FadeEvents>();
-    root.AddComponent<FaderAnimation>().overlay = &image;
-  }};
+                            auto& canvas = root.AddComponent<engine::Canvas>();
+                            canvas.referenceResolution = reference;
+                            canvas.sortingOrder = 1000;
+                            root.AddComponent<engine::RectTransform>().Stretch();
+                            engine::RectTransform& cover =
+                                engine::RectTransform::Create("FadeOverlay", &root.transform());
+                            cover.Stretch();
+                            auto& image = cover.gameObject().AddComponent<engine::Image>();
+                            image.color = engine::Color{0.02f, 0.05f, 0.12f, 0};
+                            image.raycastTarget = false;
+                            root.AddComponent<engine::Animator>();
+                            root.AddComponent<FadeEvents>();
+                            root.AddComponent<FaderAnimation>().overlay = &image;
+                          }};
 }
 
 }  // namespace

@@ -165,8 +165,8 @@ engine::GameObject& BuildSettingsPanel(engine::Transform* parent) {
 
   engine::Button& sound = MakeButton("SoundToggle", card, "Sound", {-130, -110}, {220, 100}, kBlue, settings,
                                      [&settings] { settings.ToggleSound(); });
-  engine::Button& vibrate = MakeButton("VibrateToggle", card, "Vibrate", {130, -110}, {220, 100}, kBlue,
-                                       settings, [&settings] { settings.ToggleVibrate(); });
+  engine::Button& vibrate = MakeButton("VibrateToggle", card, "Vibrate", {130, -110}, {220, 100}, kBlue, settings,
+                                       [&settings] { settings.ToggleVibrate(); });
   settings.sound = sound.GetComponent<engine::Image>();
   settings.vibrate = vibrate.GetComponent<engine::Image>();
   auto sprite = [](const char* name) {
@@ -208,7 +208,8 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
                 landscape);
   };
   button("PlayButton", "Play", {0, 40}, {420, 140}, kGreen, {310, 230}, &TSK_MainMenu::PlayGame);
-  button("PlayerSelectionButton", "Washers", {-110, -120}, {200, 100}, kBlue, {200, 90}, &TSK_MainMenu::PlayerSelection);
+  button("PlayerSelectionButton", "Washers", {-110, -120}, {200, 100}, kBlue, {200, 90},
+         &TSK_MainMenu::PlayerSelection);
   layout.Move(*MakeButton("StoreButton", frame, "Shop", {110, -120}, {200, 100}, kBlue, menu,
                           [] {
                             if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
@@ -232,10 +233,14 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   };
   // Reset asks first: it is one tap from the social buttons.
   const Item items[] = {
-      {"ShareButton", "Share", &TSK_MainMenu::ShareGame},       {"RateButton", "Rate", &TSK_MainMenu::RateGame},
-      {"MoreGamesButton", "Games", &TSK_MainMenu::OpenMoreGames}, {"PrivacyButton", "Privacy", &TSK_MainMenu::PrivacyDialogue},
-      {"FacebookButton", "Facebook", &TSK_MainMenu::Facebook},  {"InstagramButton", "Instagram", &TSK_MainMenu::Instagram},
-      {"YoutubeButton", "Videos", &TSK_MainMenu::Youtube},      {"ResetButton", "Reset", &TSK_MainMenu::AskResetGame},
+      {"ShareButton", "Share", &TSK_MainMenu::ShareGame},
+      {"RateButton", "Rate", &TSK_MainMenu::RateGame},
+      {"MoreGamesButton", "Games", &TSK_MainMenu::OpenMoreGames},
+      {"PrivacyButton", "Privacy", &TSK_MainMenu::PrivacyDialogue},
+      {"FacebookButton", "Facebook", &TSK_MainMenu::Facebook},
+      {"InstagramButton", "Instagram", &TSK_MainMenu::Instagram},
+      {"YoutubeButton", "Videos", &TSK_MainMenu::Youtube},
+      {"ResetButton", "Reset", &TSK_MainMenu::AskResetGame},
   };
   for (int i = 0; i < 8; ++i) {
     const float x = -225 + 150 * (i % 4), y = i < 4 ? 45 : -45;
@@ -301,7 +306,8 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   for (engine::GameObject* model : WasherModelsOf(setup.washer)) gc.Players.push_back({model});
   engine::Transform* ui = &PanelCanvas(group, "GamePlayCanvas", 20).transform();
 
-  engine::Button& pauseButton = MakeButton("PauseButton", ui, "II", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+  engine::Button& pauseButton =
+      MakeButton("PauseButton", ui, "II", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
   // Anchored to the top-right corner, so a landscape window keeps it on screen.
   if (auto* corner = pauseButton.GetComponent<engine::RectTransform>()) corner->anchorMin = corner->anchorMax = {1, 1};
 
@@ -311,7 +317,8 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
 
   engine::GameObject& sub = Panel("SubLevelPanel", ui);
   gc.SubLevelPanel = &sub;
-  gc.SubCurrentLevel = &Label("SubCurrentLevel", &sub.transform(), "1", {-200, 450}, {80, 60}, 36, engine::colors::white);
+  gc.SubCurrentLevel =
+      &Label("SubCurrentLevel", &sub.transform(), "1", {-200, 450}, {80, 60}, 36, engine::colors::white);
   gc.SubNextLevel = &Label("SubNextLevel", &sub.transform(), "2", {200, 450}, {80, 60}, 36, engine::colors::white);
   engine::Image& subFill = Card("SubLevelProgress", &sub.transform(), {0, 450}, {300, 24}, kGreen);
   subFill.type = engine::Image::Type::Filled;
@@ -319,8 +326,8 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
 
   engine::GameObject& counter = Panel("StartCounter", ui);
   gc.StartCounterObject = &counter;
-  gc.StartCounterText = &Label("StartCounterText", &counter.transform(), "3", {0, 100}, {400, 240}, 180,
-                               engine::colors::white);
+  gc.StartCounterText =
+      &Label("StartCounterText", &counter.transform(), "3", {0, 100}, {400, 240}, 180, engine::colors::white);
 
   // Pause dialogue: resume, or back to the menu.
   engine::GameObject& pause = Panel("PauseDialogue", ui);
@@ -362,19 +369,21 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
 
   engine::Transform* winCard = &Card("GameWinCard", &winLayout.transform(), {0, -340}, {600, 420}).transform();
   winLayout.Move(*winCard->gameObject().GetComponent<engine::RectTransform>(), {315, 0});
-  gc.watchVideoButton = &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 150}, {520, 70},
-                                    kBlue, gc, [] {
-                                      if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
-                                    }).gameObject();
-  engine::Button& replay = MakeButton("ReplayButton", winCard, "Next level", {0, 45}, {420, 100}, kGreen, gc,
-                                      [&gc] { gc.ReloadGame(); });
+  gc.watchVideoButton =
+      &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 150}, {520, 70}, kBlue, gc, [] {
+         if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
+       }).gameObject();
+  engine::Button& replay =
+      MakeButton("ReplayButton", winCard, "Next level", {0, 45}, {420, 100}, kGreen, gc, [&gc] { gc.ReloadGame(); });
   auto& replayLabel = win.AddComponent<LevelEndLabel>();
   replayLabel.completeBanner = &complete.gameObject();
   replayLabel.label = replay.GetComponentInChildren<engine::Text>();
-  gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -55}, {420, 80}, kBlue, gc,
-                                     [&gc] { gc.ReloadGame(); }).gameObject();
-  gc.GameWinMenuButton = &MakeButton("BackToMenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc,
-                                     [&gc] { gc.LoadMainMenu(); }).gameObject();
+  gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -55}, {420, 80}, kBlue, gc, [&gc] {
+                            gc.ReloadGame();
+                          }).gameObject();
+  gc.GameWinMenuButton = &MakeButton("BackToMenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc, [&gc] {
+                            gc.LoadMainMenu();
+                          }).gameObject();
   gc.GameWinDialogue = &win;
 
   // Lose dialogue (for level ends reported as losses).
@@ -389,8 +398,10 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   reviveFill.type = engine::Image::Type::Filled;
   gc.ReviveButton = &revive;
   gc.ReviveFill = &reviveFill;
-  MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc, [&gc] { gc.ReloadGame(); });
-  MakeButton("LooseBackToMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc,
+             [&gc] { gc.ReloadGame(); });
+  MakeButton("LooseBackToMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc,
+             [&gc] { gc.LoadMainMenu(); });
   gc.GameLooseDialogue = &lose;
 
   engine::GameObject& confetti = engine::GameObject::Create("Confetti", &group.transform());
@@ -409,8 +420,7 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   gc.confetti = &particles;
 
   // Dialogues start hidden; the controller shows them.
-  for (engine::GameObject* o : {&pause, &exitDialogue, &win, &lose, &reward, &counter})
-    o->SetActive(false);
+  for (engine::GameObject* o : {&pause, &exitDialogue, &win, &lose, &reward, &counter}) o->SetActive(false);
 
   for (engine::GameObject* o : {setup.hud, setup.touchArea})
     if (o) o->transform().SetParent(&group.transform(), false);

@@ -18,10 +18,10 @@ inline constexpr float kFadeSeconds = 0.35f;  // each half of a fade, real time
 
 // What the gameplay part of the "GamePlay" scene hands to the kit's panels.
 struct KitPanelsSetup {
-  engine::GameObject* washer = nullptr;             // the character the kit activates
-  std::shared_ptr<engine::Material> sky;            // the sky material whose "_Color1" drifts
-  engine::GameObject* hud = nullptr;        // shown only with the gameplay panel (moved into it)
-  engine::GameObject* touchArea = nullptr;  // likewise: no touch reaches the washer in the menus
+  engine::GameObject* washer = nullptr;       // the character the kit activates
+  std::shared_ptr<engine::Material> sky;      // the sky material whose "_Color1" drifts
+  engine::GameObject* hud = nullptr;          // shown only with the gameplay panel (moved into it)
+  engine::GameObject* touchArea = nullptr;    // likewise: no touch reaches the washer in the menus
   engine::ParticleSystem* bubbles = nullptr;  // the washer's soap bubbles (the shop's soaps tint them)
   std::shared_ptr<engine::Material> belt;     // the belt's material (the shop's finishes colour it)
 };

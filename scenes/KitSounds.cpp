@@ -22,8 +22,7 @@ constexpr int C3 = C4 - 12, F3 = F4 - 12, G3 = G4 - 12, A3 = A4 - 12;
 
 float Oscillator(Wave w, float phase) {
   switch (w) {
-    case Wave::Sine:
-      return std::sin(phase);
+    case Wave::Sine: return std::sin(phase);
     case Wave::Triangle: {
       const float x = phase / kTwoPi;
       const float f = x - std::floor(x);
@@ -43,8 +42,8 @@ class Track {
 
   // Adds a note: attack, then an exponential decay (decay = time to fall to about a third),
   // ending with a short release so that nothing clicks.
-  void Add(float start, float duration, float freq, float amp, Wave wave, float attack = 0.01f,
-           float decay = 10.0f, float vibrato = 0.0f) {
+  void Add(float start, float duration, float freq, float amp, Wave wave, float attack = 0.01f, float decay = 10.0f,
+           float vibrato = 0.0f) {
     const int first = static_cast<int>(start * rate_);
     const int count = static_cast<int>(duration * rate_);
     const float release = std::min(0.03f, duration * 0.3f);
@@ -125,16 +124,14 @@ SynthClip SplashCue() {
 SynthClip MenuMusic() {
   // Four bars at 90 beats a minute, twice (the second time with a melody): I vi IV V in C.
   const float beat = kMenuBeat, bar = 4 * beat;
-  const Chord chords[] = {{C3, {C4, E4, G4}}, {A3, {A3, C4, E4}},
-                          {F3, {F4, A4, C5}}, {G3, {G4, B4, D5}}};
+  const Chord chords[] = {{C3, {C4, E4, G4}}, {A3, {A3, C4, E4}}, {F3, {F4, A4, C5}}, {G3, {G4, B4, D5}}};
   Track t(kMenuMusicSeconds);
   for (int b = 0; b < 8; ++b) {
     const Chord& c = chords[b % 4];
     const float s = b * bar;
     t.Add(s, bar, Note(c.bass), 0.35f, Wave::Sine, 0.02f, 1.2f);
     for (int k = 0; k < 4; ++k)  // a gentle broken chord on every beat
-      t.Add(s + k * beat, beat, Note(c.notes[k % 3] + (k == 3 ? 12 : 0)), 0.16f, Wave::Triangle,
-            0.01f, 0.35f);
+      t.Add(s + k * beat, beat, Note(c.notes[k % 3] + (k == 3 ? 12 : 0)), 0.16f, Wave::Triangle, 0.01f, 0.35f);
   }
   const int melody[] = {E5, D5, C5, D5, E5, E5, C5, A4, F5, E5, C5, A4, G4, B4, D5, G5};
   for (int i = 0; i < 16; ++i)
@@ -161,8 +158,7 @@ SynthClip GamePlayMusic() {
   const int riff[] = {G5, E5, G5, A5, G5, E5, D5, C5};
   for (int r = 0; r < 4; ++r)
     for (int i = 0; i < 8; ++i)
-      t.Add(bar * (4 + r) + i * beat / 2, beat / 2, Note(riff[i] - (r == 3 ? 2 : 0)), 0.13f,
-            Wave::Sine, 0.005f, 0.15f);
+      t.Add(bar * (4 + r) + i * beat / 2, beat / 2, Note(riff[i] - (r == 3 ? 2 : 0)), 0.13f, Wave::Sine, 0.005f, 0.15f);
   return t.Finish("GamePlayMusic", true, 0.7f);
 }
 

@@ -24,7 +24,7 @@ constexpr std::size_t SynthSampleCount(float seconds) { return static_cast<std::
 inline constexpr float kMenuBeat = 60.0f / 90.0f;  // 90 beats a minute
 inline constexpr float kGamePlayBeat = 0.5f;       // 120 beats a minute
 inline constexpr float kSplashCueSeconds = 1.8f;
-inline constexpr float kMenuMusicSeconds = 8 * (4 * kMenuBeat);        // eight bars
+inline constexpr float kMenuMusicSeconds = 8 * (4 * kMenuBeat);  // eight bars
 inline constexpr float kGamePlayMusicSeconds = 8 * (4 * kGamePlayBeat);
 inline constexpr float kLevelCompleteSeconds = 1.7f;
 inline constexpr float kLevelFailedSeconds = 1.9f;

@@ -58,7 +58,8 @@ class StoreEffects : public engine::Component {
     Apply();
   }
   void OnDestroy() override {
-    if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OnItemPurchased.Remove(this, &StoreEffects::Bought);
+    if (TSK_StoreManager* store = TSK_StoreManager::Instance())
+      store->OnItemPurchased.Remove(this, &StoreEffects::Bought);
   }
 
  private:
@@ -127,7 +128,7 @@ void BuildStore(const KitPanelsSetup& setup) {
   engine::GameObject& panel = Panel("StorePanel", &root.transform());
   panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};  // modal shade
   engine::Image& card = Card("StoreCard", &panel.transform(), {0, 0}, {680, 660});
-  card.color.a = 1;  // the menu must not show through
+  card.color.a = 1;                                                // the menu must not show through
   card.gameObject().AddComponent<PanelLayout>().Card({680, 660});  // scaled down on small windows
   engine::Transform* c = &card.transform();
   Label("StoreTitle", c, "Shop", {0, 270}, {500, 80}, 54);
@@ -141,7 +142,7 @@ void BuildStore(const KitPanelsSetup& setup) {
     const Goods& g = kGoods[i];
     engine::Button& button = ItemButton(c, g, store);
     button.GetComponent<engine::RectTransform>()->anchoredPosition = {i % 2 == 0 ? -160.0f : 160.0f,
-                                                                       i < 2 ? 55.0f : -105.0f};
+                                                                      i < 2 ? 55.0f : -105.0f};
     TSK_StoreManager::VirtualItem item;
     item.Name = g.name;
     item.Description = g.description;

@@ -11,11 +11,11 @@
 #include "gameplay/SceneBehaviours.h"
 #include "kit/GameManager.h"
 #include "kit/TSK_PlayerSelection.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/UI.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Canvas.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
 #include "scenes/PanelLayout.h"
@@ -47,7 +47,7 @@ const WasherOffer kOffers[] = {
 
 // Far below the belt, out of the main camera's view: the preview camera alone sees it.
 constexpr Vector3 kStage{0, -200, 0};
-constexpr float kModelMidY = -0.18f;    // the models reach from about -1.0 to 0.65
+constexpr float kModelMidY = -0.18f;  // the models reach from about -1.0 to 0.65
 constexpr float kModelHeight = 1.75f;
 constexpr float kPreviewFov = 30;
 constexpr float kPreviewPitch = 12;  // degrees down: a three-quarter view of the casing
@@ -209,8 +209,8 @@ void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui)
       r->anchorMax = {0.45f, 1};
     }
   Card("PriceCoin", &buy.transform(), {60, 0}, {40, 40}, {1.0f, 0.8f, 0.2f, 1}).sprite.name = "Coin Circle";
-  selection.PurchaseAmount_Virtual = &Label("PurchaseAmount_Virtual", &buy.transform(), "0", {130, 0}, {140, 80}, 40,
-                                            engine::colors::white);
+  selection.PurchaseAmount_Virtual =
+      &Label("PurchaseAmount_Virtual", &buy.transform(), "0", {130, 0}, {140, 80}, 40, engine::colors::white);
   selection.PurchaseButton_Virtual = &buy;
 
   engine::Button& choose = MakeButton("ChoosePlayer", frame, "Choose", {0, -380}, {420, 110}, kBlue, selection,

@@ -41,8 +41,7 @@ inline engine::Image& Card(const std::string& name, engine::Transform* parent, e
 }
 
 inline engine::Text& Label(const std::string& name, engine::Transform* parent, const std::string& text,
-                           engine::Vector2 position, engine::Vector2 size, int fontSize,
-                           engine::Color color = kInk) {
+                           engine::Vector2 position, engine::Vector2 size, int fontSize, engine::Color color = kInk) {
   engine::RectTransform& r = Box(name, parent, position, size);
   auto& t = r.gameObject().AddComponent<engine::Text>();
   t.text = text;

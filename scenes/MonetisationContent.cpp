@@ -84,12 +84,14 @@ void BuildAnalyticsConfiguration(engine::GameObject& root) { root.name = "GameAn
 }  // namespace
 
 void RegisterMonetisationContent() {
-  engine::Resources::RegisterTemplate(
-      VT_PrivacyConsent::kPortraitDialogue,
-      {"Consent-Dialogue (Portrait)", [](engine::GameObject& root) { BuildConsentDialogue(root, {720, 1280}, false); }});
-  engine::Resources::RegisterTemplate(
-      VT_PrivacyConsent::kLandscapeDialogue,
-      {"Consent-Dialogue (Landscape)", [](engine::GameObject& root) { BuildConsentDialogue(root, {1280, 720}, true); }});
+  engine::Resources::RegisterTemplate(VT_PrivacyConsent::kPortraitDialogue,
+                                      {"Consent-Dialogue (Portrait)", [](engine::GameObject& root) {
+                                         BuildConsentDialogue(root, {720, 1280}, false);
+                                       }});
+  engine::Resources::RegisterTemplate(VT_PrivacyConsent::kLandscapeDialogue,
+                                      {"Consent-Dialogue (Landscape)", [](engine::GameObject& root) {
+                                         BuildConsentDialogue(root, {1280, 720}, true);
+                                       }});
   engine::Resources::RegisterTemplate(PelkoInteractive::Strova::VT_GameAnalytics::kConfigurationTemplate,
                                       {"GameAnalytics", BuildAnalyticsConfiguration});
   // closead: closes the shown test ad (a rewarded video before its end is skipped).

@@ -19,7 +19,7 @@ class PanelLayout : public engine::Component {
     engine::Ref<engine::RectTransform> rect;
     engine::Vector2 portrait{0}, landscape{0};  // anchored positions in each arrangement
   };
-  engine::Vector2 portraitSize{720, 1280};   // the frame's size in reference units
+  engine::Vector2 portraitSize{720, 1280};  // the frame's size in reference units
   engine::Vector2 landscapeSize{1280, 720};
   float margin = 24;  // reference units kept free at every edge of the parent
   std::vector<Place> places;

@@ -122,7 +122,8 @@ class TestAdView : public engine::Component {
     if (rewarded) countdown_ = &Label("TestAdCountdown", c, "", {0, -top + 105}, {260, 40}, 24, kAdMark);
 
     const char* closeText = !rewarded ? "X" : ads.rewardEarned() ? "Close" : "Skip";
-    const engine::Vector2 closeAt = rewarded ? engine::Vector2{0, -top + 45} : engine::Vector2{size.x * 0.5f - 25, top - 25};
+    const engine::Vector2 closeAt =
+        rewarded ? engine::Vector2{0, -top + 45} : engine::Vector2{size.x * 0.5f - 25, top - 25};
     const engine::Vector2 closeSize = rewarded ? engine::Vector2{160, 50} : engine::Vector2{40, 40};
     MakeButton("TestAdCloseButton", c, closeText, closeAt, closeSize, rewarded ? kBlue : kGrey, ads_object(), [] {
       if (TestAds* a = sdk::DesktopTestAds()) a->CloseShownAd();

@@ -142,8 +142,9 @@ Parts Turbo() {
 Parts GoldenSponge() {
   const Color gold{0.95f, 0.76f, 0.2f, 1}, deep{0.78f, 0.55f, 0.12f, 1}, sponge{1.0f, 0.92f, 0.45f, 1};
   Parts parts{
-      {"Dome", LatheMesh("Dome", {{0, 0.05f}, {0.26f, 0.05f}, {0.26f, 0.05f}, {0.26f, 0.25f}, {0.2f, 0.42f},
-                                  {0.1f, 0.5f}, {0, 0.52f}}),
+      {"Dome",
+       LatheMesh("Dome",
+                 {{0, 0.05f}, {0.26f, 0.05f}, {0.26f, 0.05f}, {0.26f, 0.25f}, {0.2f, 0.42f}, {0.1f, 0.5f}, {0, 0.52f}}),
        gold},
       {"Band", Cylinder(0.27f, 0.06f), deep, {0, 0.18f, 0}},
       {"Arm", Cylinder(0.06f, 0.85f), deep, {0, -0.8f, 0}},
@@ -162,8 +163,11 @@ struct Model {
 };
 const std::vector<Model>& Models() {
   static const std::vector<Model> models{
-      {"Classic", Classic}, {"Bubbler", Bubbler}, {"Brushmaster", Brushmaster},
-      {"Turbo Tub", Turbo}, {"Golden Sponge", GoldenSponge},
+      {"Classic", Classic},
+      {"Bubbler", Bubbler},
+      {"Brushmaster", Brushmaster},
+      {"Turbo Tub", Turbo},
+      {"Golden Sponge", GoldenSponge},
   };
   return models;
 }

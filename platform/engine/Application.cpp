@@ -24,8 +24,7 @@ std::int64_t g_clockFrame = -1, g_clockValue = 0;
 
 std::filesystem::path DefaultPersistent() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "suds";
-  if (const char* h = std::getenv("HOME"); h && *h)
-    return std::filesystem::path(h) / ".local" / "share" / "suds";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local" / "share" / "suds";
   return std::filesystem::temp_directory_path() / "suds";
 }
 }  // namespace

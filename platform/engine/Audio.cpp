@@ -67,8 +67,9 @@ void AudioClip::Prefetch() const {
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, int frequency, int channels) {
   const auto frames = static_cast<std::size_t>(std::lround(std::max(0.0f, seconds) * static_cast<float>(frequency)));
-  return std::make_shared<AudioClip>(std::move(name), frequency, channels,
-                                     std::vector<float>(frames * static_cast<std::size_t>(std::max(channels, 1)), 0.0f));
+  return std::make_shared<AudioClip>(
+      std::move(name), frequency, channels,
+      std::vector<float>(frames * static_cast<std::size_t>(std::max(channels, 1)), 0.0f));
 }
 
 // --- Mixer --------------------------------------------------------------------------------

@@ -14,8 +14,7 @@ namespace engine::BackgroundWork {
 void Submit(std::function<void()> work, std::function<void()> done);
 
 // work() runs on the background thread; done(result) on the main thread later.
-template <class R, class W, class D>
-void Run(W work, D done) {
+template <class R, class W, class D> void Run(W work, D done) {
   auto result = std::make_shared<R>();
   Submit([result, work = std::move(work)]() mutable { *result = work(); },
          [result, done = std::move(done)]() mutable { done(std::move(*result)); });

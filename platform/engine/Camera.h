@@ -22,13 +22,13 @@ struct Frustum {
 class Camera : public Component {
  public:
   bool orthographic = false;
-  float fieldOfView = 60;  // vertical, degrees
+  float fieldOfView = 60;      // vertical, degrees
   float orthographicSize = 5;  // half the visible height, world units
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-  float depth = 0;      // cameras draw in increasing depth
+  float depth = 0;       // cameras draw in increasing depth
   int cullingMask = -1;  // layers this camera sees
 
   float aspect() const;  // Screen width / height

@@ -11,17 +11,14 @@ namespace engine {
 
 namespace {
 
-Vector2 ScreenSize() {
-  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-}
+Vector2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
 }  // namespace
 
 float Canvas::scaleFactor() const {
   if (!scaleWithScreenSize) return 1.0f;
   const Vector2 screen = ScreenSize();
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
-    return 1.0f;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
   const float logW = std::log2(screen.x / referenceResolution.x);
   const float logH = std::log2(screen.y / referenceResolution.y);
   const float match = matchWidthOrHeight < 0 ? 0 : matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight;

@@ -61,7 +61,7 @@ class RectTransform : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};  // share of the parent's rectangle, 0 to 1
   Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};      // share of this rectangle
+  Vector2 pivot{0.5f, 0.5f};       // share of this rectangle
   Vector2 anchoredPosition{0, 0};  // pivot from the anchors' reference point, reference units
   Vector2 sizeDelta{100, 100};     // size beyond the anchors' span, reference units
 

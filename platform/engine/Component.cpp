@@ -15,9 +15,7 @@ void Component::SetEnabled(bool value) {
   owner_->world().SyncComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && owner_->activeInHierarchy() && !pendingDestroy_;
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !pendingDestroy_; }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   if (!owner_->activeInHierarchy())

@@ -76,7 +76,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable called and OnDisable not yet
   bool pendingDestroy_ = false;
-  bool inBuild_ = false;  // made inside a build whose Awake/OnEnable are still due
+  bool inBuild_ = false;                          // made inside a build whose Awake/OnEnable are still due
   bool noUpdate_ = false, noLateUpdate_ = false;  // the hook is the base's empty one
 };
 
@@ -98,7 +98,5 @@ template <class T> T* Component::GetComponent() const { return owner_->GetCompon
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
   return owner_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const {
-  return owner_->GetComponentInParent<T>();
-}
+template <class T> T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
 }  // namespace engine

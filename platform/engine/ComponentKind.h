@@ -34,9 +34,9 @@ class Toggle;
 
 namespace kinds {
 template <class... Ts> struct List {};
-using All = List<AudioSource, BoxCollider, Button, Camera, Canvas, Collider, Graphic, Image, MeshCollider,
-                 MeshFilter, MeshRenderer, ParticleSystem, PointerArea, PointerHandler, RawImage, RectTransform,
-                 Renderer, Rigidbody, Selectable, Slider, SpriteRenderer, Text, Toggle>;
+using All = List<AudioSource, BoxCollider, Button, Camera, Canvas, Collider, Graphic, Image, MeshCollider, MeshFilter,
+                 MeshRenderer, ParticleSystem, PointerArea, PointerHandler, RawImage, RectTransform, Renderer,
+                 Rigidbody, Selectable, Slider, SpriteRenderer, Text, Toggle>;
 
 // Bases may be incomplete here: only T must be complete.
 template <class T, class... Ts> constexpr std::uint32_t MaskOf(List<Ts...>) {

@@ -37,9 +37,7 @@ class LogCapture final : public LogSink {
   };
   LogCapture() { Debug::AddSink(this); }
   ~LogCapture() override { Debug::RemoveSink(this); }
-  void Write(LogLevel level, std::string_view text) override {
-    lines.push_back({level, std::string(text)});
-  }
+  void Write(LogLevel level, std::string_view text) override { lines.push_back({level, std::string(text)}); }
   bool Contains(std::string_view fragment) const {
     for (const auto& l : lines)
       if (l.text.find(fragment) != std::string::npos) return true;

@@ -18,11 +18,9 @@
 
 namespace engine {
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
  public:
-  template <class T>
-  void Add(T* object, void (T::*method)(Args...)) {
+  template <class T> void Add(T* object, void (T::*method)(Args...)) {
     auto s = NewSubscription(object, KeyOf(method));
     s->fn = [object, method](Args... args) { (object->*method)(args...); };
     if constexpr (std::is_base_of_v<Object, T>) {
@@ -39,10 +37,7 @@ class Event {
     subs_.push_back(std::move(s));
   }
 
-  template <class T>
-  void Remove(T* object, void (T::*method)(Args...)) {
-    RemoveKey(object, KeyOf(method));
-  }
+  template <class T> void Remove(T* object, void (T::*method)(Args...)) { RemoveKey(object, KeyOf(method)); }
   void Remove(const void* key) { RemoveKey(key, MethodKey{}); }
 
   void Invoke(Args... args) {
@@ -63,8 +58,7 @@ class Event {
   }
 
   // Subscriptions of this (object, method) pair still in force.
-  template <class T>
-  int Count(const T* object, void (T::*method)(Args...)) const {
+  template <class T> int Count(const T* object, void (T::*method)(Args...)) const {
     const MethodKey key = KeyOf(method);
     int n = 0;
     for (const auto& s : subs_) n += s->removed == kNever && s->object == object && s->key == key;
@@ -89,12 +83,11 @@ class Event {
     std::function<void(Args...)> fn;
     std::weak_ptr<int> life;
     bool watched = false;
-    std::uint64_t added = 0;       // the round it was added in: called from the next round on
+    std::uint64_t added = 0;         // the round it was added in: called from the next round on
     std::uint64_t removed = kNever;  // still called by rounds that began before its removal
   };
 
-  template <class M>
-  static MethodKey KeyOf(M method) {
+  template <class M> static MethodKey KeyOf(M method) {
     static_assert(sizeof(M) <= sizeof(MethodKey), "member pointer larger than expected");
     MethodKey k{};
     std::memcpy(k.data(), &method, sizeof(M));

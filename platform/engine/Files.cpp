@@ -59,7 +59,8 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder) {
     if (!std::regex_match(name, m, TemporaryName()) || !entry.is_regular_file(ec)) continue;
     if (m[2].matched) {
       const long pid = std::strtol(m[1].str().c_str(), nullptr, 10);
-      const bool writerAlive = pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+      const bool writerAlive =
+          pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
       if (writerAlive) continue;
     }
     removed += std::filesystem::remove(entry.path(), ec) ? 1 : 0;
@@ -132,7 +133,8 @@ ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes) {
   };
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    return fail(errno == ENOENT || errno == ENOTDIR ? ReadResult::Status::Missing : ReadResult::Status::Unreadable, std::strerror(errno));
+    return fail(errno == ENOENT || errno == ENOTDIR ? ReadResult::Status::Missing : ReadResult::Status::Unreadable,
+                std::strerror(errno));
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }

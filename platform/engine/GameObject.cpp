@@ -4,8 +4,7 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string n)
-    : name(std::move(n)), world_(&world), transform_(*this) {}
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 

@@ -91,8 +91,7 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   if (T* t = GetComponent<T>()) return t;
   for (int i = 0; i < transform_.childCount(); ++i)
-    if (T* t = transform_.GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive))
-      return t;
+    if (T* t = transform_.GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
   return nullptr;
 }
 

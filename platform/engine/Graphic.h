@@ -23,9 +23,15 @@ class Graphic : public Component {
 };
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // A label. Labels do not take presses unless asked to, so text over the play area never
@@ -45,8 +51,8 @@ class Text : public Graphic {
 // colour (the name picks the shape), so every picture has a look without shipped art.
 struct Sprite {
   std::string name;
-  std::string path;   // image file (resources or data folder); empty: drawn as a shape
-  Vector2 size{0};    // natural size in pixels; zero when unknown
+  std::string path;  // image file (resources or data folder); empty: drawn as a shape
+  Vector2 size{0};   // natural size in pixels; zero when unknown
   bool hasFile() const { return !path.empty(); }
   bool empty() const { return name.empty() && path.empty(); }
   bool operator==(const Sprite&) const = default;
@@ -75,7 +81,7 @@ class Image : public Graphic {
 class RawImage : public Graphic {
  public:
   std::shared_ptr<const Texture2D> picture;  // drawn once it has pixels; nothing until then
-  std::string texture;  // file path, when there is no picture; empty draws nothing but the colour
+  std::string texture;                       // file path, when there is no picture; empty draws nothing but the colour
   // Fits the picture inside the rectangle at its own proportions (centred) instead of stretching.
   bool preserveAspect = false;
 };

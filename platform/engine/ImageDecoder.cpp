@@ -130,24 +130,22 @@ bool IsKnownUndecodable(const std::filesystem::path& path) { return Undecodable(
 std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
   auto texture = std::make_shared<Texture2D>();
   std::weak_ptr<Texture2D> target = texture;
-  BackgroundWork::Run<DecodedImage>([path] {
-                                      DecodedImage image = DecodeImageFile(path);
-                                      if (image.ok()) MakeSmallerLevels(image);
-                                      return image;
-                                    },
-                                    [target, path](DecodedImage image) {
-                                      auto t = target.lock();
-                                      if (!image.ok()) {
-                                        if (t) t->MarkFailed();
-                                        Undecodable().insert(path);
-                                        Debug::LogWarning("Image " + path.string() + " could not be decoded: " +
-                                                          image.error);
-                                        return;
-                                      }
-                                      if (t)
-                                        t->SetPixels(image.width, image.height, std::move(image.rgba),
-                                                     std::move(image.smaller));
-                                    });
+  BackgroundWork::Run<DecodedImage>(
+      [path] {
+        DecodedImage image = DecodeImageFile(path);
+        if (image.ok()) MakeSmallerLevels(image);
+        return image;
+      },
+      [target, path](DecodedImage image) {
+        auto t = target.lock();
+        if (!image.ok()) {
+          if (t) t->MarkFailed();
+          Undecodable().insert(path);
+          Debug::LogWarning("Image " + path.string() + " could not be decoded: " + image.error);
+          return;
+        }
+        if (t) t->SetPixels(image.width, image.height, std::move(image.rgba), std::move(image.smaller));
+      });
   return texture;
 }
 

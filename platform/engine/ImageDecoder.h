@@ -19,8 +19,8 @@ inline constexpr std::uintmax_t kMaxImageFileBytes = 64u << 20;
 
 struct DecodedImage {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // width × height × 4, rows top first
-  std::string error;               // why it failed; empty on success
+  std::vector<std::uint8_t> rgba;         // width × height × 4, rows top first
+  std::string error;                      // why it failed; empty on success
   std::vector<Texture2D::Level> smaller;  // MakeSmallerLevels' copies, when asked for
   bool ok() const { return error.empty(); }
 };

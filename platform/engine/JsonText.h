@@ -22,8 +22,7 @@ class JsonDepthError : public std::runtime_error {
 void RequireJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Parses text as JSON: throws JsonDepthError, or nlohmann's parse_error on malformed text.
-template <class JsonT = nlohmann::ordered_json>
-JsonT ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth) {
+template <class JsonT = nlohmann::ordered_json> JsonT ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth) {
   RequireJsonDepth(text, maxDepth);
   return JsonT::parse(text);
 }

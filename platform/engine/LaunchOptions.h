@@ -16,23 +16,23 @@ struct ScreenshotRequest {
 };
 
 struct LaunchOptions {
-  bool headless = false;       // no window: fixed time step, as fast as the machine allows
-  int fps = 60;                // frames per second of the fixed step (headless)
+  bool headless = false;               // no window: fixed time step, as fast as the machine allows
+  int fps = 60;                        // frames per second of the fixed step (headless)
   std::optional<double> seconds;       // end after this much unscaled game time
   std::optional<std::int64_t> frames;  // end after this many frames
   std::optional<std::uint32_t> seed;   // random seed; absent: a fresh seed each launch
-  std::string dataDir;         // persistent data folder; empty: $XDG_DATA_HOME/suds
-  std::string scriptPath;      // timed inputs, empty for none
-  std::string tracePath;       // trace file, empty for none
-  std::string recordPath;      // --record: the run written for replaying, empty for none
-  std::string replayPath;      // --replay: a recording played again, empty for none
-  int screenWidth = 720;       // window or virtual screen, in pixels
+  std::string dataDir;                 // persistent data folder; empty: $XDG_DATA_HOME/suds
+  std::string scriptPath;              // timed inputs, empty for none
+  std::string tracePath;               // trace file, empty for none
+  std::string recordPath;              // --record: the run written for replaying, empty for none
+  std::string replayPath;              // --replay: a recording played again, empty for none
+  int screenWidth = 720;               // window or virtual screen, in pixels
   int screenHeight = 1280;
-  std::string serverUrl;       // product server base address; empty: the settings' own
-  std::string consentUrl;      // consent-configuration endpoint; empty: the built-in one
-  bool autoplay = false;       // a bot plays the game
+  std::string serverUrl;                   // product server base address; empty: the settings' own
+  std::string consentUrl;                  // consent-configuration endpoint; empty: the built-in one
+  bool autoplay = false;                   // a bot plays the game
   std::string autoplayPolicy = "skilled";  // how it plays (skilled, hold, tap, late)
-  bool showFps = false;        // frame-time readout in the window
+  bool showFps = false;                    // frame-time readout in the window
   std::string windowTitle = "Suds";
   std::vector<ScreenshotRequest> screenshots;  // in the order given
 

@@ -75,8 +75,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
   return *this;
 }
 
-template <class T>
-void Mesh::SetAttribute(std::vector<T>& dst, std::span<const T> src, const char* what) {
+template <class T> void Mesh::SetAttribute(std::vector<T>& dst, std::span<const T> src, const char* what) {
   if (!src.empty() && src.size() != vertices_.size())
     throw SetupError(std::string("Mesh::") + what + " on '" + name + "': " + std::to_string(src.size()) +
                      " entries for " + std::to_string(vertices_.size()) + " vertices (set the vertices first)");
@@ -111,8 +110,8 @@ void Mesh::SetTriangles(std::span<const int> triangles) {
                      " indices is not a multiple of 3");
   for (int index : triangles)
     if (index < 0 || index >= vertexCount())
-      throw SetupError("Mesh::SetTriangles on '" + name + "': index " + std::to_string(index) +
-                       " is outside the " + std::to_string(vertexCount()) + " vertices");
+      throw SetupError("Mesh::SetTriangles on '" + name + "': index " + std::to_string(index) + " is outside the " +
+                       std::to_string(vertexCount()) + " vertices");
   triangles_.assign(triangles.begin(), triangles.end());
   Touch(true, false);
 }

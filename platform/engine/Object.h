@@ -27,8 +27,7 @@ class Object {
 
 // A checked reference: get() is null once the object has been destroyed (at the end of the frame
 // in which Destroy was called). Copying a Ref never allocates.
-template <class T>
-class Ref {
+template <class T> class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
@@ -36,8 +35,7 @@ class Ref {
     if (object) life_ = static_cast<const Object*>(object)->LifeToken();
   }
   Ref(T& object) : Ref(&object) {}
-  template <class U>
-  Ref(const Ref<U>& other) : ptr_(other.get()) {
+  template <class U> Ref(const Ref<U>& other) : ptr_(other.get()) {
     if (ptr_) life_ = static_cast<const Object*>(ptr_)->LifeToken();
   }
 
@@ -47,7 +45,10 @@ class Ref {
   T& operator*() const { return *get(); }
   bool operator==(const Ref& other) const { return get() == other.get(); }
   bool operator==(const T* other) const { return get() == other; }
-  void reset() { ptr_ = nullptr; life_.reset(); }
+  void reset() {
+    ptr_ = nullptr;
+    life_.reset();
+  }
 
  private:
   T* ptr_ = nullptr;

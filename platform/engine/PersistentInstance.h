@@ -7,8 +7,7 @@
 
 namespace engine {
 
-template <class T>
-class PersistentInstance {
+template <class T> class PersistentInstance {
  public:
   // The registered copy, or null once it has been destroyed.
   static T* Get() { return instance_.get(); }

@@ -25,8 +25,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Slab test of origin + t * dir against box; dir need not be unit length. On a hit, tNear is the
 // entry (0 when the origin is inside) and axis/sign name the face entered.
-bool RayBox(const Vector3& origin, const Vector3& dir, const Bounds& box, float& tNear, int& axis,
-            float& sign) {
+bool RayBox(const Vector3& origin, const Vector3& dir, const Bounds& box, float& tNear, int& axis, float& sign) {
   float t0 = 0, t1 = kInf;
   axis = -1;
   sign = 0;
@@ -55,8 +54,7 @@ bool RayBox(const Vector3& origin, const Vector3& dir, const Bounds& box, float&
 }
 
 // Möller-Trumbore, both faces; dir need not be unit length.
-bool RayTriangle(const Vector3& o, const Vector3& d, const Vector3& a, const Vector3& b, const Vector3& c,
-                 float& t) {
+bool RayTriangle(const Vector3& o, const Vector3& d, const Vector3& a, const Vector3& b, const Vector3& c, float& t) {
   const Vector3 e1 = b - a, e2 = c - a;
   const Vector3 p = glm::cross(d, e2);
   const float det = glm::dot(e1, p);
@@ -278,8 +276,7 @@ void PhysicsWorld::FindPairs() {
   for (Collider* c : colliders_)
     if (IsOn(*c)) entries_.push_back({c->bounds(), c, c->attachedRigidbody(), &c->gameObject()});
   // Sweep along X: after sorting by min.x, only boxes starting before one's max.x can touch it.
-  std::sort(entries_.begin(), entries_.end(),
-            [](const Entry& l, const Entry& r) { return l.box.min.x < r.box.min.x; });
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& l, const Entry& r) { return l.box.min.x < r.box.min.x; });
   current_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& a = entries_[i];
@@ -351,8 +348,7 @@ void PhysicsWorld::Dispatch() {
   events_.clear();
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
-                           bool hitTriggers) const {
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, bool hitTriggers) const {
   bool found = false;
   float best = maxDistance;
   RaycastHit candidate;

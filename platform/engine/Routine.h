@@ -32,7 +32,7 @@ class Component;
 struct RoutineWait {
   enum class Kind { NextFrame, GameTime, RealTime, Until, Child };
   Kind kind = Kind::NextFrame;
-  double until = 0;                // GameTime / RealTime: resume when the clock reaches it
+  double until = 0;                 // GameTime / RealTime: resume when the clock reaches it
   std::function<bool()> condition;  // Until
   std::uint64_t child = 0;          // Child: resume when that routine has ended
 };
@@ -51,9 +51,7 @@ class Routine {
     std::uint64_t id = 0;
     std::exception_ptr error;
 
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

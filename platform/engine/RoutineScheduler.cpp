@@ -25,8 +25,7 @@ RoutineScheduler::~RoutineScheduler() {
     if (e.handle) e.handle.destroy();
 }
 
-std::uint64_t RoutineScheduler::Register(Component* owner, Routine::Handle h,
-                                         std::uint64_t parent) {
+std::uint64_t RoutineScheduler::Register(Component* owner, Routine::Handle h, std::uint64_t parent) {
   const std::uint64_t id = nextId_++;
   h.promise().owner = owner;
   h.promise().id = id;
@@ -41,8 +40,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   return RoutineHandle{Register(&owner, h, 0)};
 }
 
-std::uint64_t RoutineScheduler::StartChild(Component* owner, Routine::Handle child,
-                                           std::uint64_t parent) {
+std::uint64_t RoutineScheduler::StartChild(Component* owner, Routine::Handle child, std::uint64_t parent) {
   if (!child) return 0;
   const std::uint64_t id = Register(owner, child, parent);
   for (const auto& e : entries_)
@@ -143,8 +141,7 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 int RoutineScheduler::RunningCount() const {
-  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                        [](const Entry& e) { return !e.ended; }));
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.ended; }));
 }
 
 void RoutineScheduler::Invoke(Component& owner, std::function<void()> fn, double atGameTime) {

@@ -16,8 +16,8 @@ std::map<std::string, SceneManager::Build, std::less<>>& Registry() {
 }
 const SceneManager::Build& RequireScene(std::string_view name) {
   auto it = Registry().find(name);
-  Require(it != Registry().end(), "Scene '" + std::string(name) +
-                                      "' is not registered: add it in scenes/ with SceneManager::Register");
+  Require(it != Registry().end(),
+          "Scene '" + std::string(name) + "' is not registered: add it in scenes/ with SceneManager::Register");
   return it->second;
 }
 }  // namespace

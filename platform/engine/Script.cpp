@@ -43,8 +43,7 @@ std::string_view NextWord(std::string_view& rest) {
 }
 
 void RequireNoArgument(std::string_view verb, std::string_view argument) {
-  if (!argument.empty())
-    throw std::invalid_argument(std::string(verb) + " takes no argument, got " + Shown(argument));
+  if (!argument.empty()) throw std::invalid_argument(std::string(verb) + " takes no argument, got " + Shown(argument));
 }
 
 // A name is one word, or a quoted text when it holds spaces ("Main Camera").

@@ -30,7 +30,10 @@ class PointerHandler : public Component {
   virtual void PointerUp(Vector2 position, bool over) {}
   // Full-screen handlers are hit anywhere on the screen.
   virtual bool CoversScreen() const { return false; }
-  void OnDisable() override { held_ = false; over_ = false; }
+  void OnDisable() override {
+    held_ = false;
+    over_ = false;
+  }
 
   bool held_ = false;
   bool over_ = false;

@@ -11,8 +11,8 @@ namespace engine {
 Transform* Transform::GetChild(int index) const {
   // The message is built only on failure: walking the children must not allocate.
   if (index < 0 || index >= childCount())
-    throw SetupError("Transform::GetChild: index " + std::to_string(index) + " out of range on '" +
-                     owner_->name + "' (it has " + std::to_string(childCount()) + " children)");
+    throw SetupError("Transform::GetChild: index " + std::to_string(index) + " out of range on '" + owner_->name +
+                     "' (it has " + std::to_string(childCount()) + " children)");
   return children_[index];
 }
 
@@ -57,8 +57,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   // The message is built only on failure: re-parenting is part of steady frames (pools).
   if (newParent && newParent->IsChildOf(*this))
-    throw SetupError("Transform::SetParent: '" + owner_->name +
-                     "' cannot become a child of its own descendant");
+    throw SetupError("Transform::SetParent: '" + owner_->name + "' cannot become a child of its own descendant");
   Vector3 wPos{0};
   Quaternion wRot{1, 0, 0, 0};
   Vector3 wScale{1};
@@ -78,8 +77,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetPosition(wPos);
     SetRotation(wRot);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1};
-    SetLocalScale(Vector3{ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0,
-                          ps.z != 0 ? wScale.z / ps.z : 0});
+    SetLocalScale(
+        Vector3{ps.x != 0 ? wScale.x / ps.x : 0, ps.y != 0 ? wScale.y / ps.y : 0, ps.z != 0 ? wScale.z / ps.z : 0});
   }
   owner_->world().RefreshActivation(*owner_);
 }
@@ -107,8 +106,8 @@ void Transform::SetLocalScale(const Vector3& value) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (worldStale_) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                            glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     worldStale_ = false;
     static std::uint64_t stamps = 0;  // main thread only, as the whole scene is
@@ -120,8 +119,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::position() const {
-  return parent_ ? Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f))
-                 : localPosition_;
+  return parent_ ? Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& world) {
@@ -140,9 +138,7 @@ void Transform::SetRotation(const Quaternion& world) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
   const Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));

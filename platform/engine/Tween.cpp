@@ -159,7 +159,7 @@ Tween Tween::SetDelay(float seconds) const {
 Tween Tween::SetLoops(int loops) const {
   if (TweenRecord* r = Resolve()) {
     Expect(!(loops < 0 && r->parent != kNone),
-            "Tween::SetLoops(-1) on a tween inside a sequence: loop the sequence instead");
+           "Tween::SetLoops(-1) on a tween inside a sequence: loop the sequence instead");
     r->loops = loops < 0 ? -1 : std::max(loops, 1);
   }
   return *this;
@@ -380,8 +380,8 @@ Tween TweenSystem::CreateFill(Image& target, float to, float duration) {
   return t;
 }
 
-Tween TweenSystem::CreateFloat(std::function<float()> getter, std::function<void(float)> setter,
-                               float to, float duration) {
+Tween TweenSystem::CreateFloat(std::function<float()> getter, std::function<void(float)> setter, float to,
+                               float duration) {
   CheckDuration(duration, "Tweens::To");
   Expect(getter && setter, "Tweens::To needs both a getter and a setter");
   Tween t = Allocate(kFloat);
@@ -405,11 +405,11 @@ Tween TweenSystem::CreateInterval(float duration) {
 void TweenSystem::AddChild(std::uint32_t seq, Tween child, double at, bool join) {
   TweenRecord* c = child.Resolve();
   Expect(c != nullptr && child.system_ == id_,
-          "Tween::Append/Join/Insert: the tween is gone (killed or finished) or belongs to another world");
+         "Tween::Append/Join/Insert: the tween is gone (killed or finished) or belongs to another world");
   Expect(child.index_ != seq, "Tween::Append: a sequence cannot hold itself");
   Expect(c->parent == kNone, "Tween::Append: the tween is already inside a sequence");
   Expect(!c->captured && c->elapsed == 0 && !c->complete,
-          "Tween::Append: the tween has already started; append tweens right after creating them");
+         "Tween::Append: the tween has already started; append tweens right after creating them");
   Expect(c->loops != -1, "Tween::Append: a tween that loops for ever cannot be part of a sequence");
   TweenRecord& r = records_[seq];
   const double start = join ? r.lastStart : at;
@@ -423,8 +423,7 @@ void TweenSystem::AddChild(std::uint32_t seq, Tween child, double at, bool join)
 double TweenSystem::CycleLength(const TweenRecord& r) const {
   if (r.kind == kSequence) {
     double length = 0;
-    for (const TweenRecord::Child& c : r.children)
-      length = std::max(length, c.start + TotalLength(records_[c.index]));
+    for (const TweenRecord::Child& c : r.children) length = std::max(length, c.start + TotalLength(records_[c.index]));
     return length;
   }
   if (r.kind == kCallback) return 0;
@@ -584,20 +583,14 @@ void TweenSystem::ResetCycle(std::uint32_t index) {
 
 void TweenSystem::Capture(TweenRecord& r) {
   switch (r.kind) {
-    case kScale:
-      r.fromV = r.transform->localScale();
-      break;
+    case kScale: r.fromV = r.transform->localScale(); break;
     case kScaleAxis:
       r.fromV = r.transform->localScale();
       r.toV = r.fromV;
       r.toV[r.axis] = r.toF;
       break;
-    case kRotate:
-      r.fromQ = r.transform->rotation();
-      break;
-    case kFill:
-      r.fromF = r.image->fillAmount;
-      break;
+    case kRotate: r.fromQ = r.transform->rotation(); break;
+    case kFill: r.fromF = r.image->fillAmount; break;
     case kFloat: {
       float v = 0;
       ++busy_;
@@ -606,23 +599,16 @@ void TweenSystem::Capture(TweenRecord& r) {
       r.fromF = v;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
 void TweenSystem::Apply(TweenRecord& r, float e) {
   switch (r.kind) {
     case kScale:
-    case kScaleAxis:
-      r.transform->SetLocalScale(r.fromV + (r.toV - r.fromV) * e);
-      break;
-    case kRotate:
-      r.transform->SetRotation(e == 0 ? r.fromQ : e == 1 ? r.toQ : glm::slerp(r.fromQ, r.toQ, e));
-      break;
-    case kFill:
-      r.image->fillAmount = r.fromF + (r.toF - r.fromF) * e;
-      break;
+    case kScaleAxis: r.transform->SetLocalScale(r.fromV + (r.toV - r.fromV) * e); break;
+    case kRotate: r.transform->SetRotation(e == 0 ? r.fromQ : e == 1 ? r.toQ : glm::slerp(r.fromQ, r.toQ, e)); break;
+    case kFill: r.image->fillAmount = r.fromF + (r.toF - r.fromF) * e; break;
     case kFloat: {
       const float v = r.fromF + (r.toF - r.fromF) * e;
       ++busy_;
@@ -630,8 +616,7 @@ void TweenSystem::Apply(TweenRecord& r, float e) {
       --busy_;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -741,33 +726,20 @@ namespace {
 TweenSystem& System() { return World::Current().tweens(); }
 }  // namespace
 
-Tween Scale(Transform& target, float to, float duration) {
-  return System().CreateScale(target, Vector3{to}, duration);
-}
-Tween Scale(Transform& target, Vector3 to, float duration) {
-  return System().CreateScale(target, to, duration);
-}
-Tween ScaleX(Transform& target, float to, float duration) {
-  return System().CreateScaleAxis(target, 0, to, duration);
-}
-Tween ScaleY(Transform& target, float to, float duration) {
-  return System().CreateScaleAxis(target, 1, to, duration);
-}
-Tween ScaleZ(Transform& target, float to, float duration) {
-  return System().CreateScaleAxis(target, 2, to, duration);
-}
+Tween Scale(Transform& target, float to, float duration) { return System().CreateScale(target, Vector3{to}, duration); }
+Tween Scale(Transform& target, Vector3 to, float duration) { return System().CreateScale(target, to, duration); }
+Tween ScaleX(Transform& target, float to, float duration) { return System().CreateScaleAxis(target, 0, to, duration); }
+Tween ScaleY(Transform& target, float to, float duration) { return System().CreateScaleAxis(target, 1, to, duration); }
+Tween ScaleZ(Transform& target, float to, float duration) { return System().CreateScaleAxis(target, 2, to, duration); }
 Tween Rotate(Transform& target, Vector3 eulerDegrees, float duration) {
   return System().CreateRotate(target, eulerDegrees, duration);
 }
-Tween Fill(Image& target, float to, float duration) {
-  return System().CreateFill(target, to, duration);
-}
-Tween To(std::function<float()> getter, std::function<void(float)> setter, float to,
-         float duration) {
+Tween Fill(Image& target, float to, float duration) { return System().CreateFill(target, to, duration); }
+Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
   return System().CreateFloat(std::move(getter), std::move(setter), to, duration);
 }
-Tween To(const Object& link, std::function<float()> getter, std::function<void(float)> setter,
-         float to, float duration) {
+Tween To(const Object& link, std::function<float()> getter, std::function<void(float)> setter, float to,
+         float duration) {
   return To(std::move(getter), std::move(setter), to, duration).SetLink(link);
 }
 Tween Sequence() { return System().CreateSequence(); }

@@ -44,16 +44,36 @@ class World;
 // Easing curves. OutQuad is the default of every tween.
 enum class Ease {
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InSine, OutSine, InOutSine,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InSine,
+  OutSine,
+  InOutSine,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
 };
 // The eased share of the way at progress t (0 to 1): 0 at 0 and 1 at 1.
 float Evaluate(Ease ease, float t);
@@ -174,8 +194,7 @@ class TweenSystem {
   // World rotation to Euler angles in degrees, along the shortest way.
   Tween CreateRotate(Transform& target, Vector3 eulerDegrees, float duration);
   Tween CreateFill(Image& target, float to, float duration);
-  Tween CreateFloat(std::function<float()> getter, std::function<void(float)> setter, float to,
-                    float duration);
+  Tween CreateFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
   Tween CreateSequence();
   Tween CreateInterval(float duration);
 
@@ -193,7 +212,7 @@ class TweenSystem {
   // Top-level records in creation order: a later tween on the same target wins, whatever pool
   // slot it took. Entries that left are kNone until the next sweep.
   std::vector<std::uint32_t> order_;
-  int busy_ = 0;           // inside Step or a callback: frees wait
+  int busy_ = 0;  // inside Step or a callback: frees wait
   int pendingFrees_ = 0;
   std::int64_t frame_ = 0;
 
@@ -235,11 +254,10 @@ Tween ScaleY(Transform& target, float to, float duration);
 Tween ScaleZ(Transform& target, float to, float duration);
 Tween Rotate(Transform& target, Vector3 eulerDegrees, float duration);
 Tween Fill(Image& target, float to, float duration);
-Tween To(std::function<float()> getter, std::function<void(float)> setter, float to,
-         float duration);
+Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
 // The same, ending quietly once link (the component the getter and setter reach) is destroyed.
-Tween To(const Object& link, std::function<float()> getter, std::function<void(float)> setter,
-         float to, float duration);
+Tween To(const Object& link, std::function<float()> getter, std::function<void(float)> setter, float to,
+         float duration);
 Tween Sequence();
 }  // namespace Tweens
 

@@ -14,8 +14,7 @@
 
 namespace engine {
 
-template <class... Args>
-class UiEvent {
+template <class... Args> class UiEvent {
  public:
   void AddListener(std::function<void(Args...)> fn) { Add({std::move(fn), {}, false, false}); }
   // fn runs only while owner exists.

@@ -186,8 +186,10 @@ bool UiSystem::Click(World& world, std::string_view objectName) {
     for (const auto& o : world.objects()) {
       if (o->name != objectName || !o->activeInHierarchy() || o->IsPendingDestroy()) continue;
       Selectable* s = nullptr;
-      if (pass == 0) s = o->GetComponent<Button>();
-      else s = o->GetComponent<Toggle>();
+      if (pass == 0)
+        s = o->GetComponent<Button>();
+      else
+        s = o->GetComponent<Toggle>();
       if (!s || !s->isActiveAndEnabled()) continue;
       found = true;
       if (auto* b = As<Button>(s); b && b->Click()) return true;

@@ -47,9 +47,9 @@ class VideoDecoder {
   std::condition_variable changed_;
   std::deque<Frame> queue_;
   std::vector<std::vector<std::uint8_t>> spare_;  // buffers handed back for reuse
-  bool done_ = false;    // decoder finished (end of file or failure)
-  bool stop_ = false;    // asked to stop
-  double endTime_ = 0;   // end of the last decoded frame
+  bool done_ = false;                             // decoder finished (end of file or failure)
+  bool stop_ = false;                             // asked to stop
+  double endTime_ = 0;                            // end of the last decoded frame
   std::string error_;
   int width_ = 0, height_ = 0;
   std::thread thread_;

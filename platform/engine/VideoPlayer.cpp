@@ -47,7 +47,8 @@ void VideoPlayer::Update() {
   ShowFrame();
   if (!decoder_->Ended(clock_)) return;
   if (!decoder_->error().empty()) {
-    if (Unplayable().insert(url).second) Debug::LogWarning("Video " + url + " could not be played: " + decoder_->error());
+    if (Unplayable().insert(url).second)
+      Debug::LogWarning("Video " + url + " could not be played: " + decoder_->error());
     decoder_.reset();
   } else if (isLooping) {
     Play();

@@ -154,7 +154,8 @@ void WebRequest::Transfer::Start() {
     std::error_code ec;
     const std::filesystem::path folder = filePath.has_parent_path() ? filePath.parent_path() : ".";
     std::filesystem::create_directories(folder, ec);
-    tempPath = folder / ("." + filePath.filename().string() + ".part" + std::to_string(std::random_device{}() & 0xffffff));
+    tempPath =
+        folder / ("." + filePath.filename().string() + ".part" + std::to_string(std::random_device{}() & 0xffffff));
     fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
       Fail(Result::ConnectionError, "cannot create " + tempPath.string() + ": " + std::strerror(errno));

@@ -10,11 +10,11 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/RoutineScheduler.h"
-#include "platform/engine/WebRequest.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/Visibility.h"
+#include "platform/engine/WebRequest.h"
 
 namespace engine {
 
@@ -71,8 +71,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 GameObject& World::Instantiate(const Template& source, Transform* parent) {
-  Require(static_cast<bool>(source.build),
-          "Instantiate: template '" + source.name + "' has no build function");
+  Require(static_cast<bool>(source.build), "Instantiate: template '" + source.name + "' has no build function");
   GameObject* root = nullptr;
   Build([&] {
     root = &CreateGameObject(source.name, parent);
@@ -304,8 +303,7 @@ void World::UpdateComponents(bool late) {
       dropped |= c->noUpdate_;
     }
   }
-  if (dropped)
-    std::erase_if(list, [late](Component* c) { return late ? c->noLateUpdate_ : c->noUpdate_; });
+  if (dropped) std::erase_if(list, [late](Component* c) { return late ? c->noLateUpdate_ : c->noUpdate_; });
 }
 
 void World::Step(double unscaledDelta) {
@@ -315,19 +313,19 @@ void World::Step(double unscaledDelta) {
   unscaledTime_ += unscaledDelta;
   time_ += deltaTime_;
 
-  ui_->Step(*this);                           // 1
-  physics_->Step(*this);                      // 2
-  UpdateComponents(false);                    // 3
-  WebRequest::Step();                         // 4
+  ui_->Step(*this);         // 1
+  physics_->Step(*this);    // 2
+  UpdateComponents(false);  // 3
+  WebRequest::Step();       // 4
   routines_->Step(*this);
   BackgroundWork::DeliverFinished();
-  tweens_->Step(*this);                       // 5
-  UpdateComponents(true);                     // 6
-  visibility_->Step(*this);                   // 7
-  particles_->Step(*this);                    // 8
+  tweens_->Step(*this);      // 5
+  UpdateComponents(true);    // 6
+  visibility_->Step(*this);  // 7
+  particles_->Step(*this);   // 8
   audio_->Step(*this);
   if (presentHook) Guard(presentHook, "present");
-  CarryOutDestroys();                         // 9
+  CarryOutDestroys();  // 9
   scenes_->CarryOutPendingLoad(*this);
 }
 
@@ -335,8 +333,7 @@ void World::SetApplicationPaused(bool paused) {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->enabledState_ && !c->pendingDestroy_)
-      Guard([&] { c->OnApplicationPause(paused); }, "OnApplicationPause");
+    if (c->enabledState_ && !c->pendingDestroy_) Guard([&] { c->OnApplicationPause(paused); }, "OnApplicationPause");
   }
 }
 

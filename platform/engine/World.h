@@ -142,7 +142,7 @@ class World {
  private:
   World* previous_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
-  std::vector<Component*> components_;                 // every live component, creation order
+  std::vector<Component*> components_;                // every live component, creation order
   // The same order, narrowed: not yet started; not known to lack Update / LateUpdate.
   std::vector<Component*> unstarted_, updaters_, lateUpdaters_;
   std::vector<GameObject*> pendingObjects_;

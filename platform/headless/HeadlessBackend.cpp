@@ -18,8 +18,7 @@ class HeadlessBackend final : public Backend {
     Application::SetURLOpener(nullptr);
     Handheld::SetVibrator(nullptr);
     Application::SetUnattended(true);
-    if (!options.screenshots.empty())
-      Debug::LogWarning("Screenshots need the window: this headless run takes none");
+    if (!options.screenshots.empty()) Debug::LogWarning("Screenshots need the window: this headless run takes none");
     const double step = 1.0 / (options.fps > 0 ? options.fps : 60);
     double frame = step;
     while (!RunIsOver(world, options) && Recording::BeginFrame(world, script, step, frame)) {

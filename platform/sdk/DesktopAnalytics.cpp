@@ -84,8 +84,11 @@ void DesktopAnalytics::AddProgressionEvent(ProgressionStatus status, const std::
     engine::Debug::LogWarning("Analytics: an event before Initialize is dropped");
     return;
   }
-  engine::Trace::Fields line = {{"time", UtcNow()}, {"session", session_}, {"kind", "progression"},
-                                {"status", ProgressionStatusName(status)}, {"levels", levels}};
+  engine::Trace::Fields line = {{"time", UtcNow()},
+                                {"session", session_},
+                                {"kind", "progression"},
+                                {"status", ProgressionStatusName(status)},
+                                {"levels", levels}};
   Append(line.dump());
 }
 

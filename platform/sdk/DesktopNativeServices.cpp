@@ -20,10 +20,9 @@ const char* DialogName(const std::string& kind) {
 void DesktopNativeServices::Push(Dialog dialog, std::function<void(const std::string&)> onButton) {
   dialog.id = nextId_++;
   if (dialog.buttons.empty()) dialog.buttons.push_back("Ok");
-  engine::Trace::Emit("dialog", {{"name", DialogName(dialog.kind)},
-                                 {"shown", true},
-                                 {"title", dialog.title},
-                                 {"buttons", dialog.buttons}});
+  engine::Trace::Emit(
+      "dialog",
+      {{"name", DialogName(dialog.kind)}, {"shown", true}, {"title", dialog.title}, {"buttons", dialog.buttons}});
   open_.push_back({std::move(dialog), std::move(onButton)});
   changed.Invoke();
 }
@@ -87,8 +86,7 @@ bool DesktopNativeServices::Answer(std::string_view buttonText) {
     if (done.onButton) done.onButton(pressed);
     return true;
   }
-  engine::Debug::LogWarning("No open native dialogue has a button \"" + std::string(buttonText) +
-                            "\"");
+  engine::Debug::LogWarning("No open native dialogue has a button \"" + std::string(buttonText) + "\"");
   return false;
 }
 

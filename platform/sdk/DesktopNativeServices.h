@@ -32,8 +32,7 @@ class DesktopNativeServices final : public NativeServices {
 
   void RequestReview() override;
   void Share(const ShareSheet& sheet, std::function<void(ShareResult)> done) override;
-  void ShowAlert(const std::string& title, const std::string& message,
-                 std::vector<std::string> buttons,
+  void ShowAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                  std::function<void(const std::string&)> onButton = {}) override;
 
   // Open dialogues, oldest first (the oldest is the one on screen).

@@ -127,7 +127,10 @@ std::optional<std::int64_t> DesktopNotificationService::NextFire(std::int64_t fi
       gmtime_r(&base, &b);
       for (int k = 0; k < 100000; ++k) {
         std::tm s = b;
-        if (interval == RepeatInterval::Month) s.tm_mon += k; else s.tm_year += k;
+        if (interval == RepeatInterval::Month)
+          s.tm_mon += k;
+        else
+          s.tm_year += k;
         const std::int64_t next = timegm(&s);
         if (next > after) return next;
       }
@@ -204,6 +207,8 @@ std::string DesktopNotificationService::ScheduleLocalNotification(const LocalNot
   return s.id;
 }
 
-DesktopNotificationService* DesktopNotifications() { return dynamic_cast<DesktopNotificationService*>(&Notifications()); }
+DesktopNotificationService* DesktopNotifications() {
+  return dynamic_cast<DesktopNotificationService*>(&Notifications());
+}
 
 }  // namespace sdk

@@ -36,8 +36,7 @@ class NativeServices {
 
   // An alert with one or several buttons (at least one; an empty list gets "Ok"). onButton is
   // called once with the text of the pressed button.
-  virtual void ShowAlert(const std::string& title, const std::string& message,
-                         std::vector<std::string> buttons,
+  virtual void ShowAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                          std::function<void(const std::string&)> onButton = {}) = 0;
 };
 

@@ -184,7 +184,8 @@ void TestAds::ArmAutoClose(double after) {
 void TestAds::ShowInterstitial() {
   Call("ShowInterstitial");
   if (!interstitialLoaded_ || shown_ != Shown::None) {
-    Call("onInterstitialShowFailed", {{"error", interstitialLoaded_ ? "another ad is showing" : "no interstitial loaded"}});
+    Call("onInterstitialShowFailed",
+         {{"error", interstitialLoaded_ ? "another ad is showing" : "no interstitial loaded"}});
     return;
   }
   interstitialLoaded_ = false;

@@ -73,7 +73,8 @@ bool AudioOut::Open() {
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (!device_) {
-      engine::Debug::LogWarning("Audio: no sound device opened (" + why + ") and the silent driver failed too; no sound");
+      engine::Debug::LogWarning("Audio: no sound device opened (" + why +
+                                ") and the silent driver failed too; no sound");
       Close();
       return false;
     }

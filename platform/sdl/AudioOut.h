@@ -20,8 +20,8 @@ struct MixVoice {
   std::size_t frames = 0;  // sample frames in the clip
   int channels = 1;        // 1 or 2
   int sampleRate = 44100;
-  double position = 0;     // seconds into the clip, as the engine tracks it
-  float gain = 1;          // linear, source volume × mixer group gain
+  double position = 0;  // seconds into the clip, as the engine tracks it
+  float gain = 1;       // linear, source volume × mixer group gain
   float pitch = 1;
   bool loop = false;
   bool paused = false;  // kept in place, silent

@@ -7,11 +7,11 @@
 namespace sdl {
 
 struct FrameTimes {
-  double total = 0;   // whole frame, event poll to buffer swap
-  double update = 0;  // the game's own frame steps (World::Step without drawing)
-  double draw = 0;    // drawing the scene and the UI, and the buffer swap
-  double swap = 0;    // of draw: the buffer swap alone (a deferred software renderer such as
-                      // llvmpipe rasterises there, and under X hands the frame over)
+  double total = 0;       // whole frame, event poll to buffer swap
+  double update = 0;      // the game's own frame steps (World::Step without drawing)
+  double draw = 0;        // drawing the scene and the UI, and the buffer swap
+  double swap = 0;        // of draw: the buffer swap alone (a deferred software renderer such as
+                          // llvmpipe rasterises there, and under X hands the frame over)
   bool overlaid = false;  // a UI layer lay over the whole window (a dialogue's shade, an ad, a fade)
 };
 

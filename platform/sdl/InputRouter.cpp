@@ -107,8 +107,7 @@ bool InputRouter::Handle(const SDL_Event& e) {
     case SDL_QUIT:
       if (onQuit) onQuit();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

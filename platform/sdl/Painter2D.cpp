@@ -120,8 +120,12 @@ void main() {
 // machine), so these are drawn once with no area, one a frame from the first frame on, instead
 // of several together in the frame a dialogue first opens.
 constexpr std::pair<Shape, FillMask> kWarmUp[] = {
-    {Shape::RoundedRect, FillMask::None}, {Shape::Ellipse, FillMask::None}, {Shape::RoundedRect, FillMask::Horizontal},
-    {Shape::Ellipse, FillMask::Radial},   {Shape::Star, FillMask::None},    {Shape::Ellipse, FillMask::Vertical},
+    {Shape::RoundedRect, FillMask::None},
+    {Shape::Ellipse, FillMask::None},
+    {Shape::RoundedRect, FillMask::Horizontal},
+    {Shape::Ellipse, FillMask::Radial},
+    {Shape::Star, FillMask::None},
+    {Shape::Ellipse, FillMask::Vertical},
     {Shape::RoundedRect, FillMask::Vertical},
 };
 

@@ -24,18 +24,18 @@ struct Quad {
   engine::Vector2 max{0};  // upper-right corner
   engine::Color color{1};
   Shape shape = Shape::Rect;
-  float cornerRadius = 0;  // pixels (RoundedRect)
-  unsigned texture = 0;    // GL texture drawn with the colour as a tint (0: none)
+  float cornerRadius = 0;        // pixels (RoundedRect)
+  unsigned texture = 0;          // GL texture drawn with the colour as a tint (0: none)
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
   bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
   FillMask fill = FillMask::None;
-  float fillAmount = 1;    // 0..1 share shown
+  float fillAmount = 1;  // 0..1 share shown
   // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: where the filled arc starts,
   // 0 bottom, 1 left, 2 top, 3 right, running clockwise or not.
   int fillOrigin = 0;
   bool fillClockwise = true;
-  float outline = 0;       // > 0: only a border this many pixels wide (Ellipse, RoundedRect)
-  float rotation = 0;      // degrees, counter-clockwise about the quad's centre
+  float outline = 0;   // > 0: only a border this many pixels wide (Ellipse, RoundedRect)
+  float rotation = 0;  // degrees, counter-clockwise about the quad's centre
   // > 0 (textured rectangles): the texture is also laid in haloColor at eight offsets this many
   // pixels around its place (diagonals at 0.7 of it), under the tinted texture: a text outline
   // in one draw, reaching halo pixels outside min..max.
@@ -69,8 +69,8 @@ class Painter2D {
   // One program per shape, fill mask, texture and halo; built when first needed.
   struct Program {
     GlProgram program;
-    GLint viewport = -1, color = -1, size = -1, radius = -1, tex = -1, flipV = -1, fillAmount = -1,
-          fillOrigin = -1, clockwise = -1, outline = -1, halo = -1, haloColor = -1;
+    GLint viewport = -1, color = -1, size = -1, radius = -1, tex = -1, flipV = -1, fillAmount = -1, fillOrigin = -1,
+          clockwise = -1, outline = -1, halo = -1, haloColor = -1;
   };
   static constexpr int kPrograms = 4 * 4 * 2 + 1;  // shape × fill × texture, and the halo
   std::array<std::unique_ptr<Program>, kPrograms> programs_;

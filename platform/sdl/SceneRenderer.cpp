@@ -168,8 +168,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   glGenVertexArrays(1, &emptyVao_);
   // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
   const float quad[] = {
-      0, 0, 0, 0, 0, -1, 1, 1, 1, 1, 0, 0,  1, 0, 0, 0, 0, -1, 1, 1, 1, 1, 1, 0,
-      0, 1, 0, 0, 0, -1, 1, 1, 1, 1, 0, 1,  1, 1, 0, 0, 0, -1, 1, 1, 1, 1, 1, 1,
+      0, 0, 0, 0, 0, -1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, -1, 1, 1, 1, 1, 1, 0,
+      0, 1, 0, 0, 0, -1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, -1, 1, 1, 1, 1, 1, 1,
   };
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
@@ -255,7 +255,8 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
                  GL_STATIC_DRAW);
     const auto& tri = mesh.triangles();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(int)), tri.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(int)), tri.data(),
+                 GL_STATIC_DRAW);
     g.indexCount = static_cast<GLsizei>(tri.size());
     g.shapeVersion = mesh.shapeVersion();
   }

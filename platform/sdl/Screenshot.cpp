@@ -22,7 +22,8 @@ Image ReadFramebuffer(int width, int height) {
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
-    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row], &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
+    std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
+                &bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row);
   // The window is opaque: a screenshot must not inherit the back buffer's alpha.
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;
@@ -53,8 +54,7 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
 
 void ScreenshotSchedule::Add(std::string file, double atSeconds) {
   Shot shot{std::move(file), atSeconds};
-  auto pos = std::upper_bound(shots_.begin(), shots_.end(), shot.at,
-                              [](double t, const Shot& s) { return t < s.at; });
+  auto pos = std::upper_bound(shots_.begin(), shots_.end(), shot.at, [](double t, const Shot& s) { return t < s.at; });
   shots_.insert(pos, std::move(shot));
 }
 

@@ -214,14 +214,14 @@ class WindowBackend final : public Backend {
   void LogSummary() {
     if (stats_.count() == 0) return;
     char line[400];
-    std::snprintf(line, sizeof line,
-                  "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms (longest update "
-                  "%.2f ms); update %.0f%%, draw %.0f%% (of which the buffer swap %.0f%%); %zu frames under a full-window "
-                  "layer, longest %.2f ms",
-                  stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
-                  stats_.TotalPercentile(1.0) * 1000, stats_.MaxUpdate() * 1000,
-                  stats_.UpdateShare() * 100, stats_.DrawShare() * 100, stats_.SwapShare() * 100,
-                  stats_.overlaidCount(), stats_.LongestOverlaid() * 1000);
+    std::snprintf(
+        line, sizeof line,
+        "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms (longest update "
+        "%.2f ms); update %.0f%%, draw %.0f%% (of which the buffer swap %.0f%%); %zu frames under a full-window "
+        "layer, longest %.2f ms",
+        stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
+        stats_.TotalPercentile(1.0) * 1000, stats_.MaxUpdate() * 1000, stats_.UpdateShare() * 100,
+        stats_.DrawShare() * 100, stats_.SwapShare() * 100, stats_.overlaidCount(), stats_.LongestOverlaid() * 1000);
     Debug::Log(line);
   }
 };

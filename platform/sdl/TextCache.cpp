@@ -31,7 +31,9 @@ TextCache::TextCache(std::filesystem::path fontFile) : fontFile_(std::move(fontF
     ttfStarted_ = true;
   }
   ok_ = Font(32) != nullptr;
-  if (!ok_) engine::Debug::LogError("Text: font " + fontFile_.string() + " could not be opened: " + TTF_GetError() + "; no text is drawn");
+  if (!ok_)
+    engine::Debug::LogError("Text: font " + fontFile_.string() + " could not be opened: " + TTF_GetError() +
+                            "; no text is drawn");
 }
 
 TextCache::~TextCache() {
@@ -177,7 +179,9 @@ const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize
     for (std::size_t l = 0; l < lines.size(); ++l) {
       const auto [a, b] = lines[l];
       const int lineWidth = width(a, b);
-      const int x0 = align == TextAlign::Left ? 0 : align == TextAlign::Right ? widest - lineWidth : (widest - lineWidth) / 2;
+      const int x0 = align == TextAlign::Left    ? 0
+                     : align == TextAlign::Right ? widest - lineWidth
+                                                 : (widest - lineWidth) / 2;
       for (std::size_t i = a; i < b;) {
         std::size_t j = i;
         while (j < b && group[j] == group[i]) ++j;
@@ -211,15 +215,17 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
   entry.lastUsed = frame_;
   TTF_Font* font = Font(pixelSize);
   if (font) {
-    TTF_SetFontWrappedAlign(font, align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
     const std::string s(text);
     const SDL_Color white{255, 255, 255, 255};
     int w = 0, h = 0;
-    if (wrapWidth > 0 && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 && w <= wrapWidth) wrapWidth = 0;  // fits on one line
-    SDL_Surface* rendered = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                          : TTF_RenderUTF8_Blended(font, s.c_str(), white);
+    if (wrapWidth > 0 && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 && w <= wrapWidth)
+      wrapWidth = 0;  // fits on one line
+    SDL_Surface* rendered = wrapWidth > 0
+                                ? TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(wrapWidth))
+                                : TTF_RenderUTF8_Blended(font, s.c_str(), white);
     SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
     if (rgba) entry.tex = Upload(rgba);
     if (rgba) SDL_FreeSurface(rgba);

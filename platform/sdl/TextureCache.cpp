@@ -112,8 +112,9 @@ const Texture& TextureCache::Get(const std::string& path) {
     t.opaque = n == 1 || n == 3 || AllOpaque(pixels, static_cast<std::size_t>(w) * h);
     stbi_image_free(pixels);
   } else {
-    engine::Debug::LogWarning("Image " + path + " could not be loaded" +
-                              (file.empty() ? std::string(": no such file") : std::string(": ") + stbi_failure_reason()));
+    engine::Debug::LogWarning(
+        "Image " + path + " could not be loaded" +
+        (file.empty() ? std::string(": no such file") : std::string(": ") + stbi_failure_reason()));
   }
   return textures_.emplace(path, t).first->second;
 }

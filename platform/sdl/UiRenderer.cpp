@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/engine/TextMarkup.h"
 #include "platform/engine/Selectable.h"
+#include "platform/engine/TextMarkup.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
 #include "platform/sdl/TextureCache.h"
@@ -57,8 +57,8 @@ bool LastWordIs(const std::string& name, const char* word) {
   if (!EndsWith(lower, word) || lower.size() == w.size()) return lower == w;
   const char before = name[name.size() - w.size() - 1];
   const char first = name[name.size() - w.size()];
-  return before == '_' || before == '-' || before == ' ' || (std::isupper(static_cast<unsigned char>(first)) &&
-                                                             !std::isupper(static_cast<unsigned char>(before)));
+  return before == '_' || before == '-' || before == ' ' ||
+         (std::isupper(static_cast<unsigned char>(first)) && !std::isupper(static_cast<unsigned char>(before)));
 }
 }  // namespace
 
@@ -109,7 +109,8 @@ void UiRenderer::Record(engine::World& world, int width, int height) {
       else if (!sel->interactable)
         color.a *= sel->disabledColor.a;
       if (sel->pressed())
-        if (const auto* srt = sel->GetComponent<engine::RectTransform>()) rect = Pressed(rect, srt->screenRect().center());
+        if (const auto* srt = sel->GetComponent<engine::RectTransform>())
+          rect = Pressed(rect, srt->screenRect().center());
       break;
     }
 
@@ -195,8 +196,9 @@ void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::str
   // orange when grumpy).
   engine::Color skin = color;
   if (Luminance(color) > 0.95f)
-    skin = happy ? engine::Color{1.0f, 0.83f, 0.2f, color.a}
-                 : grumpy ? engine::Color{1.0f, 0.55f, 0.3f, color.a} : engine::Color{0.45f, 0.7f, 1.0f, color.a};
+    skin = happy    ? engine::Color{1.0f, 0.83f, 0.2f, color.a}
+           : grumpy ? engine::Color{1.0f, 0.55f, 0.3f, color.a}
+                    : engine::Color{0.45f, 0.7f, 1.0f, color.a};
   const engine::Color ink{0.2f, 0.12f, 0.05f, color.a};
   Quad head = QuadOf(box(0, 0, 1, 1), skin);
   head.shape = Shape::Ellipse;
@@ -269,7 +271,8 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   q.min = {x, y};
   q.max = {x + tw, y + th};
   q.halo = std::clamp(px * 0.05f, 1.0f, 2.5f) * scale;
-  q.haloColor = Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
+  q.haloColor =
+      Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
   if (!rich) {
     q.texture = t.texture;
     q.color = color;
@@ -301,7 +304,8 @@ void UiRenderer::DrawToggle(const engine::Toggle& toggle, engine::Rect rect) {
   const float w = h * 1.8f;
   const engine::Rect track{rect.xMax() - w - rect.height * 0.2f, rect.center().y - h * 0.5f, w, h};
   const float alpha = toggle.interactable ? 1.0f : toggle.disabledColor.a;
-  Quad q = QuadOf(track, toggle.isOn() ? engine::Color{0.3f, 0.8f, 0.4f, alpha} : engine::Color{0.55f, 0.55f, 0.6f, alpha});
+  Quad q =
+      QuadOf(track, toggle.isOn() ? engine::Color{0.3f, 0.8f, 0.4f, alpha} : engine::Color{0.55f, 0.55f, 0.6f, alpha});
   q.shape = Shape::RoundedRect;
   q.cornerRadius = h * 0.5f;
   painter_.Draw(q);

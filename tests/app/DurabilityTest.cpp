@@ -39,9 +39,9 @@ TEST(Durability, EveryKillLeavesAWholeSaveThatNeverGoesBackwards) {
   bool written = false;
   int killedMidRewrite = 0;
   for (int i = 0; i < kills; ++i) {
-    const pid_t pid = apptest::StartSuds({"--headless", "--autoplay", "--seconds", "100000", "--seed",
-                                          std::to_string(i), "--data-dir", data.string()},
-                                         dir);
+    const pid_t pid = apptest::StartSuds(
+        {"--headless", "--autoplay", "--seconds", "100000", "--seed", std::to_string(i), "--data-dir", data.string()},
+        dir);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     ::kill(pid, SIGKILL);

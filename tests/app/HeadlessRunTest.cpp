@@ -35,12 +35,9 @@ struct Limits {
 
 TEST(HeadlessRun, EndsAtTheFrameOrSecondLimitOrWhenTheGameQuits) {
   const std::vector<Limits> cases = {
-      {std::nullopt, 600, 60, 0, 600, 0},
-      {20.0, std::nullopt, 60, 0, 1200, 0},
-      {1.0, std::nullopt, 30, 0, 30, 0},
-      {0.5, std::nullopt, 60, 0, 30, 0},
-      {std::nullopt, 600, 60, 7, 7, 3},
-      {std::nullopt, std::nullopt, 60, 42, 42, 0},
+      {std::nullopt, 600, 60, 0, 600, 0}, {20.0, std::nullopt, 60, 0, 1200, 0},
+      {1.0, std::nullopt, 30, 0, 30, 0},  {0.5, std::nullopt, 60, 0, 30, 0},
+      {std::nullopt, 600, 60, 7, 7, 3},   {std::nullopt, std::nullopt, 60, 42, 42, 0},
   };
   for (const auto& c : cases) {
     World world;

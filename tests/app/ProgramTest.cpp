@@ -107,9 +107,9 @@ TEST_F(Program, QuotesOnlyAShortPieceOfAHugeScriptLine) {
 }
 
 TEST_F(Program, RunsHeadlessForTheFramesAskedAndTracesTheFirstScene) {
-  const auto r = RunSuds({"--headless", "--frames", "600", "--seed", "1", "--trace", "t.jsonl",
-                          "--data-dir", (dir / "data").string()},
-                         dir);
+  const auto r = RunSuds(
+      {"--headless", "--frames", "600", "--seed", "1", "--trace", "t.jsonl", "--data-dir", (dir / "data").string()},
+      dir);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.out.empty()) << "stdout stays quiet: " << r.out;
   const auto lines = TraceLines("t.jsonl");
@@ -157,7 +157,8 @@ TEST_F(Program, SumsUpTheLevelsOfTheTraceTheCoinsAndTheTracesPathWhenAsked) {
 }
 
 TEST_F(Program, EndsCleanlyOnAnInterruptWithItsTraceWritten) {
-  const pid_t pid = apptest::StartSuds({"--headless", "--trace", "t.jsonl", "--data-dir", (dir / "data").string()}, dir);
+  const pid_t pid =
+      apptest::StartSuds({"--headless", "--trace", "t.jsonl", "--data-dir", (dir / "data").string()}, dir);
   ASSERT_GT(pid, 0);
   // An endless run: wait until it is going (its trace file is open), then interrupt it.
   for (int i = 0; i < 500 && !std::filesystem::exists(dir / "t.jsonl"); ++i)
@@ -176,13 +177,14 @@ TEST_F(Program, ReplaysTheSameTraceForTheSameSeed) {
   for (const char* run : {"one", "two"}) {
     const auto work = dir / run;
     std::filesystem::create_directories(work);
-    const auto r = RunSuds({"--headless", "--autoplay", "--seconds", "10", "--seed", "5", "--trace", "t.jsonl",
-                            "--data-dir", "data"},
-                           work);
+    const auto r = RunSuds(
+        {"--headless", "--autoplay", "--seconds", "10", "--seed", "5", "--trace", "t.jsonl", "--data-dir", "data"},
+        work);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string text = apptest::ReadAll(work / "t.jsonl");
     // The runs differ only in their folders.
-    for (std::size_t at; (at = text.find(work.string())) != std::string::npos;) text.replace(at, work.string().size(), "<work>");
+    for (std::size_t at; (at = text.find(work.string())) != std::string::npos;)
+      text.replace(at, work.string().size(), "<work>");
     traces.push_back(text);
   }
   EXPECT_FALSE(traces[0].empty());

@@ -14,10 +14,10 @@ struct ServerRun : ::testing::Test {
   ~ServerRun() override { std::filesystem::remove_all(dir); }
 
   std::vector<nlohmann::json> Run(const std::string& url, const char* seconds) {
-    const apptest::Outcome r = apptest::RunSuds({"--headless", "--seconds", seconds, "--autoplay", "--seed", "3",
-                                                 "--server", url, "--data-dir", (dir / "data").string(),
-                                                 "--trace", (dir / "trace.jsonl").string()},
-                                                dir);
+    const apptest::Outcome r =
+        apptest::RunSuds({"--headless", "--seconds", seconds, "--autoplay", "--seed", "3", "--server", url,
+                          "--data-dir", (dir / "data").string(), "--trace", (dir / "trace.jsonl").string()},
+                         dir);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<nlohmann::json> lines;
     std::istringstream in(apptest::ReadAll(dir / "trace.jsonl"));

@@ -10,7 +10,7 @@
 using namespace engine;
 
 namespace {
-class Badge : public Image {};       // a game's own widget type
+class Badge : public Image {};      // a game's own widget type
 class Plain : public Component {};  // no kind at all
 }  // namespace
 

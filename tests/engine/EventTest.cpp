@@ -39,7 +39,7 @@ TEST(Event, KeepsDuplicateSubscriptionsAndRemovesOnlyTheMostRecentOfAPair) {
 
   heard.clear();
   e.Remove(&a, &Listener::Hear);
-  e.Remove(&a, &Listener::Hear);  // nothing left to remove: no effect
+  e.Remove(&a, &Listener::Hear);   // nothing left to remove: no effect
   e.Remove(&b, &Listener::Other);  // never added: no effect
   e.Invoke(2);
   EXPECT_EQ(heard, (std::vector<int>{202, -102}));

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -123,13 +123,13 @@ TEST_F(AtomicFiles, RemovesOnlyTheTemporariesWhoseWriterIsGone) {
     bool removed;
   };
   const std::vector<Case> cases = {
-      {".SavedGame.json.tmp" + dead + "-0a1b2c", true},    // killed before its rename
+      {".SavedGame.json.tmp" + dead + "-0a1b2c", true},  // killed before its rename
       {".prefs.json.tmp" + dead + "-ffffff", true},
       {".SavedGame.json.tmp" + std::to_string(::getpid()) + "-000001", true},  // an earlier run with our pid
       {".SavedGame.json.tmp12345678", true},               // the form written before the pid was in it
       {".SavedGame.json.tmp" + alive + "-0a1b2c", false},  // another running copy is writing it
       {"SavedGame.json", false},
-      {"SavedGame.json.tmp123", false},                    // not hidden: not ours
+      {"SavedGame.json.tmp123", false},  // not hidden: not ours
       {".SavedGame.json.tmp", false},
       {".notes.tmpfile", false},
   };

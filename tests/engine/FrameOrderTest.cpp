@@ -8,8 +8,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
-#include "platform/engine/Tween.h"
 #include "platform/engine/Selectable.h"
+#include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
 
 using namespace engine;
@@ -86,21 +86,20 @@ TEST_F(FrameOrder, RunsTheStepsOfAFrameInTheWrittenOrder) {
   eye.AddComponent<Camera>();
   world.Step(1.0 / 60);
   ASSERT_TRUE(a->GetComponent<SpriteRenderer>()->isVisible()) << "the camera must see a at first";
-  const std::vector<std::string> first{
-      "a.Awake",  "a.OnEnable", "b.Awake",      "b.OnEnable",   "a.Start",  "b.Start", "a.Update",
-      "b.Update", "a.Invoke",   "b.Invoke",     "a.LateUpdate", "b.LateUpdate", "present"};
+  const std::vector<std::string> first{"a.Awake",      "a.OnEnable",   "b.Awake",  "b.OnEnable", "a.Start",
+                                       "b.Start",      "a.Update",     "b.Update", "a.Invoke",   "b.Invoke",
+                                       "a.LateUpdate", "b.LateUpdate", "present"};
   EXPECT_EQ(calls, first) << "Start of every component comes before the first Update of any";
 
   calls.clear();
   b->destroyInUpdate = true;
   Input::Push({PointerEvent::Type::Down, {10, 10}});
   wall.transform().SetLocalPosition(a->transform().localPosition());  // begins touching at step 2
-  eye.transform().SetLocalPosition({0, 0, 1000});                      // a leaves the view at step 7
+  eye.transform().SetLocalPosition({0, 0, 1000});                     // a leaves the view at step 7
   world.Step(1.0 / 60);
   const std::vector<std::string> second{
-      "press",   "a.OnTriggerEnter", "a.Update",     "b.Update",           "a.routine", "b.routine",
-      "a.tween", "b.tween",          "a.LateUpdate", "a.OnBecameInvisible", "present",   "b.OnDisable",
-      "b.OnDestroy"};
+      "press",        "a.OnTriggerEnter",    "a.Update", "b.Update",    "a.routine",  "b.routine", "a.tween", "b.tween",
+      "a.LateUpdate", "a.OnBecameInvisible", "present",  "b.OnDisable", "b.OnDestroy"};
   EXPECT_EQ(calls, second) << "a destroyed object runs its routine and tween this frame but no LateUpdate";
 
   calls.clear();
@@ -125,8 +124,7 @@ TEST_F(FrameOrder, AComponentMadeDuringUpdateStartsAndUpdatesInTheNextFrame) {
   EXPECT_EQ(calls, first);
   calls.clear();
   world.Step(1.0 / 60);
-  const std::vector<std::string> second{"late.Start", "late.Update", "late.Invoke", "late.LateUpdate",
-                                        "present"};
+  const std::vector<std::string> second{"late.Start", "late.Update", "late.Invoke", "late.LateUpdate", "present"};
   EXPECT_EQ(calls, second);
   calls.clear();
   world.Step(1.0 / 60);

@@ -51,9 +51,8 @@ TEST_F(LifecycleFixture, CallsTheHooksInTheWrittenOrder) {
   EXPECT_TRUE(ref);
   world.Step(0.1);
   EXPECT_FALSE(ref) << "a destroyed object reads as gone after the frame";
-  const std::vector<std::string> expected{"a.Awake",    "a.OnEnable",  "a.Start",  "a.Update",
-                                          "a.LateUpdate", "a.OnDisable", "a.OnEnable", "a.OnDisable",
-                                          "a.OnDestroy"};
+  const std::vector<std::string> expected{"a.Awake",     "a.OnEnable", "a.Start",     "a.Update",   "a.LateUpdate",
+                                          "a.OnDisable", "a.OnEnable", "a.OnDisable", "a.OnDestroy"};
   EXPECT_EQ(log, expected);
 }
 
@@ -110,8 +109,8 @@ TEST_F(LifecycleFixture, AChildSwitchedOffItselfStaysOffWhenItsParentComesBack) 
   EXPECT_FALSE(child.activeInHierarchy());
   EXPECT_FALSE(grandchild.activeInHierarchy());
   child.SetActive(true);
-  const std::vector<std::string> expected{"p.Awake", "p.OnEnable", "g.Awake", "g.OnEnable", "g.OnDisable",
-                                          "p.OnDisable", "p.OnEnable", "g.OnEnable"};
+  const std::vector<std::string> expected{"p.Awake",     "p.OnEnable",  "g.Awake",    "g.OnEnable",
+                                          "g.OnDisable", "p.OnDisable", "p.OnEnable", "g.OnEnable"};
   EXPECT_EQ(log, expected) << "Awake runs once; the grandchild follows its nearest switched-off ancestor";
 }
 
@@ -162,8 +161,7 @@ TEST_F(LifecycleFixture, DestroyWaitsForTheEndOfTheFrameAndLeavesOnlyCheckedRefe
   EXPECT_TRUE(Ref<GameObject>(keeper)) << "destroying a component leaves its object";
   EXPECT_EQ(GameObject::Find("keeper"), &keeper);
   EXPECT_EQ(world.objects().size(), 1u);
-  const std::vector<std::string> expected{"keeper.OnDisable", "keeper.OnDestroy", "child.OnDisable",
-                                          "child.OnDestroy"};
+  const std::vector<std::string> expected{"keeper.OnDisable", "keeper.OnDestroy", "child.OnDisable", "child.OnDestroy"};
   EXPECT_EQ(log, expected) << "no Update for anything destroyed this frame; OnDestroy once";
 }
 

@@ -23,8 +23,9 @@ std::string Png(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
   for (std::size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
   std::string out;
-  stbi_write_png_to_func([](void* to, void* data, int n) { static_cast<std::string*>(to)->append(static_cast<char*>(data), n); },
-                         &out, w, h, 4, px.data(), w * 4);
+  stbi_write_png_to_func(
+      [](void* to, void* data, int n) { static_cast<std::string*>(to)->append(static_cast<char*>(data), n); }, &out, w,
+      h, 4, px.data(), w * 4);
   return out;
 }
 
@@ -90,7 +91,12 @@ TEST(ImageDecoder, DecodesPicturesAndRefusesBadBytesWithAReason) {
       {"8000 x 8000 header", PngClaiming(8000, 8000), "8000x8000 pixels is larger than 4096x4096"},
       {"zero width", PngClaiming(0, 10), ""},
       // The image library reads past the end of a 16-bit PNM picture this short.
-      {"16-bit PNM", std::string("P696\x0b" "266\x0b" "2999", 13), "neither PNG nor JPEG"},
+      {"16-bit PNM",
+       std::string("P696\x0b"
+                   "266\x0b"
+                   "2999",
+                   13),
+       "neither PNG nor JPEG"},
       {"a chunk claiming more bytes than the file holds", PngWithChunkClaiming(0x7fffffff), "runs past the end"},
       {"GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00", "neither PNG nor JPEG"},
   };

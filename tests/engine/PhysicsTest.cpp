@@ -147,13 +147,13 @@ TEST_P(SilentSwitchOff, EndsSilentlyEvenWhenBackOnBeforeTheNextStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SilentSwitchOff,
-    ::testing::Values(
-        SwitchOff{"ObjectDeactivated", [](BoxCollider& c) { c.gameObject().SetActive(false); },
-                  [](BoxCollider& c) { c.gameObject().SetActive(true); }},
-        SwitchOff{"ParentDeactivated", [](BoxCollider& c) { c.transform().parent()->gameObject().SetActive(false); },
-                  [](BoxCollider& c) { c.transform().parent()->gameObject().SetActive(true); }},
-        SwitchOff{"ColliderDisabled", [](BoxCollider& c) { c.SetEnabled(false); },
-                  [](BoxCollider& c) { c.SetEnabled(true); }}),
+    ::testing::Values(SwitchOff{"ObjectDeactivated", [](BoxCollider& c) { c.gameObject().SetActive(false); },
+                                [](BoxCollider& c) { c.gameObject().SetActive(true); }},
+                      SwitchOff{"ParentDeactivated",
+                                [](BoxCollider& c) { c.transform().parent()->gameObject().SetActive(false); },
+                                [](BoxCollider& c) { c.transform().parent()->gameObject().SetActive(true); }},
+                      SwitchOff{"ColliderDisabled", [](BoxCollider& c) { c.SetEnabled(false); },
+                                [](BoxCollider& c) { c.SetEnabled(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerFixture, ADestroyedCollidersPairsVanishSilently) {
@@ -320,7 +320,8 @@ TEST_P(MeshRaycast, ReportsTheTriangleThePointAndTheDistance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, MeshRaycast,
-                         ::testing::Values(RayCase{"LowerLeft", {0.2f, 0.3f}, 0}, RayCase{"UpperRight", {0.8f, 0.7f}, 1},
+                         ::testing::Values(RayCase{"LowerLeft", {0.2f, 0.3f}, 0},
+                                           RayCase{"UpperRight", {0.8f, 0.7f}, 1},
                                            RayCase{"NearTheSharedEdge", {0.45f, 0.56f}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

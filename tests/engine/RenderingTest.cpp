@@ -44,7 +44,12 @@ TEST(Mesh, ColourChangesAndShapeChangesHaveTheirOwnVersions) {
   const std::vector<Color> white(4, colors::white);
   const Change changes[] = {
       {"SetColors", [&](Mesh& x) { x.SetColors(white); }, false, true},
-      {"painted in place", [](Mesh& x) { x.colorsToPaint()[0].a = 0; x.ColorsChanged(); }, false, true},
+      {"painted in place",
+       [](Mesh& x) {
+         x.colorsToPaint()[0].a = 0;
+         x.ColorsChanged();
+       },
+       false, true},
       {"SetTriangles", [](Mesh& x) { x.SetTriangles(std::vector<int>(x.triangles())); }, true, false},
       {"RecalculateNormals", [](Mesh& x) { x.RecalculateNormals(); }, true, false},
       {"SetVertices", [](Mesh& x) { x.SetVertices(std::vector<Vector3>(x.vertices())); }, true, true},
@@ -336,7 +341,8 @@ TEST_P(SwitchedOffWhileVisible, IsToldAtOnceAndCanSeeItsOwnState) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, SwitchedOffWhileVisible,
     ::testing::Values(OffCase{"RendererDisabled", [](MeshRenderer& r, GameObject&) { r.SetEnabled(false); }, true},
-                      OffCase{"ObjectDeactivated", [](MeshRenderer& r, GameObject&) { r.gameObject().SetActive(false); }, false},
+                      OffCase{"ObjectDeactivated",
+                              [](MeshRenderer& r, GameObject&) { r.gameObject().SetActive(false); }, false},
                       OffCase{"ParentDeactivated", [](MeshRenderer&, GameObject& p) { p.SetActive(false); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

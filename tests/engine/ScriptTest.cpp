@@ -48,8 +48,8 @@ TEST(Script, NamesTheFileAndLineOfEveryKindOfMalformedLine) {
 
 TEST(Script, SkipsBlankAndCommentLinesAndSortsByTimeKeepingFileOrderForTies) {
   Script::RegisterBuiltInVerbs();
-  const auto player = ScriptPlayer::Parse("# start\n\n  2 release\r\n1 press\n  # indented note\n1 resize 320x480\n",
-                                          "s.txt");
+  const auto player =
+      ScriptPlayer::Parse("# start\n\n  2 release\r\n1 press\n  # indented note\n1 resize 320x480\n", "s.txt");
   ASSERT_EQ(player.commands().size(), 3u);
   EXPECT_EQ(player.commands()[0].verb, "press");
   EXPECT_EQ(player.commands()[0].line, 4);
@@ -62,9 +62,8 @@ TEST(Script, SkipsBlankAndCommentLinesAndSortsByTimeKeepingFileOrderForTies) {
 TEST(Script, DeliversEachCommandBeforeTheFirstFrameThatStartsAtOrAfterItsTime) {
   Script::RegisterBuiltInVerbs();
   auto times = std::make_shared<std::vector<double>>();  // the verb outlives this test
-  Script::RegisterVerb("mark", [times](std::string_view) {
-    return [times] { times->push_back(World::Current().unscaledTime()); };
-  });
+  Script::RegisterVerb(
+      "mark", [times](std::string_view) { return [times] { times->push_back(World::Current().unscaledTime()); }; });
   const std::vector<double>& seen = *times;
   World world;
   auto player = ScriptPlayer::Parse("0 mark\n1 mark\n0.51 mark\n", "s.txt");
@@ -112,8 +111,12 @@ TEST(Script, ClickPressesTheActiveButtonOfThatObjectNameQuotedWhenItHasSpaces) {
   GameObject::Create("Canvas").AddComponent<Canvas>();
   Transform& canvas = GameObject::Find("Canvas")->transform();
   int plain = 0, spaced = 0;
-  RectTransform::Create("PlayButton", &canvas).gameObject().AddComponent<Button>().onClick.AddListener([&] { ++plain; });
-  RectTransform::Create("Main Menu", &canvas).gameObject().AddComponent<Button>().onClick.AddListener([&] { ++spaced; });
+  RectTransform::Create("PlayButton", &canvas).gameObject().AddComponent<Button>().onClick.AddListener([&] {
+    ++plain;
+  });
+  RectTransform::Create("Main Menu", &canvas).gameObject().AddComponent<Button>().onClick.AddListener([&] {
+    ++spaced;
+  });
   auto player = ScriptPlayer::Parse("0 click PlayButton\n0 click \"Main Menu\"\n1 click PlayButton\n", "s.txt");
   player.DeliverDue(world);
   EXPECT_EQ(plain, 1);

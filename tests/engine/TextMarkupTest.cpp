@@ -19,7 +19,8 @@ TEST(TextMarkup, CutsTextIntoRunsOfOneColour) {
       {"plain", {{"plain", std::nullopt}}},
       {"I accept <color=#000080ff>Wendrake's</color> Privacy Policy.",
        {{"I accept ", std::nullopt}, {"Wendrake's", navy}, {" Privacy Policy.", std::nullopt}}},
-      {"<color=#FF0000>a<color=#00ff0080>b</color>c</color>d", {{"a", red}, {"b", halfGreen}, {"c", red}, {"d", std::nullopt}}},
+      {"<color=#FF0000>a<color=#00ff0080>b</color>c</color>d",
+       {{"a", red}, {"b", halfGreen}, {"c", red}, {"d", std::nullopt}}},
       {"<color=#ff0000>open to the end", {{"open to the end", red}}},
       // Not tags: a closing tag with nothing open, a bad hex digit, a wrong length, no '>'.
       {"a</color>b", {{"a</color>b", std::nullopt}}},
@@ -29,9 +30,9 @@ TEST(TextMarkup, CutsTextIntoRunsOfOneColour) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(engine::ParseColorMarkup(c.text), c.runs) << c.text;
-    EXPECT_EQ(engine::HasColorMarkup(c.text), std::any_of(c.runs.begin(), c.runs.end(), [](const TextRun& r) {
-                return r.color.has_value();
-              })) << c.text;
+    EXPECT_EQ(engine::HasColorMarkup(c.text),
+              std::any_of(c.runs.begin(), c.runs.end(), [](const TextRun& r) { return r.color.has_value(); }))
+        << c.text;
   }
   EXPECT_EQ(engine::StripColorMarkup("I accept <color=#000080ff>Calvix's</color> Privacy Policy."),
             "I accept Calvix's Privacy Policy.");

@@ -109,8 +109,8 @@ TEST(Transform, ReservingRoomForChildrenAddsNoneAndKeepsTheirOrder) {
 namespace {
 // The world matrix computed from scratch up the parent chain, cache-free.
 glm::mat4 Reference(const Transform& t) {
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
-                          glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                          glm::scale(glm::mat4(1.0f), t.localScale());
   return t.parent() ? Reference(*t.parent()) * local : local;
 }
 Quaternion ReferenceRotation(const Transform& t) {
@@ -149,8 +149,7 @@ TEST(Transform, CachedWorldValuesNeverGoStaleAfterLocalChangesOrReParenting) {
       }
     }
     for (std::size_t k = 0; k < nodes.size(); ++k) {
-      SCOPED_TRACE("step " + std::to_string(step) + ", change " + std::to_string(kind) + ", node " +
-                   std::to_string(k));
+      SCOPED_TRACE("step " + std::to_string(step) + ", change " + std::to_string(kind) + ", node " + std::to_string(k));
       const glm::mat4 got = nodes[k]->localToWorldMatrix(), want = Reference(*nodes[k]);
       for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-3f) << "column " << c << " row " << r;

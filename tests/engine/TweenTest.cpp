@@ -40,9 +40,8 @@ TEST(Easing, StartsAtZeroEndsAtOneAndHasTheKnownMidpoints) {
     float midpoint;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
-      {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f}, {Ease::OutCubic, 0.875f},
-      {Ease::InOutSine, 0.5f},  {Ease::OutBounce, 0.765625f},
+      {Ease::Linear, 0.5f},    {Ease::InQuad, 0.25f},    {Ease::OutQuad, 0.75f},  {Ease::InOutQuad, 0.5f},
+      {Ease::InCubic, 0.125f}, {Ease::OutCubic, 0.875f}, {Ease::InOutSine, 0.5f}, {Ease::OutBounce, 0.765625f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ease));
@@ -76,9 +75,7 @@ class StartsATween : public Component {
   double startedAt = -1, reachedAt = -1;
   void Start() override {
     startedAt = world().time();
-    Tweens::Scale(transform(), 2.0f, 0.5f).SetEase(Ease::Linear).OnComplete([this] {
-      reachedAt = world().time();
-    });
+    Tweens::Scale(transform(), 2.0f, 0.5f).SetEase(Ease::Linear).OnComplete([this] { reachedAt = world().time(); });
   }
 };
 }  // namespace
@@ -211,8 +208,8 @@ TEST_F(WobbleFixture, TwoLoopsPlayTheStepsTwiceThenCompleteOnce) {
     int frames;  // from the restart
     float z;
   };
-  const Probe probes[] = {{6, 0.8f},  {15, 2.0f},  {30, 0.0f},   {45, -2.0f}, {60, 0.0f},
-                          {66, 0.8f}, {75, 2.0f},  {105, -2.0f}, {120, 0.0f}};
+  const Probe probes[] = {{6, 0.8f},  {15, 2.0f}, {30, 0.0f},   {45, -2.0f}, {60, 0.0f},
+                          {66, 0.8f}, {75, 2.0f}, {105, -2.0f}, {120, 0.0f}};
   int at = 0;
   for (const Probe& p : probes) {
     Frames(p.frames - at);
@@ -377,10 +374,9 @@ TEST_F(TweenFixture, ADestroyedTargetEndsTheTweenQuietly) {
   go.transform().SetLocalScale(Vector3{0});
   int completed = 0;
   Tween scale = Tweens::Scale(go.transform(), 1.0f, 1.0f).OnComplete([&] { ++completed; });
-  Tween seq = Tweens::Sequence()
-                  .Append(Tweens::Scale(go.transform(), 2.0f, 1.0f))
-                  .SetAutoKill(false)
-                  .OnComplete([&] { ++completed; });
+  Tween seq = Tweens::Sequence().Append(Tweens::Scale(go.transform(), 2.0f, 1.0f)).SetAutoKill(false).OnComplete([&] {
+    ++completed;
+  });
   Frames(10);
   world.Destroy(go);
   Frames(120);
@@ -409,8 +405,8 @@ TEST_F(TweenFixture, ALinkedFloatTweenStopsWhenItsObjectIsDestroyed) {
       raw->value = v;
       ++sets;
     };
-    Tween tween = throughSetLink ? Tweens::To(get, set, 5.0f, 1.0f).SetLink(counter)
-                                 : Tweens::To(counter, get, set, 5.0f, 1.0f);
+    Tween tween =
+        throughSetLink ? Tweens::To(get, set, 5.0f, 1.0f).SetLink(counter) : Tweens::To(counter, get, set, 5.0f, 1.0f);
     Frames(10);
     EXPECT_EQ(sets, 10);
     world.Destroy(go);

@@ -42,8 +42,7 @@ struct UiFixture : ::testing::Test {
     rt.sizeDelta = {w, h};
     return rt;
   }
-  Button& MakeButton(const char* name, float x, float y, float w, float h, int* clicks,
-                     Transform* parent = nullptr) {
+  Button& MakeButton(const char* name, float x, float y, float w, float h, int* clicks, Transform* parent = nullptr) {
     RectTransform& rt = Place(name, x, y, w, h, parent);
     rt.gameObject().AddComponent<Image>();
     Button& b = rt.gameObject().AddComponent<Button>();
@@ -72,8 +71,8 @@ TEST_F(UiFixture, ScreenRectsFollowTheCanvasScaleInPortraitAndLandscape) {
     int screenW, screenH;
     float match;
     float heightForFullScale;  // 0: no cap
-    Rect corner;  // 100x50 widget 10 units in from the top right corner
-    Rect bar;     // bottom bar across the full width, 100 units high
+    Rect corner;               // 100x50 widget 10 units in from the top right corner
+    Rect bar;                  // bottom bar across the full width, 100 units high
   };
   const float wide = 1280.0f / 720.0f, capped = 640.0f / 720.0f;
   const Case cases[] = {
@@ -101,8 +100,7 @@ TEST_F(UiFixture, ScreenRectsFollowTheCanvasScaleInPortraitAndLandscape) {
   bar.pivot = {0.5f, 0};
   bar.sizeDelta = {0, 100};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " match " +
-                 std::to_string(c.match));
+    SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " match " + std::to_string(c.match));
     Screen::SetSize(c.screenW, c.screenH);
     canvas->matchWidthOrHeight = c.match;
     canvas->heightForFullScale = c.heightForFullScale;
@@ -253,7 +251,8 @@ TEST_F(UiFixture, TheTouchAreaTakesWhatNoWidgetTakesAndHearsItsReleaseAnywhere) 
 }
 
 TEST_F(UiFixture, APopUpScaledToZeroDoesNotBlockTheTouchArea) {
-  PointerArea& touch = RectTransform::Create("TouchArea", &canvas->transform()).gameObject().AddComponent<PointerArea>();
+  PointerArea& touch =
+      RectTransform::Create("TouchArea", &canvas->transform()).gameObject().AddComponent<PointerArea>();
   int presses = 0;
   touch.onPress.AddListener([&] { ++presses; });
   RectTransform& popUp = Place("Emoji", 360, 640, 300, 300);

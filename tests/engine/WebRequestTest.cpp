@@ -28,7 +28,10 @@ struct Gate {
   std::condition_variable cv;
   bool open = false;
   void Open() {
-    { std::lock_guard lock(m); open = true; }
+    {
+      std::lock_guard lock(m);
+      open = true;
+    }
     cv.notify_all();
   }
   void Wait() {
@@ -54,7 +57,8 @@ struct LoopbackServer {
       lastContentType = req.get_header_value("Content-Type");
       res.set_content("ok", "text/plain");
     });
-    server.Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    server.Get("/text",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
     server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("No Data", "text/plain");

@@ -13,13 +13,12 @@ struct AutoplayRun : ::testing::Test {
   std::filesystem::path dir = apptest::MakeTempDir("suds-autoplay");
   ~AutoplayRun() override { std::filesystem::remove_all(dir); }
 
-  std::string Run(const std::string& name, const std::string& seed,
-                  const std::string& screen = "") {
+  std::string Run(const std::string& name, const std::string& seed, const std::string& screen = "") {
     const auto trace = dir / (name + ".jsonl");
     const auto data = dir / "data";  // the same (fresh) folder each run: paths are traced
     std::filesystem::remove_all(data);
-    std::vector<std::string> args{"--headless", "--autoplay", "--seconds", "40", "--seed", seed,
-                                  "--data-dir", data.string(), "--trace", trace.string()};
+    std::vector<std::string> args{"--headless", "--autoplay", "--seconds",   "40",      "--seed",
+                                  seed,         "--data-dir", data.string(), "--trace", trace.string()};
     if (!screen.empty()) args.insert(args.end(), {"--screen", screen});
     const auto r = apptest::RunSuds(args, dir);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -55,8 +54,7 @@ TEST_F(AutoplayRun, PlaysLevelOneToItsEndWithMostOfThePlatesCleanAndRepeatsItExa
   EXPECT_EQ(ends[0]["level"], 1);
   EXPECT_EQ(ends[0]["won"], true);
   EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);
-  EXPECT_GT(ends[0]["t"].get<double>(), starts[0]["t"].get<double>() + 6.0)
-      << "level 1 lasts seven seconds";
+  EXPECT_GT(ends[0]["t"].get<double>(), starts[0]["t"].get<double>() + 6.0) << "level 1 lasts seven seconds";
   const auto plates = Kind(first, "plate");
   ASSERT_GE(plates.size(), 5u);
   EXPECT_TRUE(Kind(first, "obstacle_hit").empty());
@@ -93,8 +91,7 @@ TEST_F(AutoplayRun, KeepsTheBeltFullAndRatingPlatesLevelAfterLevelOnEveryScreenS
         if (p["t"].get<double>() >= from && p["t"].get<double>() <= to) times.push_back(p["t"]);
       EXPECT_GE(times.size(), 3u) << "level " << starts[i]["level"];
       for (std::size_t k = 1; k < times.size(); ++k)
-        EXPECT_LT(times[k] - times[k - 1], 3.5) << "level " << starts[i]["level"] << " at "
-                                                << times[k];
+        EXPECT_LT(times[k] - times[k - 1], 3.5) << "level " << starts[i]["level"] << " at " << times[k];
       EXPECT_TRUE(ends[i]["won"].get<bool>()) << "level " << starts[i]["level"];
     }
   }

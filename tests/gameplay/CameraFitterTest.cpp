@@ -136,7 +136,12 @@ TEST(CameraFitter, LaysEnoughPlatformsThatARecyclingLineNeverLeavesTheViewUncove
   struct Case {
     float halfSpan, length;
     int platforms;
-  } cases[] = {{2.68f, 1, 8}, {5.36f, 2, 8}, {3.6f, 1, 10}, {8.46f, 1, 20}, {0, 1, 2}, {3, 0, 2},
+  } cases[] = {{2.68f, 1, 8},
+               {5.36f, 2, 8},
+               {3.6f, 1, 10},
+               {8.46f, 1, 20},
+               {0, 1, 2},
+               {3, 0, 2},
                // an extreme window shape: the line stops at its cap
                {1e9f, 1, gameplay::CameraFitter::kMaxLinePlatforms},
                {std::numeric_limits<float>::infinity(), 1, gameplay::CameraFitter::kMaxLinePlatforms}};
@@ -241,7 +246,7 @@ TEST(CameraFitter, ThePlateUnderTheWasherReadsLargeAndClearOfTheHudOnEveryWindow
   const Screen shapes[] = {{640, 480},   {480, 640},   {720, 1280},  {1280, 720},  {1024, 768},
                            {768, 1024},  {800, 800},   {1920, 1080}, {1080, 1920}, {3840, 2160},
                            {2160, 3840}, {2560, 1080}, {2560, 640},  {640, 2560}};
-  const char* widgets[] = {"LevelText", "ProgressBarTrack", "GoodEmoji",  "SadEmoji",
+  const char* widgets[] = {"LevelText", "ProgressBarTrack", "GoodEmoji",    "SadEmoji",
                            "SpotText",  "WasteWarning",     "TapToContinue"};
   for (const Screen& s : shapes) {
     SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);

@@ -96,8 +96,7 @@ TEST_F(GameplayScene, AHeldWasherCleansAWholePlateShowsTheHappyFaceOnceAndAdvanc
   EXPECT_GT(line["total"].get<int>(), 300);
   EXPECT_EQ(Popups("happy"), 1) << "as soon as the last vertex was painted, and only once";
   EXPECT_EQ(spawner->comboCount(), 1);
-  auto* sparkle =
-      target->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>();
+  auto* sparkle = target->transform().GetChild(0)->gameObject().GetComponent<engine::ParticleSystem>();
   ASSERT_NE(sparkle, nullptr);
   EXPECT_TRUE(sparkle->isPlaying()) << "the plate's effect plays as it leaves the zone";
   // Painted vertices show the clean surface and no dirt.
@@ -153,8 +152,7 @@ TEST_F(GameplayScene, PaintingMarksExactlyTheVerticesInsideTheHeadsWorldBox) {
   gameplay::PlatformData* next = NextPlateBefore(-0.5f);
   ASSERT_NE(next, nullptr);
   auto* painter = washer->dishPainter.get();
-  ASSERT_TRUE(
-      RunUntil([&] { return painter->currentPlatform.get() == next && X(next) > -0.1f; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && X(next) > -0.1f; }, 3));
   const engine::Mesh& mesh = next->dirtyMFilter->mesh();
   for (int frame = 0; frame < 12; ++frame) {
     // The head paints first in a frame, with the placement that the last frame left.
@@ -178,8 +176,7 @@ TEST_F(GameplayScene, LiftingAndPressingAgainOverTheSamePlatformLeavesTheHeadWit
   Press();
   auto* painter = washer->dishPainter.get();
   gameplay::PlatformData* next = NextPlateBefore(-0.5f);
-  ASSERT_TRUE(RunUntil(
-      [&] { return painter->currentPlatform.get() == next && painter->HasMeshFilter(); }, 3));
+  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && painter->HasMeshFilter(); }, 3));
   Release();
   Press();
   EXPECT_FALSE(painter->HasMeshFilter());
@@ -198,8 +195,7 @@ TEST_F(GameplayScene, TheLevelEndsWhenTheClockHasRunOutAndTheZoneIsEmpty) {
   const auto end = Lines("level_end")[0];
   EXPECT_EQ(end["level"], 1);
   EXPECT_EQ(end["won"], true);
-  EXPECT_NEAR(end["cleanliness"].get<double>(),
-              double(spawner->coloredVertexCount) / spawner->totalVertexCount, 1e-6);
+  EXPECT_NEAR(end["cleanliness"].get<double>(), double(spawner->coloredVertexCount) / spawner->totalVertexCount, 1e-6);
   EXPECT_GT(end["cleanliness"].get<double>(), 0.5) << "a held washer cleans most of every plate";
   EXPECT_FALSE(spawner->gameStarted);
   EXPECT_FALSE(washer->tapped) << "the level's end releases the washer";
@@ -230,8 +226,7 @@ TEST_F(GameplayScene, AnObstaclePlatformIsRecycledWithItsObstacleAndNeverPaints)
   gameplay::PlatformData* obstaclePlatform = Platforms().back();
   ASSERT_EQ(obstaclePlatform->transform().GetChild(0)->gameObject().tag, "Obstacle");
   EXPECT_FALSE(obstaclePlatform->HasPlate()) << "it does not keep the dish of its last plate";
-  engine::Ref<engine::GameObject> obstacle(
-      &obstaclePlatform->transform().GetChild(0)->gameObject());
+  engine::Ref<engine::GameObject> obstacle(&obstaclePlatform->transform().GetChild(0)->gameObject());
   engine::Ref<gameplay::PlatformData> platform(obstaclePlatform);
   ASSERT_TRUE(RunUntil([&] { return !platform->gameObject().activeSelf(); }, 10));
   EXPECT_FALSE(obstacle->activeSelf());

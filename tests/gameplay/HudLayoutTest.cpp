@@ -50,8 +50,7 @@ TEST(GameplayHudLayout, PopUpsCoverNeitherTheLabelNorTheBarNorEachOtherOnAnyScre
       EXPECT_GE(p.y, 0) << popUps[i];
       EXPECT_LE(p.x + p.width, s.width) << popUps[i];
       EXPECT_LE(p.y + p.height, s.height) << popUps[i];
-      for (const char* f : fixed)
-        EXPECT_FALSE(Overlap(p, FullSizeRect(f))) << popUps[i] << " covers " << f;
+      for (const char* f : fixed) EXPECT_FALSE(Overlap(p, FullSizeRect(f))) << popUps[i] << " covers " << f;
       for (std::size_t j = i + 1; j < std::size(popUps); ++j)
         EXPECT_FALSE(Overlap(p, FullSizeRect(popUps[j]))) << popUps[i] << " covers " << popUps[j];
     }

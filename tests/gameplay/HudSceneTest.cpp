@@ -115,9 +115,7 @@ TEST_F(GameplayScene, TheTapPromptHidesOnTheFirstTouch) {
 
 TEST_F(GameplayScene, TheDebugReadoutShowsPoolUseAndThePaintedShare) {
   gameplay::GameplayDebugView* view = nullptr;
-  world.Build([&] {
-    view = &engine::GameObject::Create("Debug").AddComponent<gameplay::GameplayDebugView>();
-  });
+  world.Build([&] { view = &engine::GameObject::Create("Debug").AddComponent<gameplay::GameplayDebugView>(); });
   const std::string text = view->Describe();
   EXPECT_NE(text.find("Platform 6/10"), std::string::npos) << text;
   EXPECT_NE(text.find("Star 0/3"), std::string::npos) << text;

@@ -26,11 +26,10 @@ TEST(LevelRules, LevelLengthFollowsThePlateCountOfTheLevel) {
     int plates;
     float seconds;  // at speed 2, length 1
   };
-  for (const Case& c : {Case{1, 5, 2.5f}, Case{9, 5, 2.5f}, Case{10, 6, 3.0f}, Case{19, 6, 3.0f},
-                        Case{69, 11, 5.5f}, Case{70, 12, 6.0f}, Case{75, 12, 6.0f}}) {
+  for (const Case& c : {Case{1, 5, 2.5f}, Case{9, 5, 2.5f}, Case{10, 6, 3.0f}, Case{19, 6, 3.0f}, Case{69, 11, 5.5f},
+                        Case{70, 12, 6.0f}, Case{75, 12, 6.0f}}) {
     EXPECT_EQ(PlatesForLevel(c.level, 5), c.plates) << "level " << c.level;
-    EXPECT_FLOAT_EQ(LevelLength(2.0f, 1.0f, PlatesForLevel(c.level, 5)), c.seconds)
-        << "level " << c.level;
+    EXPECT_FLOAT_EQ(LevelLength(2.0f, 1.0f, PlatesForLevel(c.level, 5)), c.seconds) << "level " << c.level;
   }
 }
 
@@ -74,8 +73,8 @@ TEST(LevelRules, GradesCleanlinessFromNoStarsBelowThePassMarkToThreeFromNineTent
     float cleanliness;
     int stars;
   };
-  for (const Case c : {Case{0, 0}, Case{std::nextafter(kPassMark, 0.0f), 0}, Case{kPassMark, 1},
-                       Case{0.66f, 1}, Case{2.0f / 3.0f, 2}, Case{0.899f, 2}, Case{0.9f, 3}, Case{1, 3}}) {
+  for (const Case c : {Case{0, 0}, Case{std::nextafter(kPassMark, 0.0f), 0}, Case{kPassMark, 1}, Case{0.66f, 1},
+                       Case{2.0f / 3.0f, 2}, Case{0.899f, 2}, Case{0.9f, 3}, Case{1, 3}}) {
     SCOPED_TRACE(c.cleanliness);
     EXPECT_EQ(Grade(c.cleanliness), c.stars);
   }

@@ -184,10 +184,9 @@ TEST_P(RemoveFromSceneTimer, SwitchesOffOnTheFirstFrameAtOrPastItsLimit) {
 }
 
 // At 0.1 s a frame: the timer reaches 0.5 after five frames and switches off on the sixth.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RemoveFromSceneTimer,
-    ::testing::Values(TimerCase{"PoolLifetime", 0.5f, false, false, 0, 6},
-                      TimerCase{"ZeroLifetimeOnFirstFrame", 0.0f, false, false, 0, 1},
-                      TimerCase{"ManualStaysOn", 0.5f, true, false, 0, -1},
-                      TimerCase{"LocalTimerBeatsManual", 0.5f, true, true, 0.3f, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveFromSceneTimer,
+                         ::testing::Values(TimerCase{"PoolLifetime", 0.5f, false, false, 0, 6},
+                                           TimerCase{"ZeroLifetimeOnFirstFrame", 0.0f, false, false, 0, 1},
+                                           TimerCase{"ManualStaysOn", 0.5f, true, false, 0, -1},
+                                           TimerCase{"LocalTimerBeatsManual", 0.5f, true, true, 0.3f, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });

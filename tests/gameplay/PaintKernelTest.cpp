@@ -50,8 +50,7 @@ TEST(PaintKernel, MarksExactlyTheVerticesInsideTheWorldBox) {
   std::vector<Color> clean(pos.size(), colors::clear);
   std::vector<std::uint8_t> flags(pos.size(), 0);
   const Columns cols(pos);
-  EXPECT_FALSE(PaintVerticesInBox(cols.view(), pos.size(), m, box, dirty.data(), clean.data(),
-                                  flags.data()));
+  EXPECT_FALSE(PaintVerticesInBox(cols.view(), pos.size(), m, box, dirty.data(), clean.data(), flags.data()));
   for (std::size_t k = 0; k < pos.size(); ++k) {
     SCOPED_TRACE("vertex " + std::to_string(k));
     const bool inside = k < 5 * cases.size() && cases[k % cases.size()].inside;
@@ -69,10 +68,8 @@ TEST(PaintKernel, ReportsAllCleanedOnlyWhenEveryFlagIsSetCountingEarlierFrames) 
   std::vector<std::uint8_t> flags{0, 0};
   const Bounds left{{-1, -1, -1}, {1, 1, 1}}, right{{4, -1, -1}, {6, 1, 1}};
   const glm::mat4 id(1);
-  EXPECT_FALSE(
-      PaintVerticesInBox(cols.view(), 2, id, left, dirty.data(), clean.data(), flags.data()));
-  EXPECT_TRUE(
-      PaintVerticesInBox(cols.view(), 2, id, right, dirty.data(), clean.data(), flags.data()));
+  EXPECT_FALSE(PaintVerticesInBox(cols.view(), 2, id, left, dirty.data(), clean.data(), flags.data()));
+  EXPECT_TRUE(PaintVerticesInBox(cols.view(), 2, id, right, dirty.data(), clean.data(), flags.data()));
   EXPECT_EQ(clean[0], colors::white) << "a painted vertex stays painted outside the box";
   EXPECT_TRUE(PaintVerticesInBox(cols.view(), 0, id, left, nullptr, nullptr, nullptr))
       << "an empty mesh has nothing left to clean";
@@ -124,10 +121,8 @@ TEST(PaintKernel, SkippingBlocksByTheirBoxesPaintsExactlyWhatTheFullTestPaints) 
     std::vector<Color> d2 = d1, c2 = c1;
     std::vector<std::uint8_t> f1(pos.size(), 0), f2(pos.size(), 0);
     f1[3] = f2[3] = 1;  // a flag from an earlier frame
-    const bool all1 =
-        PaintVerticesInBox(cols.view(), pos.size(), m, head, d1.data(), c1.data(), f1.data());
-    const bool all2 = PaintVerticesInBox(cols.view(), pos.size(), m, head, d2.data(), c2.data(),
-                                         f2.data(), &blocks);
+    const bool all1 = PaintVerticesInBox(cols.view(), pos.size(), m, head, d1.data(), c1.data(), f1.data());
+    const bool all2 = PaintVerticesInBox(cols.view(), pos.size(), m, head, d2.data(), c2.data(), f2.data(), &blocks);
     ASSERT_EQ(f1, f2) << "step " << step;
     ASSERT_EQ(d1, d2);
     ASSERT_EQ(c1, c2);

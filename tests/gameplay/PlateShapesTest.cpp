@@ -31,8 +31,7 @@ TEST(PlateShapes, TrianglesCoverTheSurfaceFacingUpWithValidIndices) {
     const PlateShape s = BuildPlateShape(def);
     ASSERT_EQ(s.triangles.size() % 3, 0u);
     // A closed disc of revolution: segments (fan) + 2 × segments × (rings − 1) triangles.
-    EXPECT_EQ(s.triangles.size() / 3,
-              static_cast<std::size_t>(def.segments + 2 * def.segments * (def.rings - 1)));
+    EXPECT_EQ(s.triangles.size() / 3, static_cast<std::size_t>(def.segments + 2 * def.segments * (def.rings - 1)));
     std::vector<int> uses(s.vertices.size(), 0);
     for (std::size_t i = 0; i < s.triangles.size(); i += 3) {
       const int a = s.triangles[i], b = s.triangles[i + 1], c = s.triangles[i + 2];

@@ -39,8 +39,7 @@ struct GameplayScene : ::testing::Test {
     engine::Debug::SetEcho(false);
     engine::Random::InitState(7);
     engine::Screen::SetSize(720, 1280);
-    listener =
-        engine::Trace::AddListener([this](const engine::Trace::Fields& l) { trace.push_back(l); });
+    listener = engine::Trace::AddListener([this](const engine::Trace::Fields& l) { trace.push_back(l); });
     world.Build([] { scenes::BuildGameplayContent(); });
     spawner = gameplay::Spawner::Instance();
     washer = gameplay::PlayerController::Instance();
@@ -64,8 +63,7 @@ struct GameplayScene : ::testing::Test {
   }
   void Touch(bool down) {
     const engine::Vector2 centre{360, 640};
-    engine::Input::Push(
-        {down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up, centre});
+    engine::Input::Push({down ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Up, centre});
     Step();
   }
   void Press() { Touch(true); }
@@ -87,11 +85,9 @@ struct GameplayScene : ::testing::Test {
   std::vector<gameplay::PlatformData*> Platforms() const {
     std::vector<gameplay::PlatformData*> out;
     for (const auto& ref : pooler->FindPool("Platform")->objectsInPool)
-      if (ref && ref->activeInHierarchy())
-        out.push_back(ref->GetComponent<gameplay::PlatformData>());
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) {
-      return a->transform().localPosition().x > b->transform().localPosition().x;
-    });
+      if (ref && ref->activeInHierarchy()) out.push_back(ref->GetComponent<gameplay::PlatformData>());
+    std::sort(out.begin(), out.end(),
+              [](auto* a, auto* b) { return a->transform().localPosition().x > b->transform().localPosition().x; });
     return out;
   }
   // The plate platform nearest upstream of x (its centre below x), or null.

@@ -33,8 +33,7 @@ TEST_F(GameplayScene, AHeldWasherVibratesEveryThreeTenthsOfASecond) {
   const auto lines = Lines("vibrate");
   ASSERT_EQ(lines.size(), 3u);
   const double expected[] = {0.3, 0.6, 0.9};
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(lines[i]["t"].get<double>() - start, expected[i], 0.02) << "vibration " << i;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(lines[i]["t"].get<double>() - start, expected[i], 0.02) << "vibration " << i;
 }
 
 TEST_F(GameplayScene, ANewHoldContinuesTheVibrationCountOfThePreviousOne) {
@@ -152,8 +151,7 @@ TEST_F(GameplayScene, TheWasteWarningShowsOncePerPlatformContact) {
   Press();
   auto* painter = washer->dishPainter.get();
   gameplay::PlatformData* next = NextPlateBefore(-0.5f);
-  ASSERT_TRUE(
-      RunUntil([&] { return painter->currentPlatform.get() == next && washer->inPlatform; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return painter->currentPlatform.get() == next && washer->inPlatform; }, 3));
   // The head is on a platform that holds a plate while the zone reports none.
   washer->plateInRange = false;
   Step();
@@ -168,8 +166,7 @@ TEST_F(GameplayScene, TheHitboxTouchesObstaclesOnly) {
   namespace P = engine::Physics;
   const int hitbox = gameplay::PlayerController::kPlayLayer;
   EXPECT_FALSE(P::GetIgnoreLayerCollision(hitbox, 9));
-  for (int layer : {0, 8, 10, 11, 12, 13, 14})
-    EXPECT_TRUE(P::GetIgnoreLayerCollision(hitbox, layer)) << layer;
+  for (int layer : {0, 8, 10, 11, 12, 13, 14}) EXPECT_TRUE(P::GetIgnoreLayerCollision(hitbox, layer)) << layer;
   // A full level held down over plates hits nothing.
   Press();
   Seconds(4);
@@ -233,8 +230,18 @@ TEST_F(GameplayScene, AWallHitAndACaughtStarBurstAtTheWasherAndFadeAgain) {
     std::function<bool()> trigger;
     engine::GameObject* fx;
   } cases[] = {
-      {"star", [&] { washer->PlayStarEffect(); return true; }, washer->starFx.get()},
-      {"wall", [&] { Press(); return RunIntoObstacle(*this, 1); }, washer->hitFx.get()},
+      {"star",
+       [&] {
+         washer->PlayStarEffect();
+         return true;
+       },
+       washer->starFx.get()},
+      {"wall",
+       [&] {
+         Press();
+         return RunIntoObstacle(*this, 1);
+       },
+       washer->hitFx.get()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

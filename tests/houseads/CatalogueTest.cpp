@@ -19,12 +19,26 @@ TEST(ProjectAnswer, ReadsProjectsAndTheirTextsOrSaysWhyNot) {
     const char* problem;
   } cases[] = {
       {"two lines", ids + "\n" + texts, Kind::Catalogue, {{"Pop them all", "Bubbles!"}, {"Stack them high"}}, ""},
-      {"the key already named Project", R"({"Data":[{"Project":12}]})" "\n" + texts, Kind::Catalogue,
-       {{"Pop them all", "Bubbles!"}}, ""},
-      {"a project without texts", R"({"Data":[{"Id":12},{"Id":40}]})" "\n" + texts, Kind::Catalogue,
-       {{"Pop them all", "Bubbles!"}, {}}, ""},
+      {"the key already named Project",
+       R"({"Data":[{"Project":12}]})"
+       "\n" +
+           texts,
+       Kind::Catalogue,
+       {{"Pop them all", "Bubbles!"}},
+       ""},
+      {"a project without texts",
+       R"({"Data":[{"Id":12},{"Id":40}]})"
+       "\n" +
+           texts,
+       Kind::Catalogue,
+       {{"Pop them all", "Bubbles!"}, {}},
+       ""},
       {"no second line", ids, Kind::Catalogue, {{}, {}}, "no promo text line"},
-      {"an unreadable second line", ids + "\n{\"Data\": 5}", Kind::Catalogue, {{}, {}}, "promo text line does not parse"},
+      {"an unreadable second line",
+       ids + "\n{\"Data\": 5}",
+       Kind::Catalogue,
+       {{}, {}},
+       "promo text line does not parse"},
       {"an unreadable first line", "<html>\n" + texts, Kind::Unreadable, {}, "project line does not parse"},
       {"no promo messages", "No Promo Message Synced", Kind::NoPromoMessages, {}, ""},
       {"a refusal", "Invalid Signature", Kind::ServerError, {}, ""},
@@ -67,11 +81,21 @@ TEST(FileLinks, OnlyPathsInsideTheirProjectFolderAreSafe) {
     const char* link;
     bool safe;
   } cases[] = {
-      {"12/icon.png", true},        {"12/video/clip.mp4", true}, {"12/my icon.png", true},
-      {"/etc/passwd", false},       {"12/../13/icon.png", false}, {"../12/icon.png", false},
-      {"13/icon.png", false},       {"12", false},               {"12/", false},
-      {"12//icon.png", false},      {"12/./icon.png", false},    {"12\\..\\icon.png", false},
-      {"", false},                  {"012/icon.png", false},     {"12/..", false},
+      {"12/icon.png", true},
+      {"12/video/clip.mp4", true},
+      {"12/my icon.png", true},
+      {"/etc/passwd", false},
+      {"12/../13/icon.png", false},
+      {"../12/icon.png", false},
+      {"13/icon.png", false},
+      {"12", false},
+      {"12/", false},
+      {"12//icon.png", false},
+      {"12/./icon.png", false},
+      {"12\\..\\icon.png", false},
+      {"", false},
+      {"012/icon.png", false},
+      {"12/..", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeFileLink(12, c.link), c.safe) << c.link;
 }

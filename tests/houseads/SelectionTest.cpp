@@ -15,8 +15,8 @@ namespace {
 
 // Icons at 0, 3 and 5 (project 17 has two), interstitials at 1 and 4, a video at 2.
 std::vector<CrossPromoURL> Six() {
-  return {Url("Bubble Burst", 12, 1, "icon.png"), Url("Bubble Burst", 12, 2, "interstitial.png"),
-          Url("Bubble Burst", 12, 4, "video.mp4"), Url("Tile Tower", 17, 1, "icon.png"),
+  return {Url("Bubble Burst", 12, 1, "icon.png"),       Url("Bubble Burst", 12, 2, "interstitial.png"),
+          Url("Bubble Burst", 12, 4, "video.mp4"),      Url("Tile Tower", 17, 1, "icon.png"),
           Url("Tile Tower", 17, 2, "interstitial.png"), Url("Tile Tower", 17, 1, "wide.png")};
 }
 

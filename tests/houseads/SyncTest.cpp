@@ -33,7 +33,8 @@ struct SyncTest : HouseAdsTest {
     PelkoAds::OnPelkoAdsVideoLoaded.Add(this, [this](engine::VideoPlayer* p) { videoLoaded += p == nullptr; });
     for (const char* f : {"icon.png", "interstitial.png", "video.mp4"}) {
       server.files[std::string("12/") + f] = ReadBytes(kCreatives / "17" / f);
-      server.files[std::string("17/") + f] = ReadBytes(kCreatives / "23" / (std::string(f) == "video.mp4" ? "icon.png" : f));
+      server.files[std::string("17/") + f] =
+          ReadBytes(kCreatives / "23" / (std::string(f) == "video.mp4" ? "icon.png" : f));
     }
   }
   // Starts a sync on a new component (as a later start-up pass does) and runs it to its end.
@@ -55,19 +56,24 @@ struct SyncTest : HouseAdsTest {
 TEST_F(SyncTest, AsksInOrderDownloadsOnceIntoProjectFoldersAndLeavesOtherFilesAlone) {
   server.projectAnswer = kIds + "\n" + kTexts;
   server.creativeList = List({
-      Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
+      Entry("Bubble Burst", 12, 1, "12/icon.png"),
+      Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
       Entry("Bubble Burst", 12, 4, "12/video.mp4"),
-      Entry("Tile Tower", 17, 2, "17/interstitial.png"), Entry("Tile Tower", 17, 1, "17/icon.png"),
-      Entry("Road Rush", 23, 1, "23/icon.png"), Entry("Road Rush", 23, 3, "23/native.png"),
+      Entry("Tile Tower", 17, 2, "17/interstitial.png"),
+      Entry("Tile Tower", 17, 1, "17/icon.png"),
+      Entry("Road Rush", 23, 1, "23/icon.png"),
+      Entry("Road Rush", 23, 3, "23/native.png"),
       Entry("Road Rush", 23, 5, "23/banner.png"),
       // Links that would leave the project's folder: kept in the list, never requested.
-      Entry("Bubble Burst", 12, 3, "12/../../escape.png"), Entry("Bubble Burst", 12, 5, "/etc/passwd"),
-      Entry("Bubble Burst", 12, 5, "17/icon.png"), Entry("Bubble Burst", 12, 5, R"(12\\..\\x.png)"),
+      Entry("Bubble Burst", 12, 3, "12/../../escape.png"),
+      Entry("Bubble Burst", 12, 5, "/etc/passwd"),
+      Entry("Bubble Burst", 12, 5, "17/icon.png"),
+      Entry("Bubble Burst", 12, 5, R"(12\\..\\x.png)"),
   });
-  kittest::WriteFile(persistent / "31" / "icon.png", "stale");      // no longer promoted
-  kittest::WriteFile(persistent / "17" / "old.png", "kept");        // promoted: kept though unnamed
-  kittest::WriteFile(persistent / "17" / "icon.png", "on disk");    // never downloaded again
-  kittest::WriteFile(persistent / "Settings" / "a.json", "{}");      // not a number: not ours
+  kittest::WriteFile(persistent / "31" / "icon.png", "stale");    // no longer promoted
+  kittest::WriteFile(persistent / "17" / "old.png", "kept");      // promoted: kept though unnamed
+  kittest::WriteFile(persistent / "17" / "icon.png", "on disk");  // never downloaded again
+  kittest::WriteFile(persistent / "Settings" / "a.json", "{}");   // not a number: not ours
   kittest::WriteFile(persistent / "12x" / "b.png", "x");
   kittest::WriteFile(persistent / "SavedGame.json", "{}");
 
@@ -79,13 +85,14 @@ TEST_F(SyncTest, AsksInOrderDownloadsOnceIntoProjectFoldersAndLeavesOtherFilesAl
   ASSERT_EQ(bodies.size(), 2u);
   EXPECT_EQ(bodies[0], "ProjectId=7&Signature=sig%26%3Dx&Platform=Google&Brand=Pondera&Category=Casual");
   EXPECT_EQ(bodies[1], "ProjectId1=12&ProjectId2=17&ProjectId3=23&Signature=sig%26%3Dx&Platform=Google&Count=3");
-  EXPECT_EQ(server.Downloads(), (std::vector<std::string>{"12/icon.png", "12/interstitial.png", "12/video.mp4",
-                                                          "17/interstitial.png"}));
+  EXPECT_EQ(server.Downloads(),
+            (std::vector<std::string>{"12/icon.png", "12/interstitial.png", "12/video.mp4", "17/interstitial.png"}));
   EXPECT_EQ(ReadBytes(persistent / "12" / "video.mp4"), server.files["12/video.mp4"]);
   EXPECT_EQ(ReadBytes(persistent / "17" / "icon.png"), "on disk");
   EXPECT_EQ(ReadBytes(persistent / "17" / "old.png"), "kept");
   EXPECT_FALSE(fs::exists(persistent / "31"));
-  for (const char* kept : {"Settings/a.json", "12x/b.png", "SavedGame.json"}) EXPECT_TRUE(fs::exists(persistent / kept)) << kept;
+  for (const char* kept : {"Settings/a.json", "12x/b.png", "SavedGame.json"})
+    EXPECT_TRUE(fs::exists(persistent / kept)) << kept;
   EXPECT_FALSE(fs::exists(persistent / ".." / "escape.png"));
 
   // Road Rush has no interstitial: one warning per entry, none of its entries kept.
@@ -104,17 +111,19 @@ TEST_F(SyncTest, AsksInOrderDownloadsOnceIntoProjectFoldersAndLeavesOtherFilesAl
 }
 
 TEST_F(SyncTest, EveryFailureEndsTheSyncCleanlyAndSaysWhatWentWrong) {
-  const std::string good = List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png")});
+  const std::string good =
+      List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png")});
   struct Case {
     const char* what;
     int projectId;
     int status;
     std::string project, list;
     bool completes;
-    const char* logged;       // a line that must be logged ("" for none)
-    bool staleFolderKept;     // the numbered folder of an unpromoted project survives
+    const char* logged;    // a line that must be logged ("" for none)
+    bool staleFolderKept;  // the numbered folder of an unpromoted project survives
   } cases[] = {
-      {"project not registered", -1, 200, kIds, good, false, "Strova: Project Id Not Created. Sync Project First", true},
+      {"project not registered", -1, 200, kIds, good, false, "Strova: Project Id Not Created. Sync Project First",
+       true},
       {"server error status", 7, 500, kIds, good, false, "500", true},
       {"refusal text", 7, 200, "Invalid signature", good, false, "", true},
       {"no promo messages", 7, 200, "No Promo Message Synced", good, false, "", true},
@@ -148,10 +157,9 @@ TEST_F(SyncTest, EveryFailureEndsTheSyncCleanlyAndSaysWhatWentWrong) {
 TEST_F(SyncTest, ACreativeThatFailsIsSkippedAndTheCatalogueStillBecomesReady) {
   server.projectAnswer = kIds + "\n" + kTexts;
   std::vector<std::string> entries = {
-      Entry("Bubble Burst", 12, 1, "12/icon.png"),           // cut off half-way: nothing left behind
-      Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
-      Entry("Bubble Burst", 12, 2, "12/absent.png"),         // 404
-      Entry("Tile Tower", 17, 1, "17/icon.png"),             // its folder cannot be made
+      Entry("Bubble Burst", 12, 1, "12/icon.png"),  // cut off half-way: nothing left behind
+      Entry("Bubble Burst", 12, 2, "12/interstitial.png"), Entry("Bubble Burst", 12, 2, "12/absent.png"),  // 404
+      Entry("Tile Tower", 17, 1, "17/icon.png"),  // its folder cannot be made
       Entry("Tile Tower", 17, 2, "17/interstitial.png"),
   };
   // A list of a thousand entries: every other project lacks an interstitial.
@@ -175,7 +183,8 @@ TEST_F(SyncTest, ACreativeThatFailsIsSkippedAndTheCatalogueStillBecomesReady) {
 
 TEST_F(SyncTest, ADataFolderThatCannotBeWrittenCostsTheCreativesButNotTheSync) {
   server.projectAnswer = kIds + "\n" + kTexts;
-  server.creativeList = List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png")});
+  server.creativeList =
+      List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png")});
   // Under a regular file nothing can be made or written, even by root (whom permissions do not stop).
   const fs::path blocker = persistent / "blocker";
   kittest::WriteFile(blocker, "a file, not a folder");
@@ -199,9 +208,10 @@ TEST_F(SyncTest, ADataFolderThatCannotBeWrittenCostsTheCreativesButNotTheSync) {
 // the one it retires are served by the new one once its catalogue is ready.
 TEST_F(SyncTest, RequestsParkedOnARetiredComponentAreServedByItsSuccessor) {
   server.projectAnswer = kIds + "\n" + kTexts;
-  server.creativeList = List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
-                              Entry("Tile Tower", 17, 1, "17/icon.png"), Entry("Tile Tower", 17, 2, "17/interstitial.png"),
-                              Entry("Bubble Burst", 12, 4, "12/video.mp4")});
+  server.creativeList =
+      List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
+            Entry("Tile Tower", 17, 1, "17/icon.png"), Entry("Tile Tower", 17, 2, "17/interstitial.png"),
+            Entry("Bubble Burst", 12, 4, "12/video.mp4")});
   auto& vantle = *PelkoInteractive::Vantle::Vantle::Instance();
   vantle.ShowCrosspromoIcon();
   vantle.ShowCrosspromoIcon();
@@ -246,7 +256,8 @@ struct QuickLowSpeedAbort {
 TEST_F(HouseAdsTest, ACreativeThatStallsMidFileIsAbortedAndTheSyncGoesOn) {
   const QuickLowSpeedAbort quick;
   const fs::path sample = fs::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data";
-  kittest::ProductServerProcess server(sample, {"--ads", kCreatives.string(), "--fault", "/pelkoads/ads/17/interstitial.png=stall"});
+  kittest::ProductServerProcess server(
+      sample, {"--ads", kCreatives.string(), "--fault", "/pelkoads/ads/17/interstitial.png=stall"});
   const kittest::ServerOption option(server.url());
   SharedUtils::ProjectID = 12;
   SharedUtils::Signature = ReadBytes(sample / "12" / "signature");

@@ -16,8 +16,8 @@ template <class View> View* Only(engine::World& world) {
 }
 
 std::vector<CrossPromoURL> TwoGames() {
-  return {Url("Bubble Burst", 12, 1, "icon.png"), Url("Bubble Burst", 12, 2, "interstitial.png"),
-          Url("Bubble Burst", 12, 4, "video.mp4"), Url("Tile Tower", 17, 1, "icon.png"),
+  return {Url("Bubble Burst", 12, 1, "icon.png"),       Url("Bubble Burst", 12, 2, "interstitial.png"),
+          Url("Bubble Burst", 12, 4, "video.mp4"),      Url("Tile Tower", 17, 1, "icon.png"),
           Url("Tile Tower", 17, 2, "interstitial.png"), Url("Tile Tower", 17, 4, "video.mp4")};
 }
 
@@ -73,9 +73,8 @@ TEST_F(HouseAdsTest, TheIconRotatesEveryTwelveSecondsAndOneTapOpensOnePage) {
   Catalogue(TwoGames());
   ads->ShowIcon();
   Frames(60 * 60);  // one minute of game time
-  EXPECT_EQ(trace.Names("ICON", "displayed"),
-            (std::vector<std::string>{"Bubble Burst", "Tile Tower", "Bubble Burst", "Tile Tower", "Bubble Burst",
-                                      "Tile Tower"}))
+  EXPECT_EQ(trace.Names("ICON", "displayed"), (std::vector<std::string>{"Bubble Burst", "Tile Tower", "Bubble Burst",
+                                                                        "Tile Tower", "Bubble Burst", "Tile Tower"}))
       << "filled at 0, 12, 24, 36, 48 and 60 s";
   PelkoAdsIcon* icon = Only<PelkoAdsIcon>(*world);
   ASSERT_NE(icon, nullptr);

@@ -29,30 +29,67 @@ template <class E> void ExpectTable(const std::vector<std::pair<int, const char*
 TEST(EnumText, GivesEveryEnumerationItsExactValuesAndNames) {
   ExpectTable<Brands>({{0, "Pondera"}, {1, "Calvix"}, {2, "Orlume"}, {3, "Wendrake"}});
   ExpectTable<Platforms>({{0, "Google"}, {1, "Apple"}, {2, "Amazon"}, {3, "UDP"}});
-  ExpectTable<ProjectCategory>({{0, "Action"}, {1, "Adventure"}, {2, "Arcade"}, {3, "Board"}, {4, "Card"},
-                                {5, "Casino"}, {6, "Casual"}, {7, "Education"}, {8, "Music"}, {9, "Puzzle"},
-                                {10, "Racing"}, {11, "RolePlaying"}, {12, "Simulation"}, {13, "Sports"},
-                                {14, "Strategy"}, {15, "Trivia"}, {16, "Word"}});
+  ExpectTable<ProjectCategory>({{0, "Action"},
+                                {1, "Adventure"},
+                                {2, "Arcade"},
+                                {3, "Board"},
+                                {4, "Card"},
+                                {5, "Casino"},
+                                {6, "Casual"},
+                                {7, "Education"},
+                                {8, "Music"},
+                                {9, "Puzzle"},
+                                {10, "Racing"},
+                                {11, "RolePlaying"},
+                                {12, "Simulation"},
+                                {13, "Sports"},
+                                {14, "Strategy"},
+                                {15, "Trivia"},
+                                {16, "Word"}});
   ExpectTable<PlacementTypes>({{0, "Network"}, {1, "CrossPromo"}, {2, "Both"}});
-  ExpectTable<PlacementNames>({{0, "MainMenu"}, {1, "LevelSelection"}, {2, "PlayerSelection"}, {3, "LoadingScreen"},
-                               {4, "PauseScreen"}, {5, "LevelComplete"}, {6, "LevelFailed"}});
+  ExpectTable<PlacementNames>({{0, "MainMenu"},
+                               {1, "LevelSelection"},
+                               {2, "PlayerSelection"},
+                               {3, "LoadingScreen"},
+                               {4, "PauseScreen"},
+                               {5, "LevelComplete"},
+                               {6, "LevelFailed"}});
   ExpectTable<AdTypes>({{1, "ICON"}, {2, "INTERSTITIAL"}, {3, "NATIVE"}, {4, "VIDEO"}, {5, "BANNER"}, {6, "REWARDED"}});
   ExpectTable<Orientation>({{0, "Landscape"}, {1, "Portrait"}});
-  ExpectTable<SharedUtils::SyncTypes>({{0, "Project"}, {1, "Icon"}, {2, "Interstitial"}, {3, "Placements"},
-                                       {4, "IdFetch"}, {5, "NetworkData"}, {6, "Video"}, {7, "CPId"}});
-  ExpectTable<Scenes>({{0, "SplashScreen"}, {1, "MainMenu"}, {2, "LoadingScreen"}, {3, "PlayerSelection"}, {4, "GamePlay"}});
-  ExpectTable<SoundType>({{0, "GameSplash"}, {1, "MenusMusic"}, {2, "GamePlayMusic"}, {3, "LevelComplete"},
-                          {4, "LevelFailed"}, {5, "ButtonPressed"}, {6, "CountDown"}, {7, "VirtualItemPurchased"}});
+  ExpectTable<SharedUtils::SyncTypes>({{0, "Project"},
+                                       {1, "Icon"},
+                                       {2, "Interstitial"},
+                                       {3, "Placements"},
+                                       {4, "IdFetch"},
+                                       {5, "NetworkData"},
+                                       {6, "Video"},
+                                       {7, "CPId"}});
+  ExpectTable<Scenes>(
+      {{0, "SplashScreen"}, {1, "MainMenu"}, {2, "LoadingScreen"}, {3, "PlayerSelection"}, {4, "GamePlay"}});
+  ExpectTable<SoundType>({{0, "GameSplash"},
+                          {1, "MenusMusic"},
+                          {2, "GamePlayMusic"},
+                          {3, "LevelComplete"},
+                          {4, "LevelFailed"},
+                          {5, "ButtonPressed"},
+                          {6, "CountDown"},
+                          {7, "VirtualItemPurchased"}});
   ExpectTable<ItemPurchaseTypes>({{0, "None"}, {1, "LevelBased"}, {2, "VirtualItem"}});
   ExpectTable<CurrencyTypes>({{0, "Coins"}, {1, "Other"}});
   ExpectTable<RewardMultipliers>({{0, "Level"}, {1, "Score"}});
-  ExpectTable<CampaignType>({{0, "LocalCampaign"}, {1, "BrandCampaign"}, {2, "CategoryCampaign"}, {3, "UniversalCampaign"}});
+  ExpectTable<CampaignType>(
+      {{0, "LocalCampaign"}, {1, "BrandCampaign"}, {2, "CategoryCampaign"}, {3, "UniversalCampaign"}});
 }
 
 TEST(EnumText, RefusesOtherCasesUndeclaredValuesAndLooseNumbers) {
-  const std::vector<std::pair<const char*, bool>> texts = {
-      {"levelfailed", false}, {"LEVELFAILED", false}, {" LevelFailed", false}, {"7", true},
-      {"-1", true},           {"5x", true},           {"", true},            {"0x5", true}};
+  const std::vector<std::pair<const char*, bool>> texts = {{"levelfailed", false},
+                                                           {"LEVELFAILED", false},
+                                                           {" LevelFailed", false},
+                                                           {"7", true},
+                                                           {"-1", true},
+                                                           {"5x", true},
+                                                           {"", true},
+                                                           {"0x5", true}};
   for (const auto& [text, decimal] : texts)
     EXPECT_FALSE(ParseEnum<PlacementNames>(text, decimal).has_value()) << '"' << text << '"';
   EXPECT_FALSE(ParseEnum<PlacementNames>("5").has_value()) << "decimal only when asked for";
@@ -68,13 +105,14 @@ TEST(EnumText, WritesAnUndeclaredValueAsItsNumber) {
 TEST(JsonHelper, ReadsAndWritesListsInTheDataWrapper) {
   const std::vector<MediationData> keys = {{"key-g", "Google"}, {"key-a", "Apple"}};
   const std::string text = JsonHelper::ToJson(keys);
-  EXPECT_EQ(text, R"({"Data":[{"MediationKey":"key-g","Platform":"Google"},{"MediationKey":"key-a","Platform":"Apple"}]})");
+  EXPECT_EQ(text,
+            R"({"Data":[{"MediationKey":"key-g","Platform":"Google"},{"MediationKey":"key-a","Platform":"Apple"}]})");
   EXPECT_EQ(JsonHelper::FromJson<MediationData>(text), keys);
   EXPECT_NE(JsonHelper::ToJson(keys, true).find("\n    \"Data\""), std::string::npos) << "pretty print indents";
 
   EXPECT_TRUE(JsonHelper::FromJson<AdPlacementsServer>(R"({"Data": []})").empty());
-  const auto placements =
-      JsonHelper::FromJson<AdPlacementsServer>(R"({"Data":[{"Placement":"LevelFailed","PlacementType":"Both","Use":1}]})");
+  const auto placements = JsonHelper::FromJson<AdPlacementsServer>(
+      R"({"Data":[{"Placement":"LevelFailed","PlacementType":"Both","Use":1}]})");
   EXPECT_EQ(placements, (std::vector<AdPlacementsServer>{{"LevelFailed", "Both", 1}}));
 }
 

@@ -124,7 +124,8 @@ TEST_F(GameFlowRun, ATapOnTheLevelEndDialogueJustAfterItShowsLeavesTheNextLevelA
 
   const std::filesystem::path script = scratch.path() / "tap.txt";
   kittest::WriteFile(script, std::to_string(shownAt + 0.2) + " click ReplayButton\n");
-  const apptest::Outcome r = Run({"--autoplay", "--script", script.string(), "--seconds", std::to_string(shownAt + 20)});
+  const apptest::Outcome r =
+      Run({"--autoplay", "--script", script.string(), "--seconds", std::to_string(shownAt + 20)});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto starts = Lines(trace, "level_start");
   const auto ends = Lines(trace, "level_end");

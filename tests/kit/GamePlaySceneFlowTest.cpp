@@ -77,7 +77,7 @@ TEST_F(GamePlaySceneFlow, TheSkyDriftsOnlyWhileALevelRuns) {
   EXPECT_EQ(Sky(), start);
   spawner->StartGame();
   spawner->maxGameTime = 1000;  // a long level, so that it runs through the whole check
-  Run(10.5);  // the interval passes: a blend starts
+  Run(10.5);                    // the interval passes: a blend starts
   EXPECT_TRUE(ui->lerpingColor);
   Run(5);
   EXPECT_NE(Sky(), start);

@@ -101,8 +101,8 @@ TEST_F(GamePlayTest, CompletesAtTheSinglePrecisionThirdAndFailsJustBelowIt) {
     bool complete;
   };
   const float third = 0.33333334f;
-  for (const Case c : {Case{third, true}, Case{std::nextafter(third, 0.0f), false}, Case{0.0f, false},
-                       Case{1.0f, true}}) {
+  for (const Case c :
+       {Case{third, true}, Case{std::nextafter(third, 0.0f), false}, Case{0.0f, false}, Case{1.0f, true}}) {
     SCOPED_TRACE(c.perc);
     Build();
     const int level = SaveData::Instance->Level;

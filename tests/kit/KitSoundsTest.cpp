@@ -50,8 +50,7 @@ TEST(KitSounds, AreAudibleUnclippedAndOfASensibleLength) {
     const float peak = Peak(clip.samples);
     EXPECT_GT(peak, 0.3f) << "too quiet";
     EXPECT_LE(peak, 0.9f) << "no headroom left for mixing";
-    ASSERT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(),
-                            [](float v) { return std::isfinite(v); }));
+    ASSERT_TRUE(std::all_of(clip.samples.begin(), clip.samples.end(), [](float v) { return std::isfinite(v); }));
     // Start and end silently: a loop's join, and a cue cut in, must not click.
     EXPECT_LT(std::abs(clip.samples.front()), 0.01f);
     EXPECT_LT(std::abs(clip.samples.back()), 0.01f);
@@ -78,10 +77,10 @@ TEST(KitSounds, TheControllersDeferredClipsMatchTheSoundsTheyStandFor) {
   auto* sfx = PelkoInteractive::Tessaly::TSK_SFXController::Instance();
   ASSERT_NE(sfx, nullptr);
   const std::pair<const engine::AudioClip*, scenes::SynthClip (*)()> cases[] = {
-      {sfx->SplashScreen.get(), scenes::SplashCue},          {sfx->MenusMusic.get(), scenes::MenuMusic},
-      {sfx->GamePlayMusic.get(), scenes::GamePlayMusic},     {sfx->LevelComplete.get(), scenes::LevelCompleteCue},
-      {sfx->LevelFailed.get(), scenes::LevelFailedCue},      {sfx->ButtonPress.get(), scenes::ButtonClick},
-      {sfx->CountDown.get(), scenes::CountDownBeep},         {sfx->VirtualItemPurchase.get(), scenes::PurchaseChime},
+      {sfx->SplashScreen.get(), scenes::SplashCue},      {sfx->MenusMusic.get(), scenes::MenuMusic},
+      {sfx->GamePlayMusic.get(), scenes::GamePlayMusic}, {sfx->LevelComplete.get(), scenes::LevelCompleteCue},
+      {sfx->LevelFailed.get(), scenes::LevelFailedCue},  {sfx->ButtonPress.get(), scenes::ButtonClick},
+      {sfx->CountDown.get(), scenes::CountDownBeep},     {sfx->VirtualItemPurchase.get(), scenes::PurchaseChime},
   };
   for (const auto& [clip, make] : cases) {
     ASSERT_NE(clip, nullptr);

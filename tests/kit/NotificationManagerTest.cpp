@@ -108,11 +108,10 @@ TEST_F(NotificationTest, TheDevicesEventsAreLoggedAsTheyCome) {
   s.onDidLaunchWithLocalNotification.Invoke({});
   std::vector<std::string> lines;
   for (const auto& l : log.lines) lines.push_back(l.text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Request to register for remote notification finished. Error = no network.",
-                                             "Application did launch with remote notification.",
-                                             "Application received remote notification.",
-                                             "Application received local notification.",
-                                             "Application did launch with local notification."}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Request to register for remote notification finished. Error = no network.",
+                       "Application did launch with remote notification.", "Application received remote notification.",
+                       "Application received local notification.", "Application did launch with local notification."}));
 }
 
 TEST_F(NotificationTest, NoMessagesIsASetUpErrorAndSchedulesNothing) {

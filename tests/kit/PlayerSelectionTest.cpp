@@ -89,8 +89,8 @@ TEST_F(PlayerSelectionTest, UnlockRecordsAreMadeForTheCharacterListAndSavedAtOnc
     std::vector<bool> expected;
   };
   const Case cases[] = {
-      {{}, {true, false, false, false}},                                    // first opening
-      {{true, false, true}, {true, false, true, false}},                    // a build added one
+      {{}, {true, false, false, false}},                                               // first opening
+      {{true, false, true}, {true, false, true, false}},                               // a build added one
       {{true, true, true, true, false, true}, {true, true, true, true, false, true}},  // longer: kept
   };
   for (const Case& c : cases) {

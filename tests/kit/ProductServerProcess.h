@@ -22,8 +22,8 @@ class ProductServerProcess {
   explicit ProductServerProcess(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {})
       : log_(std::filesystem::temp_directory_path() /
              ("suds-server-requests-" + std::to_string(::getpid()) + "-" + std::to_string(++count_) + ".jsonl")) {
-    std::vector<std::string> args = {SUDS_PRODUCT_SERVER_EXE, "--data", dataDir.string(), "--port", "0",
-                                     "--log", log_.string()};
+    std::vector<std::string> args = {
+        SUDS_PRODUCT_SERVER_EXE, "--data", dataDir.string(), "--port", "0", "--log", log_.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe failed");

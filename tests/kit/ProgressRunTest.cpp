@@ -87,8 +87,7 @@ TEST_F(ProgressRun, TellsThePlayerWhenTheSaveFileCannotBeReadAndLeavesItAlone) {
   const auto run = Run("run");
   EXPECT_TRUE(HasWarning(run, "could not be read"));
   bool noticed = false;
-  for (const auto& d : TraceLines(run, "dialog"))
-    noticed |= d["name"] == "SaveNoticeBox" && d["shown"] == true;
+  for (const auto& d : TraceLines(run, "dialog")) noticed |= d["name"] == "SaveNoticeBox" && d["shown"] == true;
   EXPECT_TRUE(noticed) << "the on-screen notice is shown";
   EXPECT_EQ(kittest::ReadFile(save / "keep"), "38");
 }

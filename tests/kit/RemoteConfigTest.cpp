@@ -105,7 +105,8 @@ TEST_F(RemoteConfig, AppliesTheRecordThenThePlacementsAndKeysAndStartsTheMediati
   EXPECT_EQ(s.AdPlacement, (std::vector<AdPlacements>{{true, PlacementNames::LevelFailed, PlacementTypes::CrossPromo},
                                                       {false, PlacementNames::LevelComplete, PlacementTypes::Both}}));
   EXPECT_EQ(VTSettings::Instance().MEDKEY_Google, "server-google");
-  EXPECT_EQ(VTSettings::Instance().MEDKEY_Apple, VTSettings::Load().MEDKEY_Apple) << "a store not in the answer keeps its key";
+  EXPECT_EQ(VTSettings::Instance().MEDKEY_Apple, VTSettings::Load().MEDKEY_Apple)
+      << "a store not in the answer keeps its key";
   EXPECT_TRUE(SharedUtils::TestAds);
   EXPECT_EQ(vantleStarts, 1);
   for (const char* line : {"Tessaly: Project record fetched from server for Project ID: ",
@@ -117,8 +118,10 @@ TEST_F(RemoteConfig, AppliesTheRecordThenThePlacementsAndKeysAndStartsTheMediati
   // The server saw the three requests, each with its fields in order and the signature masked.
   const std::vector<std::string> requests = ConfigRequests(server);
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_NE(requests[0].find(R"("path":"/tsk/fetchproject.php","fields":{"ProjectId":"12","Signature":"***","Version":")"),
-            std::string::npos) << requests[0];
+  EXPECT_NE(
+      requests[0].find(R"("path":"/tsk/fetchproject.php","fields":{"ProjectId":"12","Signature":"***","Version":")"),
+      std::string::npos)
+      << requests[0];
   EXPECT_NE(requests[0].find(R"(","Platform":"Google"})"), std::string::npos) << requests[0];
   for (const std::string& r : requests) EXPECT_EQ(r.find(kSignature), std::string::npos) << "signature in the log";
 }
@@ -139,8 +142,8 @@ TEST_F(RemoteConfig, EachRefusedOrUnreadableAnswerLogsAndKeepsWhatWasInForce) {
        "Tessaly: Project record not synced to server for Project ID: " + kTail, false, false, false, 0},
       {"record not JSON", notJson, kPlacements, kKeys, "The project record from the product server could not be read",
        false, false, false, 0},
-      {"record number past 32 bits", R"({"CampaignType": 4294967296})", kPlacements, kKeys, "CampaignType", false, false,
-       false, 0},
+      {"record number past 32 bits", R"({"CampaignType": 4294967296})", kPlacements, kKeys, "CampaignType", false,
+       false, false, 0},
       {"record of the wrong shape", "[true]", kPlacements, kKeys, "must be a JSON object", false, false, false, 0},
       {"placements refused", kProject, "Sorry, project not found", kKeys,
        "Tessaly: Project ad placements were not synced to server for Project ID: " + kTail, true, false, true, 1},

@@ -12,8 +12,8 @@
 #include "kit/SaveData.h"
 #include "kit/SharedUtils.h"
 #include "kit/TSK_SaveSystem.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/Check.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Trace.h"
 
 using namespace PelkoInteractive;
@@ -176,8 +176,8 @@ TEST_F(SaveSystem, FillsMissingMembersWithDefaultsBeforeTheCheck) {
     bool passes;
   };
   const Json saved = Json::parse(kittest::ReadFile(file));
-  for (const Case& c : std::vector<Case>{{"Level", true}, {"SubLevel", true}, {"MusicVolume", true}, {"Coins", false},
-                                         {"hashOfSaveData", false}}) {
+  for (const Case& c : std::vector<Case>{
+           {"Level", true}, {"SubLevel", true}, {"MusicVolume", true}, {"Coins", false}, {"hashOfSaveData", false}}) {
     Json j = saved;
     j.erase(c.dropped);
     WriteJson(j);
@@ -210,8 +210,7 @@ TEST_F(SaveSystem, ResetsDamagedFilesInsteadOfFailing) {
       {"volume as null", with("MusicVolume", nullptr)},
       {"digest as number", with("hashOfSaveData", 5)},
       {"nested 100k deep", std::string(100000, '[') + std::string(100000, ']')},
-      {"a member nested 100k deep",
-       "{\"PlayersData\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
+      {"a member nested 100k deep", "{\"PlayersData\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
   };
   for (const auto& [what, text] : cases) {
     kittest::WriteFile(file, text);
@@ -258,7 +257,8 @@ TEST_F(SaveSystem, ReportsTheFirstFailureOfEachStreakWhateverTheLogSwitch) {
   const std::string message = "Game progress could not be saved at: " + (blocker / "SavedGame.json").string();
   auto errorsNamingThePath = [&] {
     int n = 0;
-    for (const auto& l : log.lines) n += l.level == engine::LogLevel::Error && l.text.find(message) != std::string::npos;
+    for (const auto& l : log.lines)
+      n += l.level == engine::LogLevel::Error && l.text.find(message) != std::string::npos;
     return n;
   };
 
@@ -313,8 +313,7 @@ TEST_F(SaveSystem, KeepsTheOldFileBesideItBeforeEveryReset) {
   std::vector<std::string> expected = texts;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(keptTexts, expected) << "each copy holds the old bytes exactly";
-  EXPECT_TRUE(std::regex_match(kept[0].filename().string(),
-                               std::regex(R"(SavedGame\.reset-\d{8}-\d{6}(-\d+)?\.json)")))
+  EXPECT_TRUE(std::regex_match(kept[0].filename().string(), std::regex(R"(SavedGame\.reset-\d{8}-\d{6}(-\d+)?\.json)")))
       << kept[0];
 }
 
@@ -361,7 +360,8 @@ TEST_F(SaveSystem, ClampsVolumesSoEveryFileItWritesLoadsAgain) {
     double music, sfx;
     float musicLoaded, sfxLoaded;
   };
-  for (const Case& c : std::vector<Case>{{1e39, -1e39, 20.0f, -80.0f}, {-500, 35, -80.0f, 20.0f}, {-12.5, 0, -12.5f, 0}}) {
+  for (const Case& c :
+       std::vector<Case>{{1e39, -1e39, 20.0f, -80.0f}, {-500, 35, -80.0f, 20.0f}, {-12.5, 0, -12.5f, 0}}) {
     Json j = good;
     j["MusicVolume"] = c.music;
     j["SFXVolume"] = c.sfx;

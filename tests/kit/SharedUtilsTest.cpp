@@ -19,9 +19,9 @@ namespace {
 
 struct AnswerCase {
   const char* answer;
-  bool tskStrict;   // HasError_TSK(answer, false)
-  bool tskIgnore;   // HasError_TSK(answer, true)
-  bool vt;          // HasError_VT(answer)
+  bool tskStrict;  // HasError_TSK(answer, false)
+  bool tskIgnore;  // HasError_TSK(answer, true)
+  bool vt;         // HasError_VT(answer)
   friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << '"' << c.answer << '"'; }
 };
 
@@ -38,18 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
     SharedUtils, ServerAnswers,
     ::testing::Values(
         // "failed" counts unless ignored, whatever its case.
-        AnswerCase{"Failed to find project", true, false, true},
-        AnswerCase{"request FAILED", true, false, true},
+        AnswerCase{"Failed to find project", true, false, true}, AnswerCase{"request FAILED", true, false, true},
         // A placement list naming LevelFailed passes when "failed" is ignored.
         AnswerCase{R"({"Data":[{"Placement":"LevelFailed","PlacementType":"Network","Use":1}]})", true, false, true},
         // The other three words count always, in any case.
-        AnswerCase{"SORRY, no such project", true, true, true},
-        AnswerCase{"Signature MisMatch", true, true, true},
-        AnswerCase{"invalid platform", true, true, true},
-        AnswerCase{"an INVALID request", true, true, true},
+        AnswerCase{"SORRY, no such project", true, true, true}, AnswerCase{"Signature MisMatch", true, true, true},
+        AnswerCase{"invalid platform", true, true, true}, AnswerCase{"an INVALID request", true, true, true},
         // Data and the empty answer are not errors.
-        AnswerCase{R"({"TestAds":false,"ShowAds":true})", false, false, false},
-        AnswerCase{"", false, false, false},
+        AnswerCase{R"({"TestAds":false,"ShowAds":true})", false, false, false}, AnswerCase{"", false, false, false},
         AnswerCase{"fail sor ry mis match", false, false, false}));
 
 TEST(SharedUtils, WritesLogLinesOnlyWhileLogsAreEnabled) {
@@ -101,7 +97,8 @@ class SharedUtilsFiles : public kittest::KitTest {
 
 TEST_F(SharedUtilsFiles, GivesConsentOnlyForTheStoredValueOne) {
   EXPECT_FALSE(SharedUtils::GDPRConsent()) << "absent";
-  for (const auto& [stored, expected] : std::vector<std::pair<int, bool>>{{2, false}, {0, false}, {1, true}, {3, false}}) {
+  for (const auto& [stored, expected] :
+       std::vector<std::pair<int, bool>>{{2, false}, {0, false}, {1, true}, {3, false}}) {
     engine::PlayerPrefs::SetInt("ConsentGiven", stored);
     EXPECT_EQ(SharedUtils::GDPRConsent(), expected) << "ConsentGiven = " << stored;
   }
@@ -128,11 +125,10 @@ TEST_F(SharedUtilsFiles, DecidesIsSyncedByThePresenceOfAnEntry) {
     bool expected;
   };
   const std::vector<Case> cases = {
-      {SyncTypes::Placements, "Google", false, true},  // present, though its own flag is false
+      {SyncTypes::Placements, "Google", false, true},   // present, though its own flag is false
       {SyncTypes::Placements, "google", false, false},  // platform differs only in case
       {SyncTypes::Placements, "Google", true, false},   // looked up in the other list
-      {SyncTypes::Project, "Google", false, false},
-      {SyncTypes::Interstitial, "Amazon", true, true},
+      {SyncTypes::Project, "Google", false, false},      {SyncTypes::Interstitial, "Amazon", true, true},
       {SyncTypes::Interstitial, "Amazon", false, false},
   };
   for (const Case& c : cases)
@@ -154,7 +150,8 @@ TEST_F(SharedUtilsFiles, LeavesAnAbsentAdCompletedListAbsent) {
 }
 
 TEST_F(SharedUtilsFiles, HandsAMalformedProjectMetaErrorToTheCaller) {
-  for (const char* text : {"{ not json", R"({"ProjectId": "twelve"})", R"({"CheckList": {"Platform": "Google"}})", "[]"}) {
+  for (const char* text :
+       {"{ not json", R"({"ProjectId": "twelve"})", R"({"CheckList": {"Platform": "Google"}})", "[]"}) {
     kittest::WriteFile(MetaPath(), text);
     EXPECT_ANY_THROW(SharedUtils::GetMeta()) << text;
     EXPECT_ANY_THROW(SharedUtils::IsSynced(SyncTypes::Project, "Google", false)) << text;

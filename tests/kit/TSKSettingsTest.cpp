@@ -42,9 +42,9 @@ void ExpectDefaults(const TSKSettings& s) {
   EXPECT_FALSE(s.EnableAdvertisements || s.EnableTestAds || s.EnableCrossPromo || s.EnableLogs);
   EXPECT_EQ(s.CampaignType, CampaignType::LocalCampaign);
   EXPECT_EQ(s.ReceiveUniversalAds, CampaignType::UniversalCampaign);
-  for (const std::string* link : {&s.RateUs_Google, &s.RateUs_Amazon, &s.RateUs_Apple, &s.MoreGames_Google,
-                                  &s.MoreGames_Amazon, &s.MoreGames_Apple, &s.SocialMedia_Facebook,
-                                  &s.SocialMedia_Instagram, &s.SocialMedia_Youtube})
+  for (const std::string* link :
+       {&s.RateUs_Google, &s.RateUs_Amazon, &s.RateUs_Apple, &s.MoreGames_Google, &s.MoreGames_Amazon,
+        &s.MoreGames_Apple, &s.SocialMedia_Facebook, &s.SocialMedia_Instagram, &s.SocialMedia_Youtube})
     EXPECT_EQ(*link, "Not Fetched");
   EXPECT_TRUE(s.AdPlacement.empty());
   EXPECT_FALSE(s.Icon.has_value());
@@ -130,7 +130,8 @@ TEST_F(TSKSettingsTest, ReadsFieldsByNameAndKeepsTheDefaultsOfMissingOnes) {
   EXPECT_EQ(s.Icon, AssetRef("GameIcon"));
   EXPECT_EQ(s.VideoAds, (std::vector<AssetRef>{"Trailer", std::nullopt}));
   EXPECT_EQ(s.PauseTimeScale, 0.0f);
-  EXPECT_EQ(s.AdPlacement, (std::vector<AdPlacements>{{true, PlacementNames::LevelFailed, PlacementTypes::CrossPromo}}));
+  EXPECT_EQ(s.AdPlacement,
+            (std::vector<AdPlacements>{{true, PlacementNames::LevelFailed, PlacementTypes::CrossPromo}}));
   EXPECT_EQ(s.PlayableLevels, 10) << "missing members keep their defaults";
   EXPECT_EQ(s.RateUs_Google, "Not Fetched");
 }
@@ -210,7 +211,8 @@ TEST_F(TSKSettingsTest, CopiesTheIdentityIntoSharedUtilsWithUdpAsGoogle) {
 TEST_F(TSKSettingsTest, OverridesTheProjectSwitchesInMemoryOnly) {
   const std::string text = R"({"EnableAdvertisements": true, "EnableLogs": true})";
   UseResources(&text);
-  TSKSettings::OverrideProjectSettings(true, false, true, false, CampaignType::BrandCampaign, CampaignType::CategoryCampaign);
+  TSKSettings::OverrideProjectSettings(true, false, true, false, CampaignType::BrandCampaign,
+                                       CampaignType::CategoryCampaign);
   const TSKSettings& s = TSKSettings::Instance();
   EXPECT_TRUE(s.EnableTestAds);
   EXPECT_FALSE(s.EnableAdvertisements);
@@ -261,7 +263,8 @@ TEST_F(TSKSettingsTest, ValidatesTheSignatureLength) {
   std::string msg;
   EXPECT_FALSE(s.ValidateSignature("", msg));
   EXPECT_EQ(msg, "Please provide your user signature !");
-  for (const auto& [length, valid] : std::vector<std::pair<int, bool>>{{34, false}, {35, true}, {55, true}, {56, false}}) {
+  for (const auto& [length, valid] :
+       std::vector<std::pair<int, bool>>{{34, false}, {35, true}, {55, true}, {56, false}}) {
     s.UserSignature = std::string(static_cast<std::size_t>(length), 'k');
     msg = "stale";
     EXPECT_EQ(s.ValidateSignature(s.UserSignature, msg), valid) << length;
@@ -315,13 +318,22 @@ TEST_F(TSKSettingsTest, ChecksTheMetaDataWithItsMessages) {
       {"statement", [&](std::string& m) { return s.VerifyStatements("Wash!", m); }, ""},
       {"no interstitials", [&](std::string& m) { return s.VerifyInterstitialAds({}, m); },
        "Please copy this game's Interstitial Ads in Assets/_Meta/Interstitial"},
-      {"blank interstitial", [&](std::string& m) { return s.VerifyInterstitialAds({"Ad1", "Blank"}, m); },
+      {"blank interstitial",
+       [&](std::string& m) {
+         return s.VerifyInterstitialAds({"Ad1", "Blank"}, m);
+       },
        "Please delete Blank files and copy this game's Interstitial Ads in Assets/_Meta/Interstitial"},
-      {"missing interstitial entry", [&](std::string& m) { return s.VerifyInterstitialAds({"Ad1", std::nullopt}, m); },
+      {"missing interstitial entry",
+       [&](std::string& m) {
+         return s.VerifyInterstitialAds({"Ad1", std::nullopt}, m);
+       },
        ""},
       {"no videos", [&](std::string& m) { return s.VerifyVideoAds({}, m); },
        "Please copy this game's Video in Assets/_Meta/Video"},
-      {"missing video entry", [&](std::string& m) { return s.VerifyVideoAds({"Clip", std::nullopt}, m); },
+      {"missing video entry",
+       [&](std::string& m) {
+         return s.VerifyVideoAds({"Clip", std::nullopt}, m);
+       },
        "Please delete Blank files and copy this game's Video in Assets/_Meta/Video"},
       {"videos are not tested by name", [&](std::string& m) { return s.VerifyVideoAds({"BlankClip"}, m); }, ""},
   };

@@ -38,7 +38,7 @@ TEST(WasherPurchaseRun, ANewPlayerEarnsTheBubblerBuysItChoosesItAndPlaysALevelWi
   kittest::WriteFile(script, kBuyAndChoose);
   auto run = [&](const char* name, const char* seconds, bool scripted) {
     const auto trace = scratch.path() / (std::string(name) + ".jsonl");
-    std::vector<std::string> args{"--headless", "--autoplay", "--seed", "3",    "--seconds",
+    std::vector<std::string> args{"--headless", "--autoplay", "--seed",      "3",       "--seconds",
                                   seconds,      "--data-dir", data.string(), "--trace", trace.string()};
     if (scripted) args.insert(args.end(), {"--script", script.string()});
     const apptest::Outcome r = apptest::RunSuds(args, scratch.path());

@@ -54,7 +54,11 @@ class WashersAndShopScene : public flowtest::FlowTest {
     return shown;
   }
   engine::ParticleSystem& Bubbles() {
-    return *engine::GameObject::Find("Washer")->transform().Find("Bubbles")->gameObject().GetComponent<engine::ParticleSystem>();
+    return *engine::GameObject::Find("Washer")
+                ->transform()
+                .Find("Bubbles")
+                ->gameObject()
+                .GetComponent<engine::ParticleSystem>();
   }
 };
 

@@ -33,7 +33,8 @@ struct MeshToolRun : ::testing::Test {
       engine::World world;
       meshtool::ToolScene scene = meshtool::BuildToolScene();
       auto pixel = [&](const engine::Transform& t) {
-        return glm::round(engine::Vector2(scene.camera->WorldToScreenPoint(t.position() + engine::Vector3{0.1f, 0.1f, 0})));
+        return glm::round(
+            engine::Vector2(scene.camera->WorldToScreenPoint(t.position() + engine::Vector3{0.1f, 0.1f, 0})));
       };
       s.mesh = pixel(scene.mesh->transform());
       s.big = pixel(scene.bigMesh->transform());

@@ -2,10 +2,10 @@
 // house interstitials falling back to network ones, and requests before the start-up.
 #include <gtest/gtest.h>
 
+#include "MonetisationSupport.h"
 #include "houseads/PelkoAds.h"
 #include "kit/TSKSettings.h"
 #include "monetisation/AdsManager.h"
-#include "MonetisationSupport.h"
 
 using namespace PelkoInteractive;
 using Shared::PlacementNames;

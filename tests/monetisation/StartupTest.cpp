@@ -43,7 +43,9 @@ class StartupTest : public montest::MonetisationTest {
     EXPECT_TRUE(RunUntil([&] { return static_cast<bool>(flow.ConsentDialogue); }));
     return flow;
   }
-  bool DialogueShown(VT_PrivacyConsent& flow) const { return flow.ConsentDialogue && flow.ConsentDialogue->activeSelf(); }
+  bool DialogueShown(VT_PrivacyConsent& flow) const {
+    return flow.ConsentDialogue && flow.ConsentDialogue->activeSelf();
+  }
   static int Stored() { return engine::PlayerPrefs::GetInt("ConsentGiven", -1); }
 };
 
@@ -102,8 +104,9 @@ TEST_F(StartupTest, InTheEeaTheDialogueAsksAndTheChoiceIsStored) {
     Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
     EXPECT_TRUE(d.ConsentToggle->isOn()) << "consent is pre-selected";
     EXPECT_EQ(d.PrivacyText->text, "I accept <color=#000080ff>Wendrake's</color> Privacy Policy.");
-    EXPECT_EQ(d.ConsentText->text,
-              "I consent to Wendrake's use of my data to optimize the services offered to me and to show me relevant ads.");
+    EXPECT_EQ(
+        d.ConsentText->text,
+        "I consent to Wendrake's use of my data to optimize the services offered to me and to show me relevant ads.");
     EXPECT_FALSE(d.AcceptButton->interactable) << "the privacy policy is not yet accepted";
     d.PrivacyToggle->SetIsOn(true);
     EXPECT_TRUE(d.AcceptButton->interactable);
@@ -164,10 +167,9 @@ TEST_F(StartupTest, EveryMediationServerAnswerLeadsToTheSdkStart) {
     std::string logged;
     std::string key;  // the app key the SDK starts with
   };
-  const std::string good =
-      R"({"Data":[{"Platform":"Google","BannerSize":3,"BannerPosition":1}]})"
-      "\n"
-      R"({"Data":[{"Platform":"Google","Network":"ISKey","AdKey":" server-key "}]})";
+  const std::string good = R"({"Data":[{"Platform":"Google","BannerSize":3,"BannerPosition":1}]})"
+                           "\n"
+                           R"({"Data":[{"Platform":"Google","Network":"ISKey","AdKey":" server-key "}]})";
   const Case cases[] = {
       {good, "Mediation data fetched from server !", "server-key"},
       {"Failed to find project", "Failed to find project", "bundled-google-app-key"},

@@ -70,8 +70,8 @@ TEST_F(VTSettingsTest, UsesTheDefaultsSilentlyWhenMissingAndWarnsWhenMalformed) 
 
 TEST_F(VTSettingsTest, MediationKeysGoToTheStoreTheirPlatformNamesExactly) {
   UseResources(nullptr);
-  VTSettings::OverrideMediationKeys({{"g1", "Google"}, {"a1", "Amazon"}, {"p1", "Apple"}, {"u1", "UDP"},
-                                     {"x", "google"}, {"g2", "Google"}});
+  VTSettings::OverrideMediationKeys(
+      {{"g1", "Google"}, {"a1", "Amazon"}, {"p1", "Apple"}, {"u1", "UDP"}, {"x", "google"}, {"g2", "Google"}});
   const VTSettings& s = VTSettings::Instance();
   EXPECT_EQ(s.MEDKEY_Google, "g2");
   EXPECT_EQ(s.MEDKEY_Amazon, "a1");
@@ -81,17 +81,15 @@ TEST_F(VTSettingsTest, MediationKeysGoToTheStoreTheirPlatformNamesExactly) {
 TEST_F(VTSettingsTest, ServerIdsReplaceEveryStoreTrimmedAndAmazonTakesTheUdpRows) {
   UseResources(nullptr);
   VTSettings::OverrideMediationKeys({{"from-config", "Apple"}});
-  VTSettings::SetMediationDataFromServer(
-      {},
-      {{"Google", "ISKey", "first"},
-       {"Google", "ISKey", "  second\t"},
-       {"Google", "FBAppId", " fb "},
-       {"Google", "GAGameKey", "gk"},
-       {"Google", "GASecretKey", "gs"},
-       {"Amazon", "AdmobAppId", "amazon-admob"},
-       {"UDP", "ISKey", "udp-key"},
-       {"Google", "Unknown", "skipped"},
-       {"Windows", "ISKey", "skipped"}});
+  VTSettings::SetMediationDataFromServer({}, {{"Google", "ISKey", "first"},
+                                              {"Google", "ISKey", "  second\t"},
+                                              {"Google", "FBAppId", " fb "},
+                                              {"Google", "GAGameKey", "gk"},
+                                              {"Google", "GASecretKey", "gs"},
+                                              {"Amazon", "AdmobAppId", "amazon-admob"},
+                                              {"UDP", "ISKey", "udp-key"},
+                                              {"Google", "Unknown", "skipped"},
+                                              {"Windows", "ISKey", "skipped"}});
   const VTSettings& s = VTSettings::Instance();
   EXPECT_EQ(s.MEDKEY_Google, "second");
   EXPECT_EQ(s.MEDKEY_Amazon, "udp-key");
@@ -146,8 +144,8 @@ TEST_F(VTSettingsTest, EditorChecksGiveTheirMessages) {
   std::string msg;
   EXPECT_FALSE(VTSettings::ValidateSignature(std::nullopt, msg));
   EXPECT_EQ(msg, "Please provide your user signature !");
-  for (const auto& [length, valid] : std::vector<std::pair<int, bool>>{{0, false}, {34, false}, {35, true},
-                                                                         {55, true}, {56, false}}) {
+  for (const auto& [length, valid] :
+       std::vector<std::pair<int, bool>>{{0, false}, {34, false}, {35, true}, {55, true}, {56, false}}) {
     const bool ok = VTSettings::ValidateSignature(std::string(length, 's'), msg);
     EXPECT_EQ(ok, valid) << length;
     EXPECT_EQ(msg, valid ? "" : "Please provide a valid user signature !") << length;

@@ -17,10 +17,12 @@ struct ProductServerTool : ::testing::Test {
     kittest::WriteFile(data / "12" / "signature", "sig-twelve\n");
     kittest::WriteFile(data / "12" / "server-ad-ids.txt", "{\"Data\": []}\n{\"Data\": []}\n");
     kittest::WriteFile(data / "17" / "signature", "sig-seventeen");
-    kittest::WriteFile(data / "17" / "creatives.json",
-                       R"({"Data": [{"Name": "B", "Project": 17, "AdType": 1, "FileLink": "17/icon.png", "DownloadLink": ""}]})");
-    kittest::WriteFile(data / "23" / "creatives.json",
-                       R"({"Data": [{"Name": "P", "Project": 23, "AdType": 2, "FileLink": "23/i.png", "DownloadLink": ""}]})");
+    kittest::WriteFile(
+        data / "17" / "creatives.json",
+        R"({"Data": [{"Name": "B", "Project": 17, "AdType": 1, "FileLink": "17/icon.png", "DownloadLink": ""}]})");
+    kittest::WriteFile(
+        data / "23" / "creatives.json",
+        R"({"Data": [{"Name": "P", "Project": 23, "AdType": 2, "FileLink": "23/i.png", "DownloadLink": ""}]})");
     kittest::WriteFile(data / "ads" / "17" / "icon.png", "\x89PNG-bytes");
     std::filesystem::create_symlink(data / "12" / "signature", data / "ads" / "17" / "escape.png");
   }
@@ -39,11 +41,13 @@ TEST_F(ProductServerTool, ChecksTheSignatureOfTheProjectAsked) {
   kittest::ProductServerProcess server(data);
   httplib::Client client = Client(server);
   const char* path = "/vt/fetchServerAdIds.php";
-  EXPECT_EQ(Post(client, path, "Signature=sig-twelve&ProjectId=12&Platform=Google"), "{\"Data\": []}\n{\"Data\": []}\n");
+  EXPECT_EQ(Post(client, path, "Signature=sig-twelve&ProjectId=12&Platform=Google"),
+            "{\"Data\": []}\n{\"Data\": []}\n");
   EXPECT_EQ(Post(client, path, "Signature=sig-seventeen&ProjectId=12&Platform=Google"), "Invalid signature");
   EXPECT_EQ(Post(client, path, "Signature=sig-twelve&ProjectId=..%2F12&Platform=Google"), "Invalid project id");
   EXPECT_EQ(Post(client, path, "Signature=sig-twelve&ProjectId=12&Platform=Windows"), "Invalid platform");
-  EXPECT_EQ(Post(client, "/tsk/fetchproject.php", "ProjectId=12&Signature=sig-twelve&Version=1&Platform=UDP"), "No Data");
+  EXPECT_EQ(Post(client, "/tsk/fetchproject.php", "ProjectId=12&Signature=sig-twelve&Version=1&Platform=UDP"),
+            "No Data");
   EXPECT_EQ(Post(client, "/vt/fetchMediationData.php", "ProjectId=12&Signature=sig-twelve&Platform=UDP"), "");
   EXPECT_EQ(Post(client, "/pelkoads/scripts/fetchcpproject.php",
                  "ProjectId=12&Signature=sig-twelve&Platform=Google&Brand=Wendrake&Category=Casual"),
@@ -69,9 +73,9 @@ TEST_F(ProductServerTool, ServesCreativesAndRefusesPathsThatLeaveTheFolder) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, 200);
   EXPECT_EQ(ok->body, "\x89PNG-bytes");
-  for (const char* path : {"/pelkoads/ads/../12/signature", "/pelkoads/ads/%2e%2e/12/signature",
-                           "/pelkoads/ads/17/../../12/signature", "/pelkoads/ads//etc/passwd",
-                           "/pelkoads/ads/17/escape.png", "/pelkoads/ads/17/missing.png"}) {
+  for (const char* path :
+       {"/pelkoads/ads/../12/signature", "/pelkoads/ads/%2e%2e/12/signature", "/pelkoads/ads/17/../../12/signature",
+        "/pelkoads/ads//etc/passwd", "/pelkoads/ads/17/escape.png", "/pelkoads/ads/17/missing.png"}) {
     const auto res = client.Get(path);
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;

@@ -76,9 +76,7 @@ TEST(DesktopNativeServices, AnswersTheOldestDialogueThatHasTheButton) {
 
 TEST(DesktopNativeServices, LetsAReplyOpenTheNextDialogue) {
   DesktopNativeServices native;
-  native.ShowAlert("First", "", {"Next"}, [&](const std::string&) {
-    native.ShowAlert("Second", "", {"Ok"});
-  });
+  native.ShowAlert("First", "", {"Next"}, [&](const std::string&) { native.ShowAlert("Second", "", {"Ok"}); });
   EXPECT_TRUE(native.Answer("Next"));
   ASSERT_EQ(native.dialogs().size(), 1u);
   EXPECT_EQ(native.dialogs()[0].title, "Second");

@@ -124,8 +124,9 @@ TEST_F(DesktopNotifications, AStartAfterTheReminderCameDueIsALaunchWithItRaisedO
 }
 
 TEST_F(DesktopNotifications, AGarbledFileStartsEmptyWithAWarningAndIsRewrittenAtTheNextChange) {
-  for (const char* text : {"{\"Data\": [{\"id\": 3}]}", "not json", "{\"Data\": [{\"id\": \"r-1\", \"alertBody\": \"x\", "
-                                                                    "\"fireDate\": 5, \"repeatInterval\": 9}]}"}) {
+  for (const char* text : {"{\"Data\": [{\"id\": 3}]}", "not json",
+                           "{\"Data\": [{\"id\": \"r-1\", \"alertBody\": \"x\", "
+                           "\"fireDate\": 5, \"repeatInterval\": 9}]}"}) {
     SCOPED_TRACE(text);
     std::ofstream(File()) << text;
     engine::LogCapture log;

@@ -47,7 +47,8 @@ struct AdsFixture : ::testing::Test {
     ads.onBannerLoadFailed.Add(this, [this](std::string e) { events.push_back("bannerFailed:" + e); });
     ads.onInterstitialReady.Add(this, [this] { events.push_back("ready"); });
     ads.onInterstitialClosed.Add(this, [this] { events.push_back("closed"); });
-    ads.onRewardedVideoAvailabilityChanged.Add(this, [this](bool a) { events.push_back(a ? "available" : "unavailable"); });
+    ads.onRewardedVideoAvailabilityChanged.Add(this,
+                                               [this](bool a) { events.push_back(a ? "available" : "unavailable"); });
     ads.onRewardedVideoRewarded.Add(this, [this](std::string p) { events.push_back("rewarded:" + p); });
   }
   void Run(TestAds& ads, double seconds) {

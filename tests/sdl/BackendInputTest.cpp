@@ -1,6 +1,6 @@
 // The window backend's whole input path: SDL events from the queue reach the UI's touch area.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -59,14 +59,14 @@ TEST(WindowBackend, MouseAndSpaceBarPressAndReleaseTheTouchArea) {
   area.onPress.AddListener([&] { log.push_back({'v', world.frameCount()}); });
   area.onRelease.AddListener([&] { log.push_back({'^', world.frameCount()}); });
   auto& hand = GameObject::Create("Hand").AddComponent<Hand>();
-  hand.acts = {{5, SDL_MOUSEBUTTONDOWN, 0},  {10, SDL_MOUSEBUTTONUP, 0},  {15, SDL_KEYDOWN, SDLK_SPACE},
-               {20, SDL_KEYUP, SDLK_SPACE},  {25, SDL_KEYDOWN, SDLK_SPACE}, {27, SDL_MOUSEBUTTONDOWN, 0},
-               {30, SDL_KEYUP, SDLK_SPACE},  {33, SDL_MOUSEBUTTONUP, 0}};
+  hand.acts = {{5, SDL_MOUSEBUTTONDOWN, 0}, {10, SDL_MOUSEBUTTONUP, 0},    {15, SDL_KEYDOWN, SDLK_SPACE},
+               {20, SDL_KEYUP, SDLK_SPACE}, {25, SDL_KEYDOWN, SDLK_SPACE}, {27, SDL_MOUSEBUTTONDOWN, 0},
+               {30, SDL_KEYUP, SDLK_SPACE}, {33, SDL_MOUSEBUTTONUP, 0}};
   ScriptPlayer script;
   EXPECT_EQ(backend->Run(world, options, script), 0);
   // Posted in a frame's update, an event reaches the next frame's input step.
-  const std::vector<std::pair<char, std::int64_t>> expected = {{'v', 6}, {'^', 11}, {'v', 16}, {'^', 21},
-                                                               {'v', 26}, {'^', 34}};
+  const std::vector<std::pair<char, std::int64_t>> expected = {{'v', 6},  {'^', 11}, {'v', 16},
+                                                               {'^', 21}, {'v', 26}, {'^', 34}};
   EXPECT_EQ(log, expected) << "space and the mouse together hold one finger until both let go";
   EXPECT_EQ(world.frameCount(), 40);
   EXPECT_EQ(Screen::width(), 360) << "the screen is the window's size";

@@ -21,7 +21,7 @@ TEST(FrameStats, PercentilesUseTheNearestRankOfUnsortedFrames) {
     double expected;
   } cases[] = {
       {{0.030, 0.010, 0.020}, 0.5, 0.020},
-      {{0.040, 0.010, 0.030, 0.020}, 0.5, 0.020},  // even count: the lower middle, a real frame
+      {{0.040, 0.010, 0.030, 0.020}, 0.5, 0.020},   // even count: the lower middle, a real frame
       {{0.016, 0.016, 0.016, 0.100}, 0.99, 0.100},  // one slow frame is the 99th percentile of four
       {{0.005}, 0.99, 0.005},
       {{0.003, 0.001, 0.002}, 0.0, 0.001},

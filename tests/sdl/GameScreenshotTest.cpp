@@ -23,20 +23,22 @@ struct Shot {
 };
 
 struct GameRun {
-  std::vector<Shot> shots;  // in time order
+  std::vector<Shot> shots;           // in time order
   std::optional<double> levelStart;  // when the first level began (trace "level_start")
   std::optional<double> levelEnd;    // and when it ended ("level_end")
   std::string output;
 };
 
 // Runs the game with --autoplay and screenshots at the given times.
-GameRun PlayAndShoot(const std::string& name, const std::string& screen, double seconds, const std::vector<double>& times) {
+GameRun PlayAndShoot(const std::string& name, const std::string& screen, double seconds,
+                     const std::vector<double>& times) {
   GameRun run;
   const auto dir = TestFolder(name);
   std::string args = screen + " --autoplay --seed 7 --seconds " + std::to_string(seconds) + " --data-dir '" +
                      (dir / "data").string() + "' --trace '" + (dir / "trace.jsonl").string() + "'";
   for (std::size_t i = 0; i < times.size(); ++i)
-    args += " --screenshot '" + (dir / ("shot" + std::to_string(i) + ".png")).string() + "' --at " + std::to_string(times[i]);
+    args += " --screenshot '" + (dir / ("shot" + std::to_string(i) + ".png")).string() + "' --at " +
+            std::to_string(times[i]);
   const ProgramResult r = RunProgram(args);
   run.output = r.output;
   if (r.exitCode != 0) return run;
@@ -159,8 +161,8 @@ TEST(GameScreenshots, APlatePassingTheWasherTurnsFromDirtToPorcelain) {
         const Shares s0 = SharesIn(shots[a].image, RectOf(before["rect"]), *dirt, *porcelain);
         const Shares s1 = SharesIn(shots[b].image, RectOf(it->second["rect"]), *dirt, *porcelain);
         ++passed;
-        report += path + " at " + std::to_string(shots[a].t) + " s: dirt " + std::to_string(s0.dirt) +
-                  ", at " + std::to_string(shots[b].t) + " s: porcelain " + std::to_string(s1.porcelain) + "\n";
+        report += path + " at " + std::to_string(shots[a].t) + " s: dirt " + std::to_string(s0.dirt) + ", at " +
+                  std::to_string(shots[b].t) + " s: porcelain " + std::to_string(s1.porcelain) + "\n";
         // Before the washer a plate is dirt; after it a washed plate shows mostly porcelain.
         EXPECT_GT(s0.dirt, 0.8) << path << " at " << shots[a].t << " s";
         if (s0.counted > 200 && s1.counted > 200 && s1.porcelain > 0.6) ++cleaned;
@@ -203,7 +205,8 @@ TEST(GameScreenshots, TheLevelLabelIsDrawnAndTheHudFitsBothWindowShapes) {
     const auto label = LevelLabel(shot);
     ASSERT_TRUE(label) << "no level label among the widgets in " << c.screen;
     const Rect r = RectOf((*label)["rect"]);
-    const std::uint8_t* edge = shot.image.Pixel(std::clamp(r.x + 1, 0, c.width - 1), std::clamp(r.y + 1, 0, c.height - 1));
+    const std::uint8_t* edge =
+        shot.image.Pixel(std::clamp(r.x + 1, 0, c.width - 1), std::clamp(r.y + 1, 0, c.height - 1));
     int ink = 0, total = 0;
     for (int y = std::max(0, r.y); y < std::min(c.height, r.y + r.h); ++y)
       for (int x = std::max(0, r.x); x < std::min(c.width, r.x + r.w); ++x) {

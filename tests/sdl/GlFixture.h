@@ -1,8 +1,8 @@
 #pragma once
 // A real GL 3.3 window for renderer tests: SDL's offscreen driver (Mesa's llvmpipe, no X server)
 // unless the environment names another.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>

@@ -73,7 +73,9 @@ struct AdsDraw : GlFixture {
         hit += IsColor(At(img, x, y), red, green, blue, tolerance);
     return all ? float(hit) / float(all) : 0;
   }
-  static Rect RectOf(const std::string& name) { return GameObject::Find(name)->GetComponent<RectTransform>()->screenRect(); }
+  static Rect RectOf(const std::string& name) {
+    return GameObject::Find(name)->GetComponent<RectTransform>()->screenRect();
+  }
 };
 
 sdk::TestAds& InstallAds() {

@@ -111,31 +111,30 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
         if (wd["type"] == "text") texts += wd.value("text", "") + "|";
       for (const char* words : {"%|", "|clean|", "|Pass mark 33%|", "|stars|", " / "})
         EXPECT_NE(texts.find(words), std::string::npos) << "no \"" << words << "\" in " << texts;
-      EXPECT_TRUE(texts.find("|Grade ") != std::string::npos || texts.find("|Clean a third to pass|") != std::string::npos)
+      EXPECT_TRUE(texts.find("|Grade ") != std::string::npos ||
+                  texts.find("|Clean a third to pass|") != std::string::npos)
           << texts;
     }
     for (std::size_t a = 0; a < buttons.size(); ++a)
       for (std::size_t c = a + 1; c < buttons.size(); ++c)
-        EXPECT_FALSE(buttons[a].second.Overlaps(buttons[c].second)) << buttons[a].first << " overlaps " << buttons[c].first;
+        EXPECT_FALSE(buttons[a].second.Overlaps(buttons[c].second))
+            << buttons[a].first << " overlaps " << buttons[c].first;
   }
   std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowShapes, PanelLayout,
-                         ::testing::Values(Shape{"640x480", "640x480"}, Shape{"480x640", "480x640"},
-                                           Shape{"720x1280", "720x1280"}, Shape{"1280x720", "1280x720"},
-                                           Shape{"1024x768", "1024x768"}, Shape{"768x1024", "768x1024"},
-                                           Shape{"720x1000", "720x1000"}, Shape{"3840x2160", "3840x2160"},
-                                           Shape{"2160x3840", "2160x3840"}, Shape{"720x1280", "1280x720"},
-                                           Shape{"1280x720", "768x1024"}),
-                         [](const auto& info) {
-                           std::string n = std::string(info.param.start) +
-                                           (std::string(info.param.start) == info.param.shown
-                                                ? ""
-                                                : std::string("_to_") + info.param.shown);
-                           for (char& c : n)
-                             if (c == 'x') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    WindowShapes, PanelLayout,
+    ::testing::Values(Shape{"640x480", "640x480"}, Shape{"480x640", "480x640"}, Shape{"720x1280", "720x1280"},
+                      Shape{"1280x720", "1280x720"}, Shape{"1024x768", "1024x768"}, Shape{"768x1024", "768x1024"},
+                      Shape{"720x1000", "720x1000"}, Shape{"3840x2160", "3840x2160"}, Shape{"2160x3840", "2160x3840"},
+                      Shape{"720x1280", "1280x720"}, Shape{"1280x720", "768x1024"}),
+    [](const auto& info) {
+      std::string n = std::string(info.param.start) +
+                      (std::string(info.param.start) == info.param.shown ? "" : std::string("_to_") + info.param.shown);
+      for (char& c : n)
+        if (c == 'x') c = '_';
+      return n;
+    });
 
 }  // namespace

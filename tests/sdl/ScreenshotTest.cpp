@@ -36,8 +36,7 @@ TEST(Screenshot, PngKeepsRowsTopDownAndEveryPixel) {
   Image img;
   img.width = 3;
   img.height = 2;
-  img.rgba = {255, 0, 0, 255,  0, 255, 0, 255,  0, 0, 255, 255,
-              10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
+  img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
   const std::string png = sdl::EncodePng(img);
   ASSERT_FALSE(png.empty());
   int w = 0, h = 0, n = 0;

@@ -59,13 +59,20 @@ TEST(SpriteLook, PicksTheShapeFromTheWordsInTheName) {
     const char* name;
     sdl::SpriteLook look;
   } cases[] = {
-      {"HappyEmoji2", sdl::SpriteLook::HappyFace}, {"SparkleFace", sdl::SpriteLook::HappyFace},
-      {"GrumpyFace", sdl::SpriteLook::SadFace}, {"sad_face", sdl::SpriteLook::SadFace},
-      {"StarIcon", sdl::SpriteLook::Star},         {"ProgressBarFill", sdl::SpriteLook::RoundedBox},
-      {"Knob", sdl::SpriteLook::Disc},             {"", sdl::SpriteLook::Box},
-      {"Fader", sdl::SpriteLook::Box},             {"RoundedRect", sdl::SpriteLook::RoundedBox},
-      {"RoundIcon", sdl::SpriteLook::Disc},        {"SoundOff", sdl::SpriteLook::RoundedBox},
-      {"music_on", sdl::SpriteLook::RoundedBox},   {"ShareIcon", sdl::SpriteLook::Box},
+      {"HappyEmoji2", sdl::SpriteLook::HappyFace},
+      {"SparkleFace", sdl::SpriteLook::HappyFace},
+      {"GrumpyFace", sdl::SpriteLook::SadFace},
+      {"sad_face", sdl::SpriteLook::SadFace},
+      {"StarIcon", sdl::SpriteLook::Star},
+      {"ProgressBarFill", sdl::SpriteLook::RoundedBox},
+      {"Knob", sdl::SpriteLook::Disc},
+      {"", sdl::SpriteLook::Box},
+      {"Fader", sdl::SpriteLook::Box},
+      {"RoundedRect", sdl::SpriteLook::RoundedBox},
+      {"RoundIcon", sdl::SpriteLook::Disc},
+      {"SoundOff", sdl::SpriteLook::RoundedBox},
+      {"music_on", sdl::SpriteLook::RoundedBox},
+      {"ShareIcon", sdl::SpriteLook::Box},
   };
   for (const Case& c : cases) EXPECT_EQ(sdl::LookOf(Sprite{c.name, "", {0, 0}}), c.look) << c.name;
   EXPECT_TRUE(sdl::LooksSwitchedOff(Sprite{"VibrateOff", "", {0, 0}}));
@@ -194,8 +201,8 @@ TEST_F(UiFixture, TextSitsWhereItsAlignmentSaysInsideItsBox) {
     TextAnchor anchor;
     float wantX, wantY;  // where the ink's centre should be, as a share of the box (0 left/bottom)
   } cases[] = {
-      {TextAnchor::UpperLeft, 0.05f, 0.95f},   {TextAnchor::MiddleCenter, 0.5f, 0.5f},
-      {TextAnchor::LowerRight, 0.95f, 0.05f},  {TextAnchor::UpperRight, 0.95f, 0.95f},
+      {TextAnchor::UpperLeft, 0.05f, 0.95f},  {TextAnchor::MiddleCenter, 0.5f, 0.5f},
+      {TextAnchor::LowerRight, 0.95f, 0.05f}, {TextAnchor::UpperRight, 0.95f, 0.95f},
       {TextAnchor::MiddleLeft, 0.05f, 0.5f},
   };
   const Rect box = label.GetComponent<RectTransform>()->screenRect();

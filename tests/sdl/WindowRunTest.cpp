@@ -12,9 +12,9 @@ TEST(WindowRun, WritesEveryScreenshotAtItsTimeInTheWindowsSize) {
   for (const Case& c : cases) {
     const auto dir = TestFolder(std::string("shots") + std::to_string(c.width));
     const auto a = dir / "a.png", b = dir / "b.png";
-    const ProgramResult r = RunProgram(std::string(c.screen) + " --seconds 1 --data-dir '" + (dir / "data").string() +
-                                       "' --screenshot '" + a.string() + "' --at 0.25 --screenshot '" + b.string() +
-                                       "' --at 0.9");
+    const ProgramResult r =
+        RunProgram(std::string(c.screen) + " --seconds 1 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
+                   a.string() + "' --at 0.25 --screenshot '" + b.string() + "' --at 0.9");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const auto& path : {a, b}) {
       const sdl::Image img = LoadPng(path);

@@ -161,7 +161,8 @@ bool MakeVideo(const std::filesystem::path& file, const Game& g) {
   }
   AVFrame* frame = av_frame_alloc();
   AVPacket* packet = av_packet_alloc();
-  SwsContext* toYuv = sws_getContext(W, H, AV_PIX_FMT_RGBA, W, H, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  SwsContext* toYuv =
+      sws_getContext(W, H, AV_PIX_FMT_RGBA, W, H, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (ok) {
     frame->format = enc->pix_fmt;
     frame->width = W;

@@ -74,10 +74,10 @@ void ExampleClass::Start() {
     NoSharedVertex(bigMeshFilter->mesh());
     bigMeshFollows_ = bigMeshFilter->mesh().vertexCount() == meshFilter->mesh().vertexCount();
     if (!bigMeshFollows_)
-      engine::Debug::LogWarning("ExampleClass: bigMeshFilter has " + std::to_string(bigMeshFilter->mesh().vertexCount()) +
-                                " vertices after the split and meshFilter " +
-                                std::to_string(meshFilter->mesh().vertexCount()) +
-                                ": it keeps startColor and does not follow the colours");
+      engine::Debug::LogWarning(
+          "ExampleClass: bigMeshFilter has " + std::to_string(bigMeshFilter->mesh().vertexCount()) +
+          " vertices after the split and meshFilter " + std::to_string(meshFilter->mesh().vertexCount()) +
+          ": it keeps startColor and does not follow the colours");
   }
   ChangeColor();
   meshFilter->mesh().GetVertices(verticesStart);

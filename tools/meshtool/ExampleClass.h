@@ -20,12 +20,12 @@ namespace meshtool {
 
 class ExampleClass : public engine::Component {
  public:
-  engine::Ref<engine::Camera> cam;               // found on this object in the first frame
-  engine::Ref<engine::Transform> meshTransform;  // brings the picked corner into world space
-  engine::Ref<engine::MeshFilter> meshFilter;    // the mesh deformed and coloured
-  engine::Ref<engine::MeshFilter> bigMeshFilter; // split likewise; receives the same colours
-  std::vector<engine::Vector3> verticesStart;    // meshFilter's positions after the split
-  std::vector<bool> changed;                     // per vertex: already pushed out
+  engine::Ref<engine::Camera> cam;                // found on this object in the first frame
+  engine::Ref<engine::Transform> meshTransform;   // brings the picked corner into world space
+  engine::Ref<engine::MeshFilter> meshFilter;     // the mesh deformed and coloured
+  engine::Ref<engine::MeshFilter> bigMeshFilter;  // split likewise; receives the same colours
+  std::vector<engine::Vector3> verticesStart;     // meshFilter's positions after the split
+  std::vector<bool> changed;                      // per vertex: already pushed out
   engine::Color startColor = engine::colors::white;
   float scaleFactor = 2;
   engine::Vector3 point{0};  // last picked corner in world space (with addPoint); the probe's input

@@ -40,8 +40,8 @@ bool ReadReferencePoints(const std::filesystem::path& path, std::vector<engine::
     engine::Vector3 p;
     if (!ParseLine(line, p)) {
       if (error)
-        *error = path.string() + " line " + std::to_string(number) + ": '" + line +
-                 "' is not three finite numbers 'x y z'";
+        *error =
+            path.string() + " line " + std::to_string(number) + ": '" + line + "' is not three finite numbers 'x y z'";
       return false;
     }
     points.push_back(p);

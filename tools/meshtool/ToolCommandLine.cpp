@@ -67,7 +67,8 @@ ToolCommandLine ParseToolCommandLine(int argc, const char* const* argv) {
             return engine::ParseScreenSize(text, w, h) ? std::string() : "'" + text + "' is not WIDTHxHEIGHT";
           },
           "WIDTHxHEIGHT"));
-  auto* secondsOpt = cli.add_option("--seconds", seconds, "Close the window after S seconds")->check(CLI::PositiveNumber);
+  auto* secondsOpt =
+      cli.add_option("--seconds", seconds, "Close the window after S seconds")->check(CLI::PositiveNumber);
   auto* framesOpt = cli.add_option("--frames", frames, "Close the window after N frames")->check(CLI::PositiveNumber);
   secondsOpt->excludes(framesOpt);
   auto* shotOpt = cli.add_option("--screenshot", shot, "Write a PNG of the window at the --at time");

@@ -40,7 +40,8 @@ bool Faults::Add(std::string_view path, std::string_view faults, std::string* er
     } else if (name == "hang" && arg.empty()) {
       fault.hang = true;
     } else {
-      *error = "'" + std::string(item) + "' is no fault (delay:MS, status:CODE, size:BYTES, garbage, close, stall, hang)";
+      *error =
+          "'" + std::string(item) + "' is no fault (delay:MS, status:CODE, size:BYTES, garbage, close, stall, hang)";
       return false;
     }
     if (comma == std::string_view::npos) break;
@@ -72,8 +73,8 @@ bool Faults::AddFile(const std::string& path, std::string* error) {
     const std::size_t space = line.find_first_of(" \t", start);
     const std::size_t faults = space == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", space);
     std::string why;
-    if (faults == std::string::npos || !Add(std::string_view(line).substr(start, space - start),
-                                            std::string_view(line).substr(faults), &why)) {
+    if (faults == std::string::npos ||
+        !Add(std::string_view(line).substr(start, space - start), std::string_view(line).substr(faults), &why)) {
       *error = path + ":" + std::to_string(number) + ": " + (why.empty() ? "expected 'PATH FAULTS'" : why);
       return false;
     }

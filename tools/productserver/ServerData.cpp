@@ -33,7 +33,8 @@ std::string Decode(std::string_view text) {
 }
 
 bool IsDecimal(std::string_view text) {
-  return !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && text.size() <= 10 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsPlatform(std::string_view p) { return p == "Google" || p == "Apple" || p == "Amazon" || p == "UDP"; }
@@ -88,7 +89,8 @@ std::optional<std::string> Field(const Form& form, std::string_view name) {
   return std::nullopt;
 }
 
-ServerData::ServerData(std::filesystem::path data, std::filesystem::path ads) : data_(std::move(data)), ads_(std::move(ads)) {}
+ServerData::ServerData(std::filesystem::path data, std::filesystem::path ads)
+    : data_(std::move(data)), ads_(std::move(ads)) {}
 
 std::optional<std::filesystem::path> ServerData::ProjectFolder(std::string_view id) const {
   if (!IsDecimal(id)) return std::nullopt;
@@ -111,8 +113,8 @@ std::optional<std::string> ServerData::Read(const std::filesystem::path& project
 
 Answer ServerData::Post(std::string_view path, const Form& form) const {
   if (path == "/pelkoads/scripts/fetchcpadurl.php") return CreativeList(form);
-  const auto endpoint = std::find_if(std::begin(kEndpoints), std::end(kEndpoints),
-                                     [&](const Endpoint& e) { return e.path == path; });
+  const auto endpoint =
+      std::find_if(std::begin(kEndpoints), std::end(kEndpoints), [&](const Endpoint& e) { return e.path == path; });
   if (endpoint == std::end(kEndpoints)) return {404, "Not Found"};
   const std::optional<std::filesystem::path> project = ProjectFolder(Field(form, "ProjectId").value_or(""));
   if (!project) return {200, "Invalid project id"};

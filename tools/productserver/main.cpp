@@ -26,9 +26,9 @@ using namespace productserver;
 
 namespace {
 
-constexpr const char* kFormPaths[] = {"/tsk/fetchproject.php", "/tsk/fetchadplacements.php", "/vt/fetchMediationData.php",
-                                      "/vt/fetchServerAdIds.php", "/pelkoads/scripts/fetchcpproject.php",
-                                      "/pelkoads/scripts/fetchcpadurl.php"};
+constexpr const char* kFormPaths[] = {
+    "/tsk/fetchproject.php",    "/tsk/fetchadplacements.php",           "/vt/fetchMediationData.php",
+    "/vt/fetchServerAdIds.php", "/pelkoads/scripts/fetchcpproject.php", "/pelkoads/scripts/fetchcpadurl.php"};
 
 // Stops every hung answer when the server shuts down.
 struct Shutdown {
@@ -40,7 +40,10 @@ struct Shutdown {
     cv.wait(lock, [this] { return stopping; });
   }
   void Begin() {
-    { std::lock_guard lock(m); stopping = true; }
+    {
+      std::lock_guard lock(m);
+      stopping = true;
+    }
     cv.notify_all();
   }
 };
@@ -94,12 +97,13 @@ void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& 
       auto body = std::make_shared<std::string>(std::move(answer.body));
       if (body->size() < 2) body->assign(64, 'x');
       res.status = answer.status;
-      res.set_content_provider(body->size(), contentType,
-                               [body, stall = fault->stall, &shutdown](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                 sink.write(body->data(), body->size() / 2);
-                                 if (stall) shutdown.WaitUntilStopping();
-                                 return false;  // drops the connection halfway
-                               });
+      res.set_content_provider(
+          body->size(), contentType,
+          [body, stall = fault->stall, &shutdown](std::size_t, std::size_t, httplib::DataSink& sink) {
+            sink.write(body->data(), body->size() / 2);
+            if (stall) shutdown.WaitUntilStopping();
+            return false;  // drops the connection halfway
+          });
       return;
     }
   }
@@ -120,7 +124,8 @@ int Run(int argc, char** argv) {
   auto* dataOption =
       cli.add_option("--data", data, "Data folder: one sub-folder per project id (default: the sample data)")
           ->check(CLI::ExistingDirectory);
-  cli.add_option("--ads", ads, "Folder of the creative files (default: DATA/ads; the sample creatives with the sample data)");
+  cli.add_option("--ads", ads,
+                 "Folder of the creative files (default: DATA/ads; the sample creatives with the sample data)");
   cli.add_option("--host", host, "Address to listen on (default 127.0.0.1)");
   cli.add_option("--port", port, "Port to listen on; 0 picks a free one (default 8080)")->check(CLI::Range(0, 65535));
   cli.add_option("--log", logPath, "Write the request log to this file instead of stdout");

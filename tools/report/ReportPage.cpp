@@ -71,12 +71,9 @@ std::string Share(int part, int whole) { return whole > 0 ? FormatPercent(static
 
 const char* SourceName(InputKind kind) {
   switch (kind) {
-    case InputKind::Analytics:
-      return "the analytics files";
-    case InputKind::Trace:
-      return "the traces";
-    case InputKind::Empty:
-      break;
+    case InputKind::Analytics: return "the analytics files";
+    case InputKind::Trace: return "the traces";
+    case InputKind::Empty: break;
   }
   return "nothing";
 }
