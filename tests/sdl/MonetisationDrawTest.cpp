@@ -1,10 +1,12 @@
 // The test ads and the consent dialogue as the window draws them, on portrait and landscape
 // screens: the banner strip where the game asked for it, the interstitial and rewarded cards and
 // their close buttons taking a real pointer press, and the consent dialogue's brand in navy.
-// Each frame is also written under the build folder (monetisation-*.png) for a look.
+// With SUDS_SHOT_DIR set, each frame is also written there as a PNG (monetisation-*.png) to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "GlFixture.h"
 #include "kit/SharedUtils.h"
@@ -52,7 +54,10 @@ struct AdsDraw : GlFixture {
     world->Step(1.0 / 60);
     view->Draw(*world, width, height, {0, 0}, stats);
     sdl::Image img = Read();
-    sdl::WritePng("monetisation-" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png", img);
+    if (const char* dir = std::getenv("SUDS_SHOT_DIR"))
+      sdl::WritePng(std::filesystem::path(dir) /
+                        ("monetisation-" + name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png"),
+                    img);
     return img;
   }
   // Presses and releases the pointer at the centre of a widget, as a player's tap.
