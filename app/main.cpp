@@ -16,6 +16,7 @@
 #include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Modules.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Recording.h"
 #include "platform/engine/Resources.h"
@@ -74,14 +75,24 @@ std::string PrepareReplayFolder(const engine::LaunchOptions& options, const engi
   return {};
 }
 
+// The window backend, from its module (SDL and GL are mapped only now); null when the module or
+// the window cannot be had.
+std::unique_ptr<engine::Backend> OpenWindow(const engine::LaunchOptions& options) {
+  std::string error;
+  const auto* module = engine::Modules::Load<engine::WindowModule>("window", &error);
+  if (!module) {
+    engine::Debug::LogWarning("No window (" + error + "); running headless");
+    return nullptr;
+  }
+  return module->create(options);
+}
+
 // The window when one can be opened, else headless. Null when a window was wanted, none could be
 // opened and nothing would end a headless run: no one could play it, so it is not started.
 std::unique_ptr<engine::Backend> PickBackend(const engine::LaunchOptions& options) {
   if (!options.headless) {
-#ifdef SUDS_WINDOW_BACKEND
     if (engine::HasDisplay())
-      if (auto window = engine::CreateWindowBackend(options)) return window;
-#endif
+      if (auto window = OpenWindow(options)) return window;
     if (!options.seconds && !options.frames && options.replayPath.empty()) {
       std::fprintf(stderr,
                    "suds: no window could be opened%s; for a run without one, use --headless with "

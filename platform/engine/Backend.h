@@ -22,8 +22,14 @@ class Backend {
 
 // No window: World::Step(1/fps) as fast as the machine allows.
 std::unique_ptr<Backend> CreateHeadlessBackend();
-// The SDL window; null when it cannot be created (then the program runs headless).
+// The SDL window; null when it cannot be created (then the program runs headless). The program
+// reaches it through the window module (platform/sdl as window.so, Modules.h), tools and tests
+// that link platform/sdl call it directly.
 std::unique_ptr<Backend> CreateWindowBackend(const LaunchOptions& options);
+struct WindowModule {
+  const char* version;  // SUDS_VERSION of the build (Modules::Load checks it)
+  std::unique_ptr<Backend> (*create)(const LaunchOptions& options);  // CreateWindowBackend
+};
 
 // A display to open a window on, or a video driver asked for by name. Without either SDL would
 // quietly open an offscreen window that nobody sees.

@@ -40,6 +40,11 @@ std::vector<fs::path> GameDataFolders(const Environment& env) {
   return folders;
 }
 
+std::vector<fs::path> ModuleFolders(const Environment& env) {
+  if (env.executableFolder.empty()) return {};
+  return {(env.executableFolder / ".." / "lib" / "suds").lexically_normal(), env.executableFolder / "lib" / "suds"};
+}
+
 std::optional<fs::path> FindIn(const std::vector<fs::path>& folders, const fs::path& relative) {
   for (const fs::path& folder : folders) {
     std::error_code ec;

@@ -1,6 +1,6 @@
 #pragma once
-// Decodes one video file on its own thread into a small queue of RGBA frames (FFmpeg's
-// libavformat, libavcodec and libswscale). The main thread takes the frame due at the clip's
+// Decodes one video file on its own thread into a small queue of RGBA frames (through the video
+// module, loaded with the first clip: VideoModule.h). The main thread takes the frame due at the clip's
 // clock; a full queue holds the decoder back, so memory stays at a few frames.
 //
 // In lockstep (BackgroundWork::lockstep) the main thread waits for the decoder to reach the
@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/VideoModule.h"
+
 namespace engine {
 
-class VideoDecoder {
+class VideoDecoder final : private VideoFrameSink {
  public:
   struct Frame {
     double time = 0;  // seconds from the clip's start
@@ -55,8 +57,11 @@ class VideoDecoder {
   std::thread thread_;
 
   void Decode();
-  std::vector<std::uint8_t> SpareBuffer(std::size_t bytes);
-  void Finish(std::string error, double endTime);
+  void SetSize(int width, int height) override;
+  std::vector<std::uint8_t> SpareBuffer(std::size_t bytes) override;
+  bool Deliver(double time, std::vector<std::uint8_t> rgba) override;
+  bool StopRequested() override;
+  void Finish(std::string error, double endTime) override;
 };
 
 }  // namespace engine

@@ -24,6 +24,23 @@ struct Prefix : ::testing::Test {
 
 const std::vector<std::string> kNoOverrides{"SUDS_RESOURCES", "XDG_DATA_DIRS"};
 
+// Windows opened while it lives go to SDL's offscreen driver on the software rasteriser.
+struct OffscreenWindow {
+  OffscreenWindow() {
+    for (const auto& [name, value] : kVariables) {
+      if (const char* old = std::getenv(name)) saved.emplace_back(name, old);
+      ::setenv(name, value, 1);
+    }
+  }
+  ~OffscreenWindow() {
+    for (const auto& [name, value] : kVariables) ::unsetenv(name);
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  static constexpr std::pair<const char*, const char*> kVariables[] = {
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}};
+  std::vector<std::pair<std::string, std::string>> saved;
+};
+
 }  // namespace
 
 TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
@@ -33,11 +50,11 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
   for (const char* file :
-       {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report",
-        "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json", "share/suds/productserver/sample-data",
-        "share/suds/productserver/sample-creatives/17/icon.png", "share/applications/com.wendrake.suds.desktop",
-        "share/icons/hicolor/256x256/apps/com.wendrake.suds.png", "share/man/man6/suds.6",
-        "share/man/man1/suds-product-server.1", "share/man/man1/suds-meshtool.1"})
+       {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report", "lib/suds/window.so",
+        "lib/suds/video.so", "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
+        "share/suds/productserver/sample-data", "share/suds/productserver/sample-creatives/17/icon.png",
+        "share/applications/com.wendrake.suds.desktop", "share/icons/hicolor/256x256/apps/com.wendrake.suds.png",
+        "share/man/man6/suds.6", "share/man/man1/suds-product-server.1", "share/man/man1/suds-meshtool.1"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   for (const char* notShipped :
        {"bin/test_app", "bin/make_creatives", "share/suds/productserver/sample-creatives/.made"})
@@ -55,6 +72,27 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
 
   const auto server = apptest::RunProgram((prefix / "bin/suds-product-server").string(), {"--version"}, dir);
   EXPECT_EQ(server.exitCode, 0) << server.err;
+
+  // The window comes from the installed module.
+  OffscreenWindow offscreen;
+  const auto window = apptest::RunProgram((prefix / "bin/suds").string(), {"--frames", "2", "--data-dir", "data"},
+                                          dir / "elsewhere", kNoOverrides);
+  EXPECT_EQ(window.exitCode, 0) << window.err;
+  EXPECT_NE(window.err.find("Window: "), std::string::npos) << window.err;
+}
+
+TEST_F(Prefix, AProgramWithoutItsWindowModuleRunsHeadlessAndSaysWhereItLooked) {
+  fs::create_directories(dir / "bin");
+  fs::copy_file(SUDS_EXE, dir / "bin/suds");
+  fs::permissions(dir / "bin/suds", fs::perms::owner_exec, fs::perm_options::add);
+  fs::create_directory_symlink(fs::path(SUDS_BINARY_DIR) / "share", dir / "share");
+  OffscreenWindow offscreen;
+  const auto run =
+      apptest::RunProgram((dir / "bin/suds").string(), {"--frames", "2", "--data-dir", "data"}, dir, kNoOverrides);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("No window (the module window.so is in none of "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((dir / "lib/suds").string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("running headless"), std::string::npos) << run.err;
 }
 
 TEST_F(Prefix, AProgramWithoutItsDataStopsAndSaysWhereItLooked) {

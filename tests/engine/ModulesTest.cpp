@@ -1,0 +1,54 @@
+// Loadable modules: the program's own are found and fit it; a missing, broken or foreign file is
+// refused with a reason instead of being called.
+#include "platform/engine/Modules.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/engine/VideoModule.h"
+#include "tests/app/RunProgram.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+TEST(Modules, LookBesideAnInstalledProgramThenInABuildTree) {
+  const std::vector<fs::path> expected = {"/opt/suds/lib/suds", "/opt/suds/bin/lib/suds"};
+  EXPECT_EQ(DataFolders::ModuleFolders({"/opt/suds/bin", std::nullopt}), expected);
+  EXPECT_TRUE(DataFolders::ModuleFolders({"", std::nullopt}).empty());
+}
+
+TEST(Modules, TheProgramsOwnVideoModuleLoadsAndFits) {
+  std::string error;
+  const VideoModule* video = Modules::Load<VideoModule>("video", &error);
+  ASSERT_NE(video, nullptr) << error;
+  EXPECT_STREQ(video->version, SUDS_VERSION);
+  EXPECT_NE(video->decode, nullptr);
+}
+
+TEST(Modules, AMissingBrokenOrForeignFileIsRefusedWithAReason) {
+  const fs::path dir = apptest::MakeTempDir("suds-modules");
+  std::ofstream(dir / "broken.so") << "not a shared object";
+  // A library already in the process, under a module's name: it loads but has no interface.
+  Dl_info libc{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::dlopen), &libc), 0);
+  fs::create_symlink(fs::canonical(libc.dli_fname), dir / "foreign.so");
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"missing", "the module missing.so is in none of "},
+      {"broken", "does not load"},
+      {"foreign", "has no suds_module interface"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(Modules::Load(c.name, {dir / "empty", dir}, &error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+  std::string error;
+  Modules::Load("missing", {dir / "empty", dir}, &error);
+  EXPECT_NE(error.find((dir / "empty").string() + ", " + dir.string()), std::string::npos) << error;
+  fs::remove_all(dir);
+}
