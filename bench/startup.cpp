@@ -2,10 +2,21 @@
 // frame (`--frames 1`), with its peak resident memory. Headless, and in a window on SDL's
 // offscreen driver (Mesa's software GL) when one can be made. Each run starts from an empty data
 // folder, as a first launch does.
+//
+// The peak is read from the child's own VmHWM when it stops at its exit (ptrace's exit event),
+// while its memory is still there: nothing runs beside it meanwhile, so a run pinned to one core
+// measures the program alone. (Its ru_maxrss would also count this benchmark's pages from before
+// the exec.) Where tracing is not allowed it falls back to polling VmHWM while the child runs.
+//
+// Last read (pinned to one core of a shared machine, three runs, no product server): headless
+// 8.2-12.9 ms / 10.4 MB since the window, video and http parts are modules, 49-69 ms / 38.9 MB
+// before; window 147-193 ms / 111.5 MB, before 244-258 ms / 129.3 MB.
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +36,27 @@ long HighWaterKb(pid_t pid) {
   for (std::string line; std::getline(status, line);)
     if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
   return 0;
+}
+
+// Waits for the child's end and raises peakKb to its high-water mark; returns its wait status.
+int WaitReadingPeak(pid_t pid, long& peakKb) {
+  int status = 0;
+  if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACEEXIT) != 0) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      peakKb = std::max(peakKb, HighWaterKb(pid));
+      usleep(200);
+    }
+    return status;
+  }
+  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    int forward = 0;  // a signal the child got is delivered; the exit stop is ours
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
+      peakKb = std::max(peakKb, HighWaterKb(pid));
+    else if (status >> 16 == 0)
+      forward = WSTOPSIG(status);
+    ptrace(PTRACE_CONT, pid, nullptr, forward);
+  }
+  return status;
 }
 
 void StartToFirstFrame(benchmark::State& state, bool window) {
@@ -60,13 +92,7 @@ void StartToFirstFrame(benchmark::State& state, bool window) {
       state.SkipWithError("the program could not be started");
       break;
     }
-    // The child's own high-water mark, polled while it runs: its ru_maxrss would also count this
-    // benchmark's pages from before the exec, and an exited child's is gone.
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      peakKb = std::max(peakKb, HighWaterKb(pid));
-      usleep(200);
-    }
+    const int status = WaitReadingPeak(pid, peakKb);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError(window ? "the windowed run failed (no GL context?)" : "the headless run failed");

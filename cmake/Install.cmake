@@ -1,7 +1,7 @@
 # Where an installed Suds puts its files (FHS, relative to the prefix), how a build tree runs in
 # place, and `make deb`. The programs find their data beside themselves (platform/engine/DataFolders.h):
 #   bin/suds, bin/suds-product-server, bin/suds-meshtool, bin/suds-report
-#   lib/suds/window.so, lib/suds/video.so      the game's modules (platform/engine/Modules.h)
+#   lib/suds/window.so, video.so, http.so      the game's modules (platform/engine/Modules.h)
 #   share/suds/resources/                       settings records
 #   share/suds/productserver/sample-data/       the local product server's sample projects
 #   share/suds/productserver/sample-creatives/  their creatives, drawn at build time
@@ -21,7 +21,7 @@ file(CREATE_LINK ${CMAKE_BINARY_DIR}/sample-creatives ${SUDS_BUILD_DATA}/product
 set(SUDS_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/suds)
 install(TARGETS suds suds-product-server suds-meshtool suds-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Beside bin/ whatever the prefix, where the program looks for them (not the multiarch libdir).
-install(TARGETS suds_window suds_video LIBRARY DESTINATION lib/suds)
+install(TARGETS suds_window suds_video suds_http LIBRARY DESTINATION lib/suds)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources DESTINATION ${SUDS_DATA_DESTINATION})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/tools/productserver/sample-data DESTINATION ${SUDS_DATA_DESTINATION}/productserver)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/sample-creatives/ DESTINATION ${SUDS_DATA_DESTINATION}/productserver/sample-creatives

@@ -1,8 +1,9 @@
 #pragma once
 // Parts that only some runs need are loadable modules, so a run that never uses them never maps
 // their libraries: the window backend (platform/sdl with SDL, OpenGL and the font renderer,
-// window.so) and the video codec (platform/video with the codec libraries, video.so). They sit in
-// DataFolders::ModuleFolders (lib/suds beside an installed program or in the build tree).
+// window.so), the video codec (platform/video with the codec libraries, video.so) and libcurl
+// (platform/http, http.so). They sit in DataFolders::ModuleFolders (lib/suds beside an installed
+// program or in the build tree).
 //
 // A module holds only its own code: it takes the engine's from the program, which exports its
 // symbols, so there is one World, one log and one set of statics. Each module exports one

@@ -1,6 +1,5 @@
 #include "platform/engine/WebRequest.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <utility>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/HttpModule.h"
+#include "platform/engine/Modules.h"
 #include "platform/engine/Recording.h"
 #include "platform/engine/Trace.h"
 
@@ -57,6 +58,8 @@ namespace {
 // The process's one multi handle and the transfers it runs. Deliberately never freed: requests
 // may be destroyed during static destruction.
 struct Multi {
+  const HttpModule* curl = nullptr;  // libcurl, loaded by the first transfer
+  std::string curlError;             // why it could not be
   CURLM* handle = nullptr;
   std::vector<WebRequest::Transfer*> running;
   std::uint64_t started = 0;
@@ -65,13 +68,21 @@ struct Multi {
 };
 
 Multi& TheMulti() {
-  static Multi* multi = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    auto* m = new Multi;
-    m->handle = curl_multi_init();
-    return m;
-  }();
+  static Multi* multi = new Multi;
   return *multi;
+}
+
+// Loads libcurl and makes the multi handle, once; false (curlError says why) when the http module
+// cannot be loaded. Only a run that sends a request pays for libcurl and the libraries under it.
+bool StartCurl(Multi& m) {
+  if (m.curl) return true;
+  if (!m.curlError.empty()) return false;
+  const HttpModule* curl = Modules::Load<HttpModule>("http", &m.curlError);
+  if (!curl) return false;
+  curl->global_init(CURL_GLOBAL_DEFAULT);
+  m.handle = curl->multi_init();
+  m.curl = curl;
+  return true;
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -142,8 +153,8 @@ std::string WWWForm::Encode() const {
 WebRequest::Transfer::~Transfer() {
   if (easy) {
     Multi& m = TheMulti();
-    curl_multi_remove_handle(m.handle, easy);
-    curl_easy_cleanup(easy);
+    m.curl->multi_remove_handle(m.handle, easy);
+    m.curl->easy_cleanup(easy);
     std::erase(m.running, this);
   }
   DropTempFile();
@@ -163,41 +174,46 @@ void WebRequest::Transfer::Start() {
       return;
     }
   }
-  easy = curl_easy_init();
+  Multi& m = TheMulti();
+  if (!StartCurl(m)) {
+    Fail(Result::ConnectionError, "the HTTP client could not be loaded: " + m.curlError);
+    DropTempFile();
+    return;
+  }
+  easy = m.curl->easy_init();
   if (!easy) {
     Fail(Result::ConnectionError, "the HTTP client could not start a transfer");
     DropTempFile();
     return;
   }
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlError);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Suds/" SUDS_VERSION);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(connectSeconds));
+  m.curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+  m.curl->easy_setopt(easy, CURLOPT_PRIVATE, this);
+  m.curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, curlError);
+  m.curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  m.curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  m.curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  m.curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  m.curl->easy_setopt(easy, CURLOPT_USERAGENT, "Suds/" SUDS_VERSION);
+  m.curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(connectSeconds));
   if (method == "POST") {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());  // sets the form content type
+    m.curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    m.curl->easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());  // sets the form content type
   } else {
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    m.curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    m.curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    m.curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
   if (fd >= 0) {
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, g_lowSpeedBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, g_lowSpeedSeconds);
+    m.curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToFile);
+    m.curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, g_lowSpeedBytesPerSecond);
+    m.curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, g_lowSpeedSeconds);
   } else {
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToMemory);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(totalSeconds));
+    m.curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToMemory);
+    m.curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(totalSeconds));
   }
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  Multi& m = TheMulti();
-  if (curl_multi_add_handle(m.handle, easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
+  m.curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  if (m.curl->multi_add_handle(m.handle, easy) != CURLM_OK) {
+    m.curl->easy_cleanup(easy);
     easy = nullptr;
     Fail(Result::ConnectionError, "the HTTP client could not start a transfer");
     DropTempFile();
@@ -209,9 +225,9 @@ void WebRequest::Transfer::Start() {
 
 void WebRequest::Transfer::Complete(CURLcode code) {
   Multi& m = TheMulti();
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_multi_remove_handle(m.handle, easy);
-  curl_easy_cleanup(easy);
+  m.curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  m.curl->multi_remove_handle(m.handle, easy);
+  m.curl->easy_cleanup(easy);
   easy = nullptr;
   std::erase(m.running, this);
 
@@ -221,7 +237,7 @@ void WebRequest::Transfer::Complete(CURLcode code) {
     else if (writeErrno)
       Fail(Result::ConnectionError, "cannot write " + tempPath.string() + ": " + std::strerror(writeErrno));
     else
-      Fail(Result::ConnectionError, curlError[0] ? std::string(curlError) : std::string(curl_easy_strerror(code)));
+      Fail(Result::ConnectionError, curlError[0] ? std::string(curlError) : std::string(m.curl->easy_strerror(code)));
     status = 0;
   } else if (status >= 400) {
     Fail(Result::ProtocolError, "HTTP error " + std::to_string(status));
@@ -310,12 +326,12 @@ namespace {
 // to wait for their recorded frame.
 void TakeFinished(Multi& m) {
   int still = 0;
-  curl_multi_perform(m.handle, &still);
+  m.curl->multi_perform(m.handle, &still);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(m.handle, &left)) {
+  while (CURLMsg* msg = m.curl->multi_info_read(m.handle, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     WebRequest::Transfer* t = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+    m.curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
     if (!t) continue;
     if (m.followRecording)
       t->finished = msg->data.result;
@@ -342,7 +358,7 @@ void WebRequest::Step() {
     const auto deadline = std::chrono::steady_clock::now() + kRecordedEndWait;
     Transfer* t = find();
     while (t && !t->finished && std::chrono::steady_clock::now() < deadline) {
-      curl_multi_poll(m.handle, nullptr, 0, 50, nullptr);
+      m.curl->multi_poll(m.handle, nullptr, 0, 50, nullptr);
       TakeFinished(m);
       t = find();
     }
@@ -365,7 +381,7 @@ void WebRequest::WaitForActivity(double maxSeconds) {
   Multi& m = TheMulti();
   // A replay hands answers over in their recorded frames, so it never waits on the network here.
   if (m.running.empty() || maxSeconds <= 0 || m.followRecording) return;
-  curl_multi_poll(m.handle, nullptr, 0, static_cast<int>(maxSeconds * 1000), nullptr);
+  m.curl->multi_poll(m.handle, nullptr, 0, static_cast<int>(maxSeconds * 1000), nullptr);
 }
 
 }  // namespace engine

@@ -51,7 +51,7 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
 
   for (const char* file :
        {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report", "lib/suds/window.so",
-        "lib/suds/video.so", "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
+        "lib/suds/video.so", "lib/suds/http.so", "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
         "share/suds/productserver/sample-data", "share/suds/productserver/sample-creatives/17/icon.png",
         "share/applications/com.wendrake.suds.desktop", "share/icons/hicolor/256x256/apps/com.wendrake.suds.png",
         "share/man/man6/suds.6", "share/man/man1/suds-product-server.1", "share/man/man1/suds-meshtool.1"})

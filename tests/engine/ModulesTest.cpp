@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "platform/engine/HttpModule.h"
 #include "platform/engine/VideoModule.h"
 #include "tests/app/RunProgram.h"
 
@@ -19,12 +20,16 @@ TEST(Modules, LookBesideAnInstalledProgramThenInABuildTree) {
   EXPECT_TRUE(DataFolders::ModuleFolders({"", std::nullopt}).empty());
 }
 
-TEST(Modules, TheProgramsOwnVideoModuleLoadsAndFits) {
+TEST(Modules, TheProgramsOwnVideoAndHttpModulesLoadAndFit) {
   std::string error;
   const VideoModule* video = Modules::Load<VideoModule>("video", &error);
   ASSERT_NE(video, nullptr) << error;
   EXPECT_STREQ(video->version, SUDS_VERSION);
   EXPECT_NE(video->decode, nullptr);
+  const HttpModule* http = Modules::Load<HttpModule>("http", &error);
+  ASSERT_NE(http, nullptr) << error;
+  EXPECT_STREQ(http->version, SUDS_VERSION);
+  EXPECT_STREQ(http->easy_strerror(CURLE_OK), "No error") << "the table's entries are libcurl's own";
 }
 
 TEST(Modules, AMissingBrokenOrForeignFileIsRefusedWithAReason) {
