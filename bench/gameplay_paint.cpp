@@ -23,8 +23,8 @@ void PaintFrames(benchmark::State& state, bool culled) {
   std::vector<engine::Color> dirty(n, engine::colors::white), clean(n, engine::colors::clear);
   std::vector<std::uint8_t> flags(n, 0);
   std::vector<engine::Vector3> centre, extent;
-  gameplay::BuildVertexBlocks({xs.data(), ys.data(), zs.data()}, n, centre, extent);
-  const gameplay::VertexBlocks blocks{centre.data(), extent.data()};
+  const gameplay::BlockBox whole = gameplay::BuildVertexBlocks({xs.data(), ys.data(), zs.data()}, n, centre, extent);
+  const gameplay::VertexBlocks blocks{centre.data(), extent.data(), &whole};
   // The head as the scene sets it: a thin slab across the conveyor.
   const engine::Bounds head{{-0.05f, 0.85f, -0.4f}, {0.05f, 1.85f, 0.4f}};
   float x = -0.4f;

@@ -91,6 +91,13 @@ float AutoplayBot::SecondsToReach(float y) const {
   return seconds;
 }
 
+const PlatformData* AutoplayBot::DataOf(std::size_t poolIndex, engine::GameObject& platform) {
+  if (poolIndex >= platforms_.size()) platforms_.resize(poolIndex + 1);
+  KnownPlatform& known = platforms_[poolIndex];
+  if (known.object.get() != &platform) known = {&platform, platform.GetComponent<PlatformData>()};
+  return known.data.get();
+}
+
 bool AutoplayBot::WantsDown() {
   Spawner* spawner = Spawner::Instance();
   PlayerController* washer = PlayerController::Instance();
@@ -98,7 +105,8 @@ bool AutoplayBot::WantsDown() {
   if (!washer || !pooler) return false;
   if (policy == Policy::Hold) return true;
   const DishPainter* head = washer->dishPainter.get();
-  const auto* hitbox = washer->GetComponentInChildren<ObstacleCollision>();
+  const ObstacleCollision* hitbox = washer->hitbox.get();
+  if (hitbox && !hitbox->gameObject().activeInHierarchy()) hitbox = nullptr;
   engine::Bounds headBox, hitBox;
   if (!head || !head->col || !hitbox || !BoxOf(hitbox->gameObject(), hitBox)) return pressed_;
   headBox = head->col->bounds();
@@ -108,10 +116,11 @@ bool AutoplayBot::WantsDown() {
   const float late = policy == Policy::Late ? lateBy : 0.0f;
   const float speed = spawner->platformSpeed;
   bool plateComing = false, plateFresh = false, danger = false;
-  for (const auto& ref : platforms->objectsInPool) {
-    const engine::GameObject* go = ref.get();
+  for (std::size_t i = 0; i < platforms->objectsInPool.size(); ++i) {
+    engine::GameObject* go = platforms->objectsInPool[i].get();
     if (!go || !go->activeInHierarchy()) continue;
-    if (const auto* slot = go->GetComponent<PlatformData>(); slot && slot->IsEmptySlot()) {
+    const PlatformData* platform = DataOf(i, *go);
+    if (platform && platform->IsEmptySlot()) {
       // Lifted before the head meets the slot's box, pressed again once a press would bring the
       // head down only after the box has gone by.
       engine::Bounds box;
@@ -131,7 +140,6 @@ bool AutoplayBot::WantsDown() {
         danger = true;
       continue;
     }
-    const auto* platform = go->GetComponent<PlatformData>();
     if (!platform || !platform->HasPlate()) continue;
     if (box.max.x >= headBox.min.x - speed * (lowerLead - late) && box.min.x <= headBox.max.x) {
       plateComing = true;

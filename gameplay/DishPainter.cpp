@@ -51,7 +51,7 @@ void DishPainter::Update() {
   // Painted in place; a mesh without colours gets them once.
   if (meshDirty->colors().size() != n) meshDirty->SetColors(std::vector<engine::Color>(n, engine::colors::white));
   if (meshClean->colors().size() != n) meshClean->SetColors(std::vector<engine::Color>(n, engine::colors::clear));
-  const VertexBlocks blocks{blockCentre_.data(), blockExtent_.data()};
+  const VertexBlocks blocks{blockCentre_.data(), blockExtent_.data(), &plateBox_};
   bool changed = false;
   const bool allCleaned =
       PaintVerticesInBox({xs_.data(), ys_.data(), zs_.data()}, n, dirtyTranform->localToWorldMatrix(), col->bounds(),
@@ -94,7 +94,7 @@ void DishPainter::OnTriggerEnter(engine::Collider& other) {
     ys_.resize(v.size());
     zs_.resize(v.size());
     for (std::size_t k = 0; k < v.size(); ++k) xs_[k] = v[k].x, ys_[k] = v[k].y, zs_[k] = v[k].z;
-    BuildVertexBlocks({xs_.data(), ys_.data(), zs_.data()}, v.size(), blockCentre_, blockExtent_);
+    plateBox_ = BuildVertexBlocks({xs_.data(), ys_.data(), zs_.data()}, v.size(), blockCentre_, blockExtent_);
     if (washer) washer->inPlatform = true;
   } else if (go.CompareTag("Dirty")) {
     if (aSource) aSource->Play();

@@ -3,6 +3,7 @@
 // current plate's dirty mesh inside its collider's world box.
 #include <vector>
 
+#include "gameplay/PaintKernel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/Object.h"
@@ -45,6 +46,7 @@ class DishPainter : public engine::Component {
   // The assigned dirty mesh's positions as columns, copied once per assignment.
   std::vector<float> xs_, ys_, zs_;
   std::vector<engine::Vector3> blockCentre_, blockExtent_;  // local boxes of vertex blocks
+  BlockBox plateBox_;                                       // around all of them
   PlayerController* Washer() const;
   bool CanPaint() const;
 };

@@ -5,11 +5,32 @@
 
 namespace gameplay {
 
-void BuildVertexBlocks(VertexColumns positions, std::size_t count, std::vector<engine::Vector3>& centre,
-                       std::vector<engine::Vector3>& extent) {
+namespace {
+// Slightly larger than the exact box: rounding may only let a block through, never skip one that
+// holds a vertex on the box's face.
+engine::Vector3 Padded(engine::Vector3 halfSize) { return halfSize * 1.0001f + engine::Vector3{1e-5f}; }
+
+// Whether the local box, taken through the affine matrix (rows of its magnitudes in a), misses the
+// world box.
+bool Misses(const glm::mat4& m, const glm::mat3& a, engine::Vector3 c, engine::Vector3 e, engine::Vector3 boxCentre,
+            engine::Vector3 boxExtent) {
+  const float cx = m[0][0] * c.x + m[1][0] * c.y + m[2][0] * c.z + m[3][0];
+  const float cy = m[0][1] * c.x + m[1][1] * c.y + m[2][1] * c.z + m[3][1];
+  const float cz = m[0][2] * c.x + m[1][2] * c.y + m[2][2] * c.z + m[3][2];
+  const float ex = a[0][0] * e.x + a[1][0] * e.y + a[2][0] * e.z;
+  const float ey = a[0][1] * e.x + a[1][1] * e.y + a[2][1] * e.z;
+  const float ez = a[0][2] * e.x + a[1][2] * e.y + a[2][2] * e.z;
+  return std::abs(cx - boxCentre.x) > ex + boxExtent.x || std::abs(cy - boxCentre.y) > ey + boxExtent.y ||
+         std::abs(cz - boxCentre.z) > ez + boxExtent.z;
+}
+}  // namespace
+
+BlockBox BuildVertexBlocks(VertexColumns positions, std::size_t count, std::vector<engine::Vector3>& centre,
+                           std::vector<engine::Vector3>& extent) {
   const std::size_t blocks = (count + kPaintBlock - 1) / kPaintBlock;
   centre.resize(blocks);
   extent.resize(blocks);
+  engine::Vector3 allLo{0}, allHi{0};
   for (std::size_t b = 0; b < blocks; ++b) {
     const std::size_t s = b * kPaintBlock, e = std::min(count, s + kPaintBlock);
     engine::Vector3 lo{positions.x[s], positions.y[s], positions.z[s]}, hi = lo;
@@ -19,10 +40,11 @@ void BuildVertexBlocks(VertexColumns positions, std::size_t count, std::vector<e
       hi = glm::max(hi, p);
     }
     centre[b] = (lo + hi) * 0.5f;
-    // A hair larger than the exact box: rounding may only let a block through, never skip one
-    // that holds a vertex on the box's face.
-    extent[b] = (hi - lo) * 0.5f * 1.0001f + engine::Vector3{1e-5f};
+    extent[b] = Padded((hi - lo) * 0.5f);
+    allLo = b == 0 ? centre[b] - extent[b] : glm::min(allLo, centre[b] - extent[b]);
+    allHi = b == 0 ? centre[b] + extent[b] : glm::max(allHi, centre[b] + extent[b]);
   }
+  return {(allLo + allHi) * 0.5f, Padded((allHi - allLo) * 0.5f)};
 }
 
 bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::mat4& toWorld, const engine::Bounds& box,
@@ -44,9 +66,14 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
   std::uint8_t* __restrict F = painted;
 
   const engine::Vector3 boxCentre = box.center(), boxExtent = box.extents();
-  const float a00 = std::abs(m00), a01 = std::abs(m01), a02 = std::abs(m02);
-  const float a10 = std::abs(m10), a11 = std::abs(m11), a12 = std::abs(m12);
-  const float a20 = std::abs(m20), a21 = std::abs(m21), a22 = std::abs(m22);
+  const glm::mat3 magnitudes{glm::abs(glm::vec3(toWorld[0])), glm::abs(glm::vec3(toWorld[1])),
+                             glm::abs(glm::vec3(toWorld[2]))};
+  if (blocks && blocks->whole &&
+      Misses(toWorld, magnitudes, blocks->whole->centre, blocks->whole->extent, boxCentre, boxExtent)) {
+    // Nothing is painted: what is left to say is whether earlier calls painted everything.
+    if (newlyPainted) *newlyPainted = false;
+    return std::find(painted, painted + count, std::uint8_t{0}) == painted + count;
+  }
 
   // Blocks of a part of a ring: the head covers a few of them, so most skip the colour writes.
   constexpr std::size_t kBlock = kPaintBlock;
@@ -57,17 +84,10 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
     unsigned blockAll = 1, any = 0;
     if (blocks) {
       // The block's world box: centre transformed, half size through the matrix's magnitudes.
-      const engine::Vector3 c = blocks->centre[s / kBlock], e = blocks->extent[s / kBlock];
-      const float cx = m00 * c.x + m10 * c.y + m20 * c.z + tx;
-      const float cy = m01 * c.x + m11 * c.y + m21 * c.z + ty;
-      const float cz = m02 * c.x + m12 * c.y + m22 * c.z + tz;
-      const float ex = a00 * e.x + a10 * e.y + a20 * e.z;
-      const float ey = a01 * e.x + a11 * e.y + a21 * e.z;
-      const float ez = a02 * e.x + a12 * e.y + a22 * e.z;
-      if (std::abs(cx - boxCentre.x) > ex + boxExtent.x || std::abs(cy - boxCentre.y) > ey + boxExtent.y ||
-          std::abs(cz - boxCentre.z) > ez + boxExtent.z) {
-        for (std::size_t k = 0; k < n; ++k) blockAll &= F[s + k];
-        all &= blockAll != 0;
+      if (Misses(toWorld, magnitudes, blocks->centre[s / kBlock], blocks->extent[s / kBlock], boxCentre, boxExtent)) {
+        // Once one flag is unset the answer is known: no need to read the rest.
+        if (all)
+          for (std::size_t k = 0; k < n; ++k) all &= F[s + k];
         continue;
       }
     }
@@ -78,15 +98,17 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
       const float wz = m02 * x + m12 * y + m22 * z + tz;
       const int in = static_cast<int>(wx >= minX) & static_cast<int>(wx <= maxX) & static_cast<int>(wy >= minY) &
                      static_cast<int>(wy <= maxY) & static_cast<int>(wz >= minZ) & static_cast<int>(wz <= maxZ);
-      mask[k] = static_cast<float>(in);
-      any |= static_cast<unsigned>(in);
       const unsigned old = F[s + k];
-      fresh |= static_cast<unsigned>(in) & (old ^ 1u);
+      const unsigned isNew = static_cast<unsigned>(in) & (old ^ 1u);
+      mask[k] = static_cast<float>(isNew);
+      any |= isNew;
       const unsigned flag = old | static_cast<unsigned>(in);
       F[s + k] = static_cast<std::uint8_t>(flag);
       blockAll &= flag;
     }
     all &= blockAll;
+    fresh |= any;
+    // Under a head that stays over a plate, most vertices inside were painted in earlier frames.
     if (!any) continue;
     float* __restrict d = D + 4 * s;
     float* __restrict c = C + 4 * s;

@@ -21,19 +21,28 @@ struct VertexColumns {
 // Vertices are handled in blocks of this many, in index order.
 inline constexpr std::size_t kPaintBlock = 16;
 
+// A local box as centre and half size.
+struct BlockBox {
+  engine::Vector3 centre{0}, extent{0};
+};
+
 // Local boxes of each block of kPaintBlock vertices (the last one may be shorter), as centre and
-// half size, one entry per block.
+// half size, one entry per block; and, when given, one box around all of them, so that a mesh
+// away from the head (most frames) is passed over in one test.
 struct VertexBlocks {
   const engine::Vector3* centre;
   const engine::Vector3* extent;
+  const BlockBox* whole = nullptr;
 };
 
-// Fills centre and extent (resized to the block count, capacity reused) for the positions.
-void BuildVertexBlocks(VertexColumns positions, std::size_t count, std::vector<engine::Vector3>& centre,
-                       std::vector<engine::Vector3>& extent);
+// Fills centre and extent (resized to the block count, capacity reused) for the positions and
+// returns the box around every block.
+BlockBox BuildVertexBlocks(VertexColumns positions, std::size_t count, std::vector<engine::Vector3>& centre,
+                           std::vector<engine::Vector3>& extent);
 
-// For each k < count: p = toWorld × (x[k], y[k], z[k]); when box contains p (faces included),
-// dirty[k].a = 0, clean[k] = white and painted[k] = 1 (flags hold 0 or 1). Returns true when
+// For each k < count: p = toWorld × (x[k], y[k], z[k]); when box contains p (faces included) and
+// painted[k] is 0, dirty[k].a = 0, clean[k] = white and painted[k] = 1 (flags hold 0 or 1; the
+// colours of a vertex painted before are already those and are not written again). Returns true when
 // every painted[k] is set afterwards (flags set by earlier calls count; an empty mesh is all
 // cleaned). blocks, when given, must come from BuildVertexBlocks over the same positions; the
 // result is the same. newlyPainted, when given, is set to whether some painted[k] went from 0 to

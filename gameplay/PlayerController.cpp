@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gameplay/DishPainter.h"
+#include "gameplay/ObstacleCollision.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
@@ -28,6 +29,7 @@ void PlayerController::Awake() {
   startPos = self->localPosition();
   bubbles = GetComponentInChildren<engine::ParticleSystem>();
   dishPainter = GetComponentInChildren<DishPainter>();
+  hitbox = GetComponentInChildren<ObstacleCollision>();
 }
 
 void PlayerController::Start() {

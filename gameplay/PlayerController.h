@@ -20,6 +20,7 @@ class Rigidbody;
 namespace gameplay {
 
 class DishPainter;
+class ObstacleCollision;
 
 class PlayerController : public engine::Component {
  public:
@@ -47,6 +48,7 @@ class PlayerController : public engine::Component {
   bool tapped = false;
   int hitCounter = 0;
   engine::Ref<DishPainter> dishPainter;
+  engine::Ref<ObstacleCollision> hitbox;  // the obstacle hitbox below the washer
   bool plateInRange = false;
   bool skipStartPlate = false;
   engine::Ref<engine::ParticleSystem> bubbles;

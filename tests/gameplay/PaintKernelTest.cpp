@@ -105,9 +105,9 @@ TEST(PaintKernel, SkippingBlocksByTheirBoxesPaintsExactlyWhatTheFullTestPaints) 
     }
   const Columns cols(pos);
   std::vector<Vector3> centre, extent;
-  gameplay::BuildVertexBlocks(cols.view(), pos.size(), centre, extent);
+  const gameplay::BlockBox whole = gameplay::BuildVertexBlocks(cols.view(), pos.size(), centre, extent);
   ASSERT_EQ(centre.size(), (pos.size() + gameplay::kPaintBlock - 1) / gameplay::kPaintBlock);
-  const gameplay::VertexBlocks blocks{centre.data(), extent.data()};
+  const gameplay::VertexBlocks blocks{centre.data(), extent.data(), &whole};
   int painted = 0, skippedSomewhere = 0;
   for (int step = 0; step < 60; ++step) {
     const float x = -0.5f + step * (1.0f / 59);
@@ -116,7 +116,9 @@ TEST(PaintKernel, SkippingBlocksByTheirBoxesPaintsExactlyWhatTheFullTestPaints) 
     m = glm::rotate(m, 0.02f * (step % 3), Vector3{1, 0, 0});
     // The head's x faces pass exactly through a vertex every few steps.
     const Vector3 onFace = Vector3(m * glm::vec4(pos[step * 7 % pos.size()], 1));
-    const Bounds head{{onFace.x, 0.85f, -0.4f}, {onFace.x + 0.1f, 1.85f, 0.4f}};
+    // Every fifth step the head is raised clear of the plate (its rim tops out near y 1.11).
+    const float lift = step % 5 == 4 ? 0.27f : 0.0f;
+    const Bounds head{{onFace.x, 0.85f + lift, -0.4f}, {onFace.x + 0.1f, 1.85f + lift, 0.4f}};
     std::vector<Color> d1(pos.size(), colors::white), c1(pos.size(), colors::clear);
     std::vector<Color> d2 = d1, c2 = c1;
     std::vector<std::uint8_t> f1(pos.size(), 0), f2(pos.size(), 0);
@@ -134,4 +136,25 @@ TEST(PaintKernel, SkippingBlocksByTheirBoxesPaintsExactlyWhatTheFullTestPaints) 
   }
   EXPECT_GT(painted, 20) << "the head crossed the plate";
   EXPECT_GT(skippedSomewhere, 20);
+}
+
+TEST(PaintKernel, APlateAwayFromTheHeadIsPassedOverAndStillSaysWhetherItIsAllCleaned) {
+  std::vector<Vector3> pos;
+  for (int k = 0; k < 40; ++k) pos.push_back({0.01f * k, 0, 0});
+  const Columns cols(pos);
+  std::vector<Vector3> centre, extent;
+  const gameplay::BlockBox whole = gameplay::BuildVertexBlocks(cols.view(), pos.size(), centre, extent);
+  const gameplay::VertexBlocks blocks{centre.data(), extent.data(), &whole};
+  const Bounds farAway{{5, -1, -1}, {6, 1, 1}};
+  for (const bool oneLeft : {false, true}) {
+    std::vector<Color> dirty(pos.size(), colors::white), clean(pos.size(), colors::clear);
+    std::vector<std::uint8_t> flags(pos.size(), 1);
+    if (oneLeft) flags[33] = 0;
+    bool fresh = true;
+    EXPECT_EQ(PaintVerticesInBox(cols.view(), pos.size(), glm::mat4(1), farAway, dirty.data(), clean.data(),
+                                 flags.data(), &blocks, &fresh),
+              !oneLeft);
+    EXPECT_FALSE(fresh);
+    EXPECT_EQ(clean, std::vector<Color>(pos.size(), colors::clear)) << "nothing painted";
+  }
 }
