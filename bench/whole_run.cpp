@@ -34,7 +34,7 @@ Run RunSuds(int frames, const std::filesystem::path& data, const std::filesystem
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   const std::string framesArg = std::to_string(frames), dataArg = data.string(), traceArg = trace.string();
-  std::vector<const char*> args{SUDS_EXE,  "--headless", "--autoplay",     "--seed", "1",
+  std::vector<const char*> args{SUDS_EXE,   "--headless",      "--autoplay", "--seed",       "1",
                                 "--frames", framesArg.c_str(), "--data-dir", dataArg.c_str()};
   if (!trace.empty()) args.insert(args.end(), {"--trace", traceArg.c_str()});
   args.push_back(nullptr);
