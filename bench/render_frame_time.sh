@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Rendered frame time of the real game in a 720x1280 window under Xvfb with Mesa's software
 # renderer, during an --autoplay level: the program's own exit summary (median and 99th
-# percentile frame time, the shares of the game's update and of drawing, and the frames with a
-# UI layer over the whole window: dialogues, ads, fades).
+# percentile frame time, the shares of the game's update and of drawing, the frames with a UI
+# layer over the whole window: dialogues, ads, fades, and the frames in which such a layer opens).
 #   bash bench/render_frame_time.sh [build-folder] [seconds] [--server] [--screen WxH]
 # --server runs the studio's product server on a free loopback port with the sample creatives, so
 # house ads (full-window pictures) appear. Pin it to cores with taskset, e.g.

@@ -8,6 +8,10 @@ namespace sdl {
 FrameStats::FrameStats(std::size_t reserveFrames) { frames_.reserve(reserveFrames); }
 
 void FrameStats::Add(const FrameTimes& frame) {
+  if (frame.opened && !frames_.empty()) {
+    ++openedCount_;
+    longestOpened_ = std::max(longestOpened_, frame.total);
+  }
   frames_.push_back(frame);
   sumTotal_ += frame.total;
   sumUpdate_ += frame.update;

@@ -13,6 +13,7 @@ struct FrameTimes {
   double swap = 0;        // of draw: the buffer swap alone (a deferred software renderer such as
                           // llvmpipe rasterises there, and under X hands the frame over)
   bool overlaid = false;  // a UI layer lay over the whole window (a dialogue's shade, an ad, a fade)
+  bool opened = false;    // more such layers than in the frame before: one opened in this frame
 };
 
 class FrameStats {
@@ -35,13 +36,19 @@ class FrameStats {
   // moments a dialogue or an ad opens are the costliest to draw.
   std::size_t overlaidCount() const { return overlaidCount_; }
   double LongestOverlaid() const { return longestOverlaid_; }
+  // Frames in which a full-window layer opened, and the longest of them (0 with none). The
+  // first frame is left out: it is the window's start-up (see FirstFrame).
+  std::size_t openedCount() const { return openedCount_; }
+  double LongestOpened() const { return longestOpened_; }
+  double FirstFrame() const { return frames_.empty() ? 0 : frames_.front().total; }
   // Mean total frame time over the last n frames (for the on-screen readout).
   double RecentMean(std::size_t n) const;
 
  private:
   std::vector<FrameTimes> frames_;
-  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0, maxUpdate_ = 0, longestOverlaid_ = 0;
-  std::size_t overlaidCount_ = 0;
+  double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0, maxUpdate_ = 0, longestOverlaid_ = 0,
+         longestOpened_ = 0;
+  std::size_t overlaidCount_ = 0, openedCount_ = 0;
   mutable std::vector<double> scratch_;
 };
 

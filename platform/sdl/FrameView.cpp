@@ -36,7 +36,8 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   painter_.End();
-  uiOverWindow_ = painter_.paintedOverViewport();
+  layerOpened_ = painter_.layersOverViewport() > layersOverWindow_;
+  layersOverWindow_ = painter_.layersOverViewport();
   if (showFrameTime) DrawFrameTime(width, height, stats);
   text_.EndFrame();
 }

@@ -38,7 +38,10 @@ class FrameView {
   // Whether the last Draw drew the 3D scene (not when the UI hid the whole window).
   bool sceneDrawn() const { return sceneDrawn_; }
   // Whether the last Draw laid a UI layer over the whole window.
-  bool uiOverWindow() const { return uiOverWindow_; }
+  bool uiOverWindow() const { return layersOverWindow_ > 0; }
+  // Whether the last Draw laid more UI layers over the whole window than the one before: a
+  // dialogue's shade, an ad or a fade opened.
+  bool layerOpened() const { return layerOpened_; }
   bool showFrameTime = false;
   // Background when the scene sets no sky and no camera colour.
   engine::Color defaultBackground{0.55f, 0.78f, 0.93f, 1};
@@ -50,7 +53,8 @@ class FrameView {
   std::unique_ptr<UiRenderer> ui_;  // behind a pointer: the UI model stays out of this header
   SceneRenderer scene_{textures_};
   std::vector<MixVoice> voices_;
-  bool sceneDrawn_ = false, uiOverWindow_ = false;
+  bool sceneDrawn_ = false, layerOpened_ = false;
+  int layersOverWindow_ = 0;
   void DrawFrameTime(int width, int height, const FrameStats& stats);
 };
 

@@ -208,7 +208,7 @@ void Painter2D::Draw(const Quad& q) {
 
 void Painter2D::End() {
   paintedPixels_ = 0;
-  paintedOver_ = false;
+  paintedOver_ = 0;
   if (!quads_.empty()) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
@@ -283,7 +283,7 @@ void Painter2D::Paint(const Quad& q) {
   glUniform4f(p->haloColor, q.haloColor.r, q.haloColor.g, q.haloColor.b, q.haloColor.a);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   paintedPixels_ += static_cast<double>(size.x) * size.y;
-  paintedOver_ = paintedOver_ || Covers(q);
+  paintedOver_ += Covers(q) ? 1 : 0;
 }
 
 }  // namespace sdl

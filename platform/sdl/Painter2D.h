@@ -62,8 +62,9 @@ class Painter2D {
   void End();
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
   double paintedPixels() const { return paintedPixels_; }
-  // Whether the last End painted a quad over the whole viewport, of any opacity.
-  bool paintedOverViewport() const { return paintedOver_; }
+  // Whether the last End painted a quad over the whole viewport, of any opacity, and how many.
+  bool paintedOverViewport() const { return paintedOver_ > 0; }
+  int layersOverViewport() const { return paintedOver_; }
 
  private:
   // One program per shape, fill mask, texture and halo; built when first needed.
@@ -80,7 +81,7 @@ class Painter2D {
   std::vector<Quad> quads_;
   std::size_t coverEnd_ = 0;  // one past the last recorded quad that hides the viewport (0: none)
   double paintedPixels_ = 0;
-  bool paintedOver_ = false;
+  int paintedOver_ = 0;
 
   std::size_t warmed_ = 0;  // programs of kWarmUp made ready so far
   bool Covers(const Quad& q) const;

@@ -163,7 +163,8 @@ class WindowBackend final : public Backend {
       window_.Swap();
       const double swapSeconds = Seconds(Clock::now() - sw0);
       const double total = Seconds(Clock::now() - f0 - shotTime);
-      stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds, swapSeconds, view_->uiOverWindow()});
+      stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds, swapSeconds, view_->uiOverWindow(),
+                  view_->layerOpened()});
       // Without vsync a real-time run would spin as fast as it can: hold it near 240 frames a
       // second (the pause lies outside the measured frame).
       if (!fixedStep && SDL_GL_GetSwapInterval() == 0 && total < 1.0 / 240)
@@ -213,15 +214,16 @@ class WindowBackend final : public Backend {
 
   void LogSummary() {
     if (stats_.count() == 0) return;
-    char line[400];
+    char line[512];
     std::snprintf(
         line, sizeof line,
         "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms (longest update "
         "%.2f ms); update %.0f%%, draw %.0f%% (of which the buffer swap %.0f%%); %zu frames under a full-window "
-        "layer, longest %.2f ms",
+        "layer, longest %.2f ms; %zu frames opening one, longest %.2f ms; first frame %.2f ms",
         stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
         stats_.TotalPercentile(1.0) * 1000, stats_.MaxUpdate() * 1000, stats_.UpdateShare() * 100,
-        stats_.DrawShare() * 100, stats_.SwapShare() * 100, stats_.overlaidCount(), stats_.LongestOverlaid() * 1000);
+        stats_.DrawShare() * 100, stats_.SwapShare() * 100, stats_.overlaidCount(), stats_.LongestOverlaid() * 1000,
+        stats_.openedCount(), stats_.LongestOpened() * 1000, stats_.FirstFrame() * 1000);
     Debug::Log(line);
   }
 };

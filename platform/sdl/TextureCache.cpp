@@ -2,6 +2,10 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
@@ -31,31 +35,55 @@ bool AllOpaque(const unsigned char* rgba, std::size_t pixels) {
     if (rgba[i * 4 + 3] != 255) return false;
   return true;
 }
+
+// The finest of picture's ready-made levels that a draw over shown pixels reads (0: the full
+// size). Trilinear filtering reads the two levels around log2(texels per pixel), so a
+// full-window creative twice the window's width never reads its full size, which is three
+// quarters of its bytes. A little margin: the rasteriser's level of detail is approximate.
+int FinestLevelRead(const engine::Texture2D& picture, float shownWidth, float shownHeight) {
+  const int levels = static_cast<int>(picture.smallerLevels().size());
+  if (levels == 0 || shownWidth <= 0 || shownHeight <= 0) return 0;
+  const float texelsPerPixel = std::max(picture.width() / shownWidth, picture.height() / shownHeight);
+  const int level = static_cast<int>(std::floor(std::log2(texelsPerPixel) - 0.05f));
+  return std::clamp(level, 0, levels);
+}
 }  // namespace
 
-const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>& picture) {
+const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>& picture, float shownWidth,
+                                 float shownHeight) {
   if (!picture || !picture->ready() || picture->width() <= 0) return none_;
   Upload& u = uploads_[picture->id()];
-  if (u.revision == picture->revision()) return u.texture;
+  const int level = FinestLevelRead(*picture, shownWidth, shownHeight);
+  // Detail once uploaded is kept: a picture shown smaller again needs no new upload.
+  if (u.revision == picture->revision() && level >= u.level) return u.texture;
   u.picture = picture;
-  const bool sameSize = u.texture.id && u.texture.width == picture->width() && u.texture.height == picture->height();
+  const auto& levels = picture->smallerLevels();
+  u.level = u.revision == picture->revision() ? std::min(u.level, level) : level;
+  // Level i of the upload is the picture's level u.level + i.
+  auto image = [&](int i) {
+    const int at = u.level + i;
+    if (at == 0) return std::tuple{picture->width(), picture->height(), picture->pixels().data()};
+    const engine::Texture2D::Level& l = levels[static_cast<std::size_t>(at - 1)];
+    return std::tuple{l.width, l.height, l.rgba.data()};
+  };
+  const auto [width, height, base] = image(0);
+  const bool sameSize = u.texture.id && u.uploadedWidth == width && u.uploadedHeight == height;
   if (!u.texture.id) glGenTextures(1, &u.texture.id);
   glBindTexture(GL_TEXTURE_2D, u.texture.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   // A new frame of the same size overwrites the old storage instead of making new storage.
   if (sameSize)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture->width(), picture->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                    picture->pixels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, base);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width(), picture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 picture->pixels().data());
-  const auto& levels = picture->smallerLevels();
-  for (std::size_t i = 0; i < levels.size(); ++i)
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, base);
+  const int smaller = static_cast<int>(levels.size()) - u.level;
+  for (int i = 1; i <= smaller; ++i) {
+    const auto [w, h, rgba] = image(i);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
   if (!levels.empty()) {  // made off the main thread: only uploaded here
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, smaller);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -63,9 +91,13 @@ const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>&
   } else {
     SetSampling(picture->mipmaps);
   }
-  u.texture.opaque = AllOpaque(picture->pixels().data(), picture->pixels().size() / 4);
+  // What the uploaded levels show: the smaller levels average the larger, so they are opaque
+  // whenever this one is.
+  u.texture.opaque = AllOpaque(base, static_cast<std::size_t>(width) * height);
   u.texture.width = picture->width();
   u.texture.height = picture->height();
+  u.uploadedWidth = width;
+  u.uploadedHeight = height;
   u.revision = picture->revision();
   return u.texture;
 }

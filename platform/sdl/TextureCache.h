@@ -2,8 +2,9 @@
 // Image files as GL textures, loaded once by path through stb_image. A file that cannot be read
 // is logged once and drawn as no texture. Rows are kept as the file has them, top row first:
 // drawing maps texture coordinate v = 1 to the image's top. In-memory pictures (engine
-// Texture2D: decoded creatives, video frames) are uploaded on first draw and again when their
-// revision changes; their GL copies are freed once the picture itself is gone.
+// Texture2D: decoded creatives, video frames) are uploaded on first draw, with the detail their
+// place on screen reads, and again when their revision changes or a larger place reads more;
+// their GL copies are freed once the picture itself is gone.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,8 +34,11 @@ class TextureCache {
   // path: an absolute file, or one under the resources folder or the persistent data folder,
   // with or without ".png". Empty path: no texture.
   const Texture& Get(const std::string& path);
-  // The GL copy of picture, brought up to date; no texture while it has no pixels.
-  const Texture& Get(const std::shared_ptr<const engine::Texture2D>& picture);
+  // The GL copy of picture, brought up to date, with the detail a draw over shownWidth ×
+  // shownHeight pixels reads (0 × 0: all of it); no texture while it has no pixels. width and
+  // height are the picture's own, whatever detail is uploaded.
+  const Texture& Get(const std::shared_ptr<const engine::Texture2D>& picture, float shownWidth = 0,
+                     float shownHeight = 0);
   // Frees the GL copies of pictures nobody holds any more (once a frame).
   void Sweep();
 
@@ -43,6 +47,8 @@ class TextureCache {
     std::weak_ptr<const engine::Texture2D> picture;
     Texture texture;
     std::uint64_t revision = 0;
+    int level = 0;  // the picture's level uploaded as the texture's full size
+    int uploadedWidth = 0, uploadedHeight = 0;
   };
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::uint64_t, Upload> uploads_;

@@ -230,12 +230,16 @@ void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::str
 
 void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, engine::Color color) {
   if (image.picture && !image.picture->ready()) return;  // still decoding, or failed: nothing yet
-  const Texture& t = image.picture ? textures_.Get(image.picture) : textures_.Get(image.texture);
-  if (image.preserveAspect && t.width > 0 && t.height > 0) {
-    const float k = std::min(rect.width / t.width, rect.height / t.height);
+  const Texture* file = image.picture ? nullptr : &textures_.Get(image.texture);
+  const int width = file ? file->width : image.picture->width();
+  const int height = file ? file->height : image.picture->height();
+  if (image.preserveAspect && width > 0 && height > 0) {
+    const float k = std::min(rect.width / width, rect.height / height);
     const engine::Vector2 c = rect.center();
-    rect = {c.x - t.width * k * 0.5f, c.y - t.height * k * 0.5f, t.width * k, t.height * k};
+    rect = {c.x - width * k * 0.5f, c.y - height * k * 0.5f, width * k, height * k};
   }
+  // A picture is uploaded with the detail its place on screen reads.
+  const Texture& t = file ? *file : textures_.Get(image.picture, rect.width, rect.height);
   Quad q = QuadOf(rect, color);
   q.texture = t.id;
   q.textureIsOpaque = t.opaque;

@@ -66,3 +66,25 @@ TEST(FrameStats, FramesUnderAFullWindowLayerAreCountedWithTheLongestOfThem) {
   EXPECT_EQ(s.overlaidCount(), 2u);
   EXPECT_DOUBLE_EQ(s.LongestOverlaid(), 0.030) << "the longer plain frame is not one of them";
 }
+
+TEST(FrameStats, FramesOpeningALayerAreCountedApartFromTheFirstFrame) {
+  FrameStats s(8);
+  EXPECT_EQ(s.LongestOpened(), 0);
+  EXPECT_EQ(s.FirstFrame(), 0);
+  struct Frame {
+    double total;
+    bool overlaid, opened;
+  } frames[] = {
+      {0.060, true, true},    // the window's first frame: start-up, not an opening
+      {0.010, true, false},   // the layer stays
+      {0.025, true, true},    // another opens over it
+      {0.040, true, false},   // a slower frame under it, not opening one
+      {0.020, false, false},  //
+      {0.015, true, true},    // a fade opens
+  };
+  for (const Frame& f : frames) s.Add({f.total, 0, f.total, 0, f.overlaid, f.opened});
+  EXPECT_EQ(s.openedCount(), 2u);
+  EXPECT_DOUBLE_EQ(s.LongestOpened(), 0.025);
+  EXPECT_DOUBLE_EQ(s.FirstFrame(), 0.060);
+  EXPECT_DOUBLE_EQ(s.LongestOverlaid(), 0.060);
+}

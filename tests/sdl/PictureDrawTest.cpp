@@ -133,3 +133,62 @@ TEST_F(PictureFixture, OnlyAnOpaquePictureOverTheWholeWindowHidesTheScene) {
   EXPECT_TRUE(view->sceneDrawn());
   EXPECT_TRUE(IsColor(At(img, 180, 320), 255, 0, 0)) << "the scene shows again once the picture is gone";
 }
+
+TEST_F(PictureFixture, APictureDrawnSmallerReadsItsSmallerLevelsAndGetsItsDetailBackWhenShownLarger) {
+  // Each level one colour, so the pixel tells which levels the draw read.
+  const std::uint8_t colours[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  auto level = [&](int side, int i) {
+    const std::uint8_t* c = colours[std::min(i, 3)];
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
+    for (std::size_t p = 0; p < rgba.size(); p += 4) rgba[p] = c[0], rgba[p + 1] = c[1], rgba[p + 2] = c[2], rgba[p + 3] = 255;
+    return rgba;
+  };
+  std::vector<Texture2D::Level> smaller;
+  for (int side = 128, i = 1; side >= 1; side /= 2, ++i) smaller.push_back({side, side, level(side, i)});
+  auto picture = std::make_shared<Texture2D>();
+  picture->SetPixels(256, 256, level(256, 0), std::move(smaller));
+  RawImage& raw = Raw({0, 0}, {256, 256});
+  raw.picture = picture;
+  struct Case {
+    float side;
+    int r, g, b;
+  } cases[] = {
+      {64, 0, 0, 255},    // a quarter of its size: level 2 alone
+      {96, 0, 149, 106},  // between levels 1 and 2 (log2 of 256/96 = 1.415)
+      {128, 0, 255, 0},   // half: level 1
+      {256, 255, 0, 0},   // full size after the smaller draws: the full-size level is there
+      {64, 0, 0, 255},    // and smaller again
+  };
+  for (const Case& c : cases) {
+    raw.rectTransform()->sizeDelta = {c.side, c.side};
+    const sdl::Image img = Frame();
+    const std::uint8_t* p = At(img, 180, 320);
+    EXPECT_TRUE(IsColor(p, c.r, c.g, c.b, 24))
+        << "at " << c.side << " px: " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+}
+
+TEST_F(PictureFixture, AFrameOpensALayerWhenMoreLayersCoverTheWholeWindowThanBefore) {
+  auto layer = [&] {
+    RawImage& shade = Raw({0, 0}, {360, 640});
+    shade.color = {0, 0, 0, 0.5f};
+    return &shade;
+  };
+  Frame();
+  EXPECT_FALSE(view->layerOpened()) << "nothing over the window";
+  RawImage* first = layer();
+  Frame();
+  EXPECT_TRUE(view->layerOpened()) << "a shade opens";
+  Frame();
+  EXPECT_FALSE(view->layerOpened()) << "it stays";
+  RawImage* second = layer();
+  Frame();
+  EXPECT_TRUE(view->layerOpened()) << "a second opens over it";
+  second->gameObject().SetActive(false);
+  Frame();
+  EXPECT_FALSE(view->layerOpened()) << "one closes";
+  first->gameObject().SetActive(false);
+  Frame();
+  EXPECT_FALSE(view->layerOpened());
+  EXPECT_FALSE(view->uiOverWindow());
+}
