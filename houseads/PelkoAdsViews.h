@@ -76,7 +76,10 @@ class PelkoAdsBanner : public PelkoAdsView {
 class PelkoAdsInterstitial : public PelkoAdsView {
  public:
   static constexpr float kCloseWait = 3;  // seconds before it may be closed, not counting stopped time
-  PelkoAdsInterstitial() : PelkoAdsView(Shared::AdTypes::INTERSTITIAL) {}
+  PelkoAdsInterstitial() : PelkoAdsView(Shared::AdTypes::INTERSTITIAL) { ++existing_; }
+  ~PelkoAdsInterstitial() override { --existing_; }
+  // How many exist, in any world: mostly none, and then a per-frame search by type can be skipped.
+  static int Existing() { return existing_; }
   InterstitialData Components;
   float Timer = 0;  // seconds since the fill (stopped time not counted), held at kCloseWait
 
@@ -84,6 +87,9 @@ class PelkoAdsInterstitial : public PelkoAdsView {
                 const std::string& url);
   void CloseInterstitial();
   void Update() override;
+
+ private:
+  static inline int existing_ = 0;
 };
 
 class PelkoAdsNative : public PelkoAdsView {

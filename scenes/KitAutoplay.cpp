@@ -49,13 +49,14 @@ class KitAutoplay : public engine::Component {
 
   static bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
-  // The house interstitial on screen, if any. Looked for twice a second, not every frame: a
-  // search by type walks every component.
+  // The house interstitial on screen, if any. Looked for twice a second, not every frame, and only
+  // while one exists at all: a search by type walks every component.
   PelkoInteractive::PelkoAds::PelkoAdsInterstitial* HouseInterstitial() {
+    using PelkoInteractive::PelkoAds::PelkoAdsInterstitial;
     if (engine::Time::frameCount() >= nextHouseAdLook_) {
       nextHouseAdLook_ = engine::Time::frameCount() + 30;
-      auto* view = engine::FindObjectOfType<PelkoInteractive::PelkoAds::PelkoAdsInterstitial>();
-      houseInterstitial_ = view;
+      houseInterstitial_ =
+          PelkoAdsInterstitial::Existing() > 0 ? engine::FindObjectOfType<PelkoAdsInterstitial>() : nullptr;
     }
     return houseInterstitial_.get();
   }

@@ -1,5 +1,6 @@
 #include "platform/engine/Trace.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -18,6 +19,13 @@ std::vector<Entry>& Listeners() {
   return l;
 }
 int g_nextId = 1;
+
+std::string Dump(const Fields& value) { return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+void WriteLine(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), g_file);
+  std::fputc('\n', g_file);
+}
 }  // namespace
 
 bool Open(const std::string& path, std::string* error) {
@@ -38,19 +46,31 @@ bool IsOpen() { return g_file != nullptr || !Listeners().empty(); }
 
 void Emit(std::string_view kind, const Fields& fields) {
   if (!IsOpen()) return;
-  Fields line = Fields::object();
   const World* w = World::TryCurrent();
-  line["t"] = w ? w->unscaledTime() : 0.0;
-  line["frame"] = w ? w->frameCount() : 0;
-  line["kind"] = kind;
-  if (fields.is_object())
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-  if (g_file) {
-    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::fwrite(text.data(), 1, text.size(), g_file);
-    std::fputc('\n', g_file);
-  }
+  const double t = w ? w->unscaledTime() : 0.0;
+  const std::int64_t frame = w ? w->frameCount() : 0;
   const std::vector<Entry> listeners = Listeners();
+  // A field named like a header key takes the header's place: only the whole line says so.
+  const bool plain =
+      !fields.is_object() || (!fields.contains("t") && !fields.contains("frame") && !fields.contains("kind"));
+  Fields line;
+  if (!listeners.empty() || !plain) {
+    line = Fields::object();
+    line["t"] = t;
+    line["frame"] = frame;
+    line["kind"] = kind;
+    if (fields.is_object())
+      for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+  }
+  if (g_file && !plain) WriteLine(Dump(line));
+  if (g_file && plain) {
+    // The header as the whole line's dump writes it, then the fields' own dump: the same bytes
+    // without copying every field into a new object.
+    std::string text =
+        "{\"t\":" + Dump(Fields(t)) + ",\"frame\":" + std::to_string(frame) + ",\"kind\":" + Dump(Fields(kind));
+    text += fields.is_object() && !fields.empty() ? "," + Dump(fields).substr(1) : "}";
+    WriteLine(text);
+  }
   for (const auto& l : listeners) l.fn(line);
 }
 
