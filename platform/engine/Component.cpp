@@ -12,10 +12,9 @@ void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
   owner_->world().StructureChanged();
+  owner_->world().RefreshLive(*this);
   owner_->world().SyncComponent(*this);
 }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !pendingDestroy_; }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   if (!owner_->activeInHierarchy())

@@ -116,13 +116,18 @@ void ParticleSystem::OnDisable() { Stop(true); }
 
 void ParticleSystem::EngineAttach() { world().particles().Register(*this); }
 void ParticleSystem::EngineDetach() { world().particles().Unregister(*this); }
+void ParticleSystem::EngineLive(bool live) { world().particles().SetLive(*this, live); }
 
-void ParticleWorld::Unregister(ParticleSystem& p) { std::erase(systems_, &p); }
+void ParticleWorld::Unregister(ParticleSystem& p) {
+  live_.Set(p, false);
+  std::erase(systems_, &p);
+}
 
 void ParticleWorld::Step(World& world) {
   const float dt = world.deltaTime();
-  for (ParticleSystem* p : systems_)
-    if (p->isActiveAndEnabled()) p->Simulate(dt);
+  // A stopped system with no particles left has nothing to step (most one-shot bursts, most frames).
+  for (ParticleSystem* p : live_)
+    if (p->isPlaying() || p->particleCount() > 0) p->Simulate(dt);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/MathUtil.h"
 
 namespace engine {
@@ -72,6 +73,7 @@ class ParticleSystem : public Component {
  protected:
   void EngineAttach() override;
   void EngineDetach() override;
+  void EngineLive(bool live) override;
 
  private:
   std::vector<Particle> particles_;
@@ -93,9 +95,11 @@ class ParticleWorld {
   const std::vector<ParticleSystem*>& systems() const { return systems_; }
   void Register(ParticleSystem& p) { systems_.push_back(&p); }
   void Unregister(ParticleSystem& p);
+  void SetLive(ParticleSystem& p, bool live) { live_.Set(p, live); }
 
  private:
   std::vector<ParticleSystem*> systems_;
+  LiveList<ParticleSystem> live_;  // the switched-on ones, which step
 };
 
 }  // namespace engine

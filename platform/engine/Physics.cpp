@@ -95,6 +95,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 void Collider::OnDisable() { world().physics().ForgetPairs(*this); }
 void Collider::EngineAttach() { world().physics().Register(*this); }
 void Collider::EngineDetach() { world().physics().Unregister(*this); }
+void Collider::EngineLive(bool live) { world().physics().SetLive(*this, live); }
 
 Bounds BoxCollider::bounds() const {
   const Bounds local = Bounds::FromCenterSize(center, size);
@@ -177,8 +178,8 @@ bool MeshCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) c
   return true;
 }
 
-void Rigidbody::EngineAttach() { world().physics().Register(*this); }
 void Rigidbody::EngineDetach() { world().physics().Unregister(*this); }
+void Rigidbody::EngineLive(bool live) { world().physics().SetLive(*this, live); }
 
 // --- Static face --------------------------------------------------------------------------
 
@@ -196,7 +197,6 @@ bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, 
 
 PhysicsWorld::PhysicsWorld() {
   std::fill(std::begin(ignore_), std::end(ignore_), 0u);
-  colliders_.reserve(64);
   entries_.reserve(64);
   current_.reserve(64);
   last_.reserve(64);
@@ -227,18 +227,12 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
   return !((ignore_[a] >> b) & 1u);
 }
 
-void PhysicsWorld::Register(Collider& c) {
-  c.physicsId_ = nextId_++;
-  colliders_.push_back(&c);
-}
+void PhysicsWorld::Register(Collider& c) { c.physicsId_ = nextId_++; }
 
 void PhysicsWorld::Unregister(Collider& c) {
   ForgetPairs(c);
-  std::erase(colliders_, &c);
+  liveColliders_.Set(c, false);
 }
-
-void PhysicsWorld::Register(Rigidbody& b) { bodies_.push_back(&b); }
-void PhysicsWorld::Unregister(Rigidbody& b) { std::erase(bodies_, &b); }
 
 void PhysicsWorld::ForgetPairs(const Collider& c) {
   std::erase_if(last_, [&c](const Pair& p) { return p.a == &c || p.b == &c; });
@@ -257,8 +251,7 @@ void PhysicsWorld::Step(World& world) {
 }
 
 void PhysicsWorld::Integrate(float dt) {
-  for (Rigidbody* b : bodies_) {
-    if (!IsOn(*b)) continue;
+  for (Rigidbody* b : liveBodies_) {
     if (b->isKinematic) {
       b->velocity = Vector3{0};
       continue;
@@ -273,8 +266,7 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::FindPairs() {
   entries_.clear();
-  for (Collider* c : colliders_)
-    if (IsOn(*c)) entries_.push_back({c->bounds(), c, c->attachedRigidbody(), &c->gameObject()});
+  for (Collider* c : liveColliders_) entries_.push_back({c->bounds(), c, c->attachedRigidbody(), &c->gameObject()});
   // Sweep along X: after sorting by min.x, only boxes starting before one's max.x can touch it.
   std::sort(entries_.begin(), entries_.end(), [](const Entry& l, const Entry& r) { return l.box.min.x < r.box.min.x; });
   current_.clear();
@@ -352,8 +344,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, i
   bool found = false;
   float best = maxDistance;
   RaycastHit candidate;
-  for (const Collider* c : colliders_) {
-    if (!IsOn(*c) || (!hitTriggers && c->isTrigger)) continue;
+  for (const Collider* c : liveColliders_) {
+    if (!hitTriggers && c->isTrigger) continue;
     const int layer = c->gameObject().layer;
     if (layer >= 0 && layer < 32 && !((static_cast<std::uint32_t>(layerMask) >> layer) & 1u)) continue;
     if (c->Raycast(ray, candidate, best) && (!found || candidate.distance < best)) {

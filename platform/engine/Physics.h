@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/Object.h"
 
@@ -62,6 +63,7 @@ class Collider : public Component {
  protected:
   void EngineAttach() override;
   void EngineDetach() override;
+  void EngineLive(bool live) override;
 
  private:
   friend class PhysicsWorld;
@@ -109,8 +111,8 @@ class Rigidbody : public Component {
   Vector3 velocity{0};
 
  protected:
-  void EngineAttach() override;
   void EngineDetach() override;
+  void EngineLive(bool live) override;
 };
 
 namespace Physics {
@@ -152,8 +154,9 @@ class PhysicsWorld {
   // Engine side: registration and the silent end of a switched-off collider's pairs.
   void Register(Collider& c);
   void Unregister(Collider& c);
-  void Register(Rigidbody& b);
-  void Unregister(Rigidbody& b);
+  void Unregister(Rigidbody& b) { liveBodies_.Set(b, false); }
+  void SetLive(Collider& c, bool live) { liveColliders_.Set(c, live); }
+  void SetLive(Rigidbody& b, bool live) { liveBodies_.Set(b, live); }
   void ForgetPairs(const Collider& c);
 
  private:
@@ -177,8 +180,9 @@ class PhysicsWorld {
 
   std::uint32_t ignore_[32];  // bit b of ignore_[a]: layers a and b do not collide
   std::uint64_t nextId_ = 1;
-  std::vector<Collider*> colliders_;
-  std::vector<Rigidbody*> bodies_;
+  // The switched-on colliders and bodies: the only ones steps and ray casts consider.
+  LiveList<Collider> liveColliders_;
+  LiveList<Rigidbody> liveBodies_;
   std::vector<Entry> entries_;
   std::vector<Pair> current_, last_;
   std::vector<Pending> events_;

@@ -8,6 +8,7 @@ namespace engine {
 void Renderer::OnDisable() { world().visibility().RendererSwitchedOff(*this); }
 void Renderer::EngineAttach() { world().visibility().Register(*this); }
 void Renderer::EngineDetach() { world().visibility().Unregister(*this); }
+void Renderer::EngineLive(bool live) { world().visibility().SetLive(*this, live); }
 
 const MeshFilter* MeshRenderer::filter() const {
   const std::uint64_t version = world().structureVersion();

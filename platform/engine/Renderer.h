@@ -41,6 +41,7 @@ class Renderer : public Component {
  protected:
   void EngineAttach() override;
   void EngineDetach() override;
+  void EngineLive(bool live) override;
 
  private:
   friend class VisibilitySystem;

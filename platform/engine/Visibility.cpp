@@ -38,7 +38,11 @@ Camera* VisibilitySystem::mainCamera() const {
 void VisibilitySystem::Register(Camera& c) { cameras_.push_back(&c); }
 void VisibilitySystem::Unregister(Camera& c) { std::erase(cameras_, &c); }
 void VisibilitySystem::Register(Renderer& r) { renderers_.push_back(&r); }
-void VisibilitySystem::Unregister(Renderer& r) { std::erase(renderers_, &r); }
+void VisibilitySystem::Unregister(Renderer& r) {
+  liveRenderers_.Set(r, false);
+  std::erase(renderers_, &r);
+}
+void VisibilitySystem::SetLive(Renderer& r, bool live) { liveRenderers_.Set(r, live); }
 
 void VisibilitySystem::RendererSwitchedOff(Renderer& r) {
   if (!r.visible_) return;
@@ -54,8 +58,7 @@ void VisibilitySystem::Step(World& world) {
     if (c->isActiveAndEnabled()) views_.push_back({c->frustum(), c->cullingMask});
 
   leaving_.clear();
-  for (Renderer* r : renderers_) {
-    if (!r->isActiveAndEnabled()) continue;
+  for (Renderer* r : liveRenderers_) {
     const Bounds box = r->bounds();
     const int layer = r->gameObject().layer;
     bool seen = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/LiveList.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Object.h"
 
@@ -37,10 +38,12 @@ class VisibilitySystem {
   void Register(Renderer& r);
   void Unregister(Renderer& r);
   void RendererSwitchedOff(Renderer& r);
+  void SetLive(Renderer& r, bool live);
 
  private:
   std::vector<Camera*> cameras_;
   std::vector<Renderer*> renderers_;
+  LiveList<Renderer> liveRenderers_;  // the switched-on ones, which the pass tests
   struct View {
     Frustum frustum;
     int cullingMask;

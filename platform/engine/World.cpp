@@ -87,14 +87,20 @@ void World::Destroy(GameObject& object) {
   CollectSubtree(object, subtree);
   for (GameObject* go : subtree) {
     go->pendingDestroy_ = true;
-    for (auto& c : go->components_) c->pendingDestroy_ = true;
+    for (auto& c : go->components_) {
+      c->pendingDestroy_ = true;
+      RefreshLive(*c);
+    }
   }
+  MarkPassesStale();
   pendingObjects_.push_back(&object);
 }
 
 void World::Destroy(Component& component) {
   if (component.pendingDestroy_) return;
   component.pendingDestroy_ = true;
+  RefreshLive(component);
+  MarkPassesStale();
   StructureChanged();
   pendingComponents_.push_back(&component);
 }
@@ -128,17 +134,23 @@ GameObject* World::Find(std::string_view name) const {
 
 void World::RegisterComponent(Component& c) {
   StructureChanged();
+  c.order_ = nextOrder_++;
   components_.push_back(&c);
-  unstarted_.push_back(&c);
-  updaters_.push_back(&c);
-  lateUpdaters_.push_back(&c);
   c.EngineAttach();
+  RefreshLive(c);
   if (buildDepth_ > 0) {
     c.inBuild_ = true;
     buildScratch_.push_back(&c);
   } else {
     SyncComponent(c);
   }
+}
+
+void World::RefreshLive(Component& c) {
+  const bool live = c.enabled_ && c.owner_->activeInHierarchy_ && !c.pendingDestroy_;
+  if (live == c.live_) return;
+  c.live_ = live;
+  c.EngineLive(live);
 }
 
 void World::SyncComponent(Component& c) {
@@ -151,9 +163,11 @@ void World::SyncComponent(Component& c) {
   const bool want = go.activeInHierarchy_ && c.enabled_;
   if (want && !c.enabledState_) {
     c.enabledState_ = true;
+    JoinPasses(c);
     Guard([&] { c.OnEnable(); }, "OnEnable");
   } else if (!want && c.enabledState_) {
     c.enabledState_ = false;
+    MarkPassesStale();
     Guard([&] { c.OnDisable(); }, "OnDisable");
   }
   if (!go.activeInHierarchy_) {
@@ -177,7 +191,10 @@ void World::RefreshActivation(GameObject& root) {
   for (std::size_t i = start; i < end; ++i) {
     GameObject* go = activationScratch_[i];
     const Transform* p = go->transform_.parent_;
-    go->activeInHierarchy_ = go->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    const bool active = go->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+    if (active == go->activeInHierarchy_) continue;
+    go->activeInHierarchy_ = active;
+    for (auto& c : go->components_) RefreshLive(*c);
   }
   // Callbacks may change the hierarchy again; each sync reads the state as it then stands.
   for (std::size_t i = start; i < end; ++i) {
@@ -194,6 +211,7 @@ void World::DeleteObjects(std::vector<GameObject*>& doomed) {
     go->pendingDestroy_ = true;
     for (auto& c : go->components_) {
       c->pendingDestroy_ = true;
+      RefreshLive(*c);
       if (c->enabledState_) {
         c->enabledState_ = false;
         Guard([&] { c->OnDisable(); }, "OnDisable");
@@ -224,9 +242,7 @@ void World::DeleteObjects(std::vector<GameObject*>& doomed) {
   std::erase_if(pendingObjects_, [](GameObject* o) { return o->LifeToken() == nullptr; });
   const auto gone = [](Component* c) { return c->LifeToken() == nullptr; };
   std::erase_if(components_, gone);
-  std::erase_if(unstarted_, gone);
-  std::erase_if(updaters_, gone);
-  std::erase_if(lateUpdaters_, gone);
+  for (PassList* list : {&unstarted_, &updaters_, &lateUpdaters_}) Compact(*list, gone);
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->LifeToken() == nullptr; });
   doomed.clear();
 }
@@ -248,9 +264,8 @@ void World::CarryOutDestroys() {
       c->EngineDetach();
       StructureChanged();
       std::erase(components_, c);
-      std::erase(unstarted_, c);
-      std::erase(updaters_, c);
-      std::erase(lateUpdaters_, c);
+      for (PassList* list : {&unstarted_, &updaters_, &lateUpdaters_})
+        Compact(*list, [c](const Component* x) { return x == c; });
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& u) { return u.get() == c; });
     }
@@ -276,24 +291,64 @@ void World::DestroyNonPersistentNow() {
 
 // --- Frame --------------------------------------------------------------------------------
 
-void World::UpdateComponents(bool late) {
-  // Components made during this pass (also by a Start) wait for the next frame.
-  if (!late) {
-    const std::size_t n = unstarted_.size();
-    for (std::size_t i = 0; i < n && i < unstarted_.size(); ++i) {
-      Component* c = unstarted_[i];
-      if (!c->started_ && c->enabledState_ && !c->pendingDestroy_) {
-        c->started_ = true;
-        Guard([&] { c->Start(); }, "Start");
-      }
+void World::JoinPasses(Component& c) {
+  if (!c.started_) Join(unstarted_, c);
+  if (!c.noUpdate_) Join(updaters_, c);
+  if (!c.noLateUpdate_) Join(lateUpdaters_, c);
+}
+
+void World::Join(PassList& list, Component& c) {
+  if (c.passes_ & list.bit) return;
+  c.passes_ |= list.bit;
+  const auto at = std::lower_bound(list.items.begin(), list.items.end(), &c,
+                                   [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  // Joining behind the running pass's position keeps its next entry where it was.
+  if (list.running && static_cast<std::size_t>(at - list.items.begin()) < list.next) ++list.next;
+  list.items.insert(at, &c);
+}
+
+void World::MarkPassesStale() { unstarted_.stale = updaters_.stale = lateUpdaters_.stale = true; }
+
+template <class Gone> void World::Compact(PassList& list, Gone&& gone) {
+  std::size_t kept = 0;
+  const std::size_t next = list.next;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (gone(c)) {
+      c->passes_ &= static_cast<std::uint8_t>(~list.bit);
+      if (list.running && i < next) --list.next;
+    } else {
+      list.items[kept++] = c;
     }
-    std::erase_if(unstarted_, [](Component* c) { return c->started_; });
   }
-  std::vector<Component*>& list = late ? lateUpdaters_ : updaters_;
+  list.items.resize(kept);
+}
+
+void World::StartComponents() {
+  // Components made during this pass (also by a Start) wait for the next frame.
+  const std::uint64_t madeBefore = nextOrder_;
+  PassList& list = unstarted_;
+  list.running = true;
+  for (list.next = 0; list.next < list.items.size();) {
+    Component* c = list.items[list.next++];
+    if (!c->started_ && c->enabledState_ && !c->pendingDestroy_ && c->order_ < madeBefore) {
+      c->started_ = true;
+      Guard([&] { c->Start(); }, "Start");
+    }
+  }
+  list.running = false;
+  Compact(list, [](const Component* c) { return c->started_ || !c->enabledState_ || c->pendingDestroy_; });
+  list.stale = false;
+}
+
+void World::UpdateComponents(bool late) {
+  if (!late) StartComponents();
+  PassList& list = late ? lateUpdaters_ : updaters_;
+  // A component made during this pass has not started, so it first updates in the next frame.
   bool dropped = false;
-  const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-    Component* c = list[i];
+  list.running = true;
+  for (list.next = 0; list.next < list.items.size();) {
+    Component* c = list.items[list.next++];
     if (!c->started_ || !c->enabledState_ || c->pendingDestroy_) continue;
     if (late) {
       Guard([&] { c->LateUpdate(); }, "LateUpdate");
@@ -303,7 +358,13 @@ void World::UpdateComponents(bool late) {
       dropped |= c->noUpdate_;
     }
   }
-  if (dropped) std::erase_if(list, [late](Component* c) { return late ? c->noLateUpdate_ : c->noUpdate_; });
+  list.running = false;
+  if (dropped || list.stale) {
+    Compact(list, [late](const Component* c) {
+      return !c->enabledState_ || c->pendingDestroy_ || (late ? c->noLateUpdate_ : c->noUpdate_);
+    });
+    list.stale = false;
+  }
 }
 
 void World::Step(double unscaledDelta) {

@@ -130,6 +130,9 @@ class World {
   void RefreshActivation(GameObject& root);
   void SyncComponent(Component& c);
   void RegisterComponent(Component& c);
+  // Recomputes c's isActiveAndEnabled after its enabled flag, its object's activation or its
+  // destruction changed, and tells its type's engine lists (Component::EngineLive).
+  void RefreshLive(Component& c);
   // Deletes every object not kept across loads, at once (single-mode scene load).
   void DestroyNonPersistentNow();
   const std::vector<Component*>& liveComponents() const { return components_; }
@@ -143,8 +146,20 @@ class World {
   World* previous_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
   std::vector<Component*> components_;                // every live component, creation order
-  // The same order, narrowed: not yet started; not known to lack Update / LateUpdate.
-  std::vector<Component*> unstarted_, updaters_, lateUpdaters_;
+  // What the Start, Update and LateUpdate passes walk: components switched on (OnEnable called)
+  // since the list was last compacted, in creation order, not yet started (Start) or not known to
+  // lack the hook. A component joins when it is switched on; one switched off or destroyed stays
+  // until the end of the next pass over the list, skipped, so a pass never shifts under itself.
+  struct PassList {
+    explicit PassList(std::uint8_t b) : bit(b) {}
+    const std::uint8_t bit;  // its bit in Component::passes_
+    std::vector<Component*> items;
+    std::size_t next = 0;  // while the pass runs: the entry it calls next
+    bool running = false;
+    bool stale = false;  // some entry may be switched off or destroyed
+  };
+  PassList unstarted_{1}, updaters_{2}, lateUpdaters_{4};
+  std::uint64_t nextOrder_ = 1;
   std::vector<GameObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
   std::vector<GameObject*> activationScratch_;
@@ -173,6 +188,11 @@ class World {
   void DeleteObjects(std::vector<GameObject*>& doomed);
   void CarryOutDestroys();
   void UpdateComponents(bool late);
+  void StartComponents();
+  void JoinPasses(Component& c);
+  void Join(PassList& list, Component& c);
+  void MarkPassesStale();
+  template <class Gone> void Compact(PassList& list, Gone&& gone);
 };
 
 void LogGuardedException(const char* where, const char* what);

@@ -1,7 +1,9 @@
 // The order of one frame's steps and of a component's hooks, counted callback by callback.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Camera.h"
@@ -130,4 +132,143 @@ TEST_F(FrameOrder, AComponentMadeDuringUpdateStartsAndUpdatesInTheNextFrame) {
   world.Step(1.0 / 60);
   const std::vector<std::string> third{"late.Update", "late.routine", "late.tween", "late.LateUpdate", "present"};
   EXPECT_EQ(calls, third) << "routines and tweens begun in Start first advance in the next frame";
+}
+
+// The Start, Update and LateUpdate passes keep only switched-on components on their lists; these
+// are switches made while a pass runs, by b's Update in the second frame, on the components made
+// before it (a) and after it (c), or on b itself.
+namespace {
+
+class Switcher : public Component {
+ public:
+  std::string id;
+  std::function<void()> onUpdate;
+  void Start() override { Note(id + ".Start"); }
+  void Update() override {
+    Note(id + ".Update");
+    if (auto act = std::exchange(onUpdate, nullptr)) act();
+  }
+  void LateUpdate() override { Note(id + ".LateUpdate"); }
+};
+
+struct PassSwitch {
+  const char* name;
+  bool aOffBefore, cOffBefore;  // objects switched off after the first frame
+  std::function<void(Switcher& a, Switcher& b, Switcher& c)> act;
+  std::vector<std::string> second, third;
+};
+void PrintTo(const PassSwitch& s, std::ostream* os) { *os << s.name; }
+
+class PassMembership : public FrameOrder, public ::testing::WithParamInterface<PassSwitch> {};
+
+}  // namespace
+
+TEST_P(PassMembership, CallsExactlyTheComponentsSwitchedOnAtTheirTurn) {
+  const PassSwitch& s = GetParam();
+  Switcher* made[3];
+  const char* ids[] = {"a", "b", "c"};
+  for (int i = 0; i < 3; ++i) {
+    made[i] = &GameObject::Create(ids[i]).AddComponent<Switcher>();
+    made[i]->id = ids[i];
+  }
+  Switcher &a = *made[0], &b = *made[1], &c = *made[2];
+  world.Step(1.0 / 60);
+  if (s.aOffBefore) a.gameObject().SetActive(false);
+  if (s.cOffBefore) c.gameObject().SetActive(false);
+  world.Step(1.0 / 60);  // off objects leave the lists here
+  calls.clear();
+  b.onUpdate = [&] { s.act(a, b, c); };
+  world.Step(1.0 / 60);
+  EXPECT_EQ(calls, s.second) << "the frame of the switch";
+  calls.clear();
+  world.Step(1.0 / 60);
+  EXPECT_EQ(calls, s.third) << "the frame after";
+}
+
+namespace {
+using V = std::vector<std::string>;
+const V kAll{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "present"};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileUpdating, PassMembership,
+    ::testing::Values(
+        PassSwitch{"LaterObjectOff", false, false,
+                   [](Switcher&, Switcher&, Switcher& c) { c.gameObject().SetActive(false); },
+                   V{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "present"},
+                   V{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "present"}},
+        PassSwitch{"EarlierObjectOff", false, false,
+                   [](Switcher& a, Switcher&, Switcher&) { a.gameObject().SetActive(false); },
+                   V{"a.Update", "b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate", "present"},
+                   V{"b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate", "present"}},
+        PassSwitch{"LaterObjectBackOn", false, true,
+                   [](Switcher&, Switcher&, Switcher& c) { c.gameObject().SetActive(true); }, kAll, kAll},
+        PassSwitch{"EarlierObjectBackOn", true, false,
+                   [](Switcher& a, Switcher&, Switcher&) { a.gameObject().SetActive(true); },
+                   V{"b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate", "present"}, kAll},
+        PassSwitch{"ItselfOff", false, false, [](Switcher&, Switcher& b, Switcher&) { b.SetEnabled(false); },
+                   V{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "c.LateUpdate", "present"},
+                   V{"a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate", "present"}},
+        PassSwitch{"ItselfOffAndOn", false, false,
+                   [](Switcher&, Switcher& b, Switcher&) {
+                     b.SetEnabled(false);
+                     b.SetEnabled(true);
+                   },
+                   kAll, kAll},
+        PassSwitch{"LaterOffAndOnAgain", false, false,
+                   [](Switcher&, Switcher&, Switcher& c) {
+                     c.SetEnabled(false);
+                     c.gameObject().SetActive(false);
+                     c.gameObject().SetActive(true);
+                     c.SetEnabled(true);
+                   },
+                   kAll, kAll},
+        PassSwitch{"LaterDestroyed", false, false,
+                   [](Switcher&, Switcher&, Switcher& c) { c.world().Destroy(c.gameObject()); },
+                   V{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "present"},
+                   V{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "present"}},
+        PassSwitch{"EarlierComponentDestroyed", false, false,
+                   [](Switcher& a, Switcher&, Switcher&) { a.world().Destroy(a); },
+                   V{"a.Update", "b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate", "present"},
+                   V{"b.Update", "c.Update", "b.LateUpdate", "c.LateUpdate", "present"}},
+        PassSwitch{"NewOnAnEarlierObject", false, false,
+                   [](Switcher& a, Switcher&, Switcher&) { a.gameObject().AddComponent<Switcher>().id = "n"; }, kAll,
+                   V{"n.Start", "a.Update", "b.Update", "c.Update", "n.Update", "a.LateUpdate", "b.LateUpdate",
+                     "c.LateUpdate", "n.LateUpdate", "present"}}),
+    [](const ::testing::TestParamInfo<PassSwitch>& info) { return std::string(info.param.name); });
+
+// Never-started components switched on by a Start of the same pass: one made later starts in that
+// pass, one made earlier waits for the next frame; neither updates before it has started.
+TEST_F(FrameOrder, AStartThatSwitchesOthersOnStartsThemInCreationOrder) {
+  class Opener : public Switcher {
+   public:
+    std::vector<GameObject*> open;
+    void Start() override {
+      Switcher::Start();
+      for (GameObject* go : open) go->SetActive(true);
+    }
+  };
+  Switcher* early = nullptr;
+  Opener* opener = nullptr;
+  Switcher* late = nullptr;
+  world.Build([&] {
+    early = &GameObject::Create("early").AddComponent<Switcher>();
+    opener = &GameObject::Create("opener").AddComponent<Opener>();
+    late = &GameObject::Create("late").AddComponent<Switcher>();
+  });
+  early->id = "early";
+  opener->id = "opener";
+  late->id = "late";
+  early->gameObject().SetActive(false);
+  late->gameObject().SetActive(false);
+  opener->open = {&early->gameObject(), &late->gameObject()};
+  world.Step(1.0 / 60);
+  const V first{"opener.Start",      "late.Start",      "opener.Update", "late.Update",
+                "opener.LateUpdate", "late.LateUpdate", "present"};
+  EXPECT_EQ(calls, first);
+  calls.clear();
+  world.Step(1.0 / 60);
+  const V second{"early.Start",      "early.Update",      "opener.Update",   "late.Update",
+                 "early.LateUpdate", "opener.LateUpdate", "late.LateUpdate", "present"};
+  EXPECT_EQ(calls, second);
 }

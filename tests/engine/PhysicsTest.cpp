@@ -363,6 +363,41 @@ TEST(Raycast, TakesTheNearestColliderAndReportsBoxesWithoutATriangle) {
   EXPECT_EQ(hit.triangleIndex, 0) << "triggers can be left out";
 }
 
+// Of equal hits the first made wins, whatever order the colliders were switched back on in, and
+// a collider counts exactly while it is switched on (component, object, parent, destruction).
+TEST(Raycast, ConsidersOnlySwitchedOnCollidersAndBreaksTiesByCreationOrder) {
+  World world;
+  GameObject& holder = GameObject::Create("holder");
+  BoxCollider* boxes[3];
+  for (BoxCollider*& b : boxes) {
+    GameObject& go = GameObject::Create("box", &holder.transform());
+    go.transform().SetLocalPosition({0, 0, 5});
+    b = &go.AddComponent<BoxCollider>();
+  }
+  const Ray ray({0, 0, 0}, {0, 0, 1});
+  auto firstHit = [&]() -> Collider* {
+    RaycastHit hit;
+    return Physics::Raycast(ray, hit) ? hit.collider : nullptr;
+  };
+  boxes[0]->SetEnabled(false);
+  boxes[1]->gameObject().SetActive(false);
+  EXPECT_EQ(firstHit(), boxes[2]);
+  boxes[1]->gameObject().SetActive(true);
+  boxes[0]->SetEnabled(true);
+  EXPECT_EQ(firstHit(), boxes[0]) << "back on, the first made is first again";
+  holder.SetActive(false);
+  EXPECT_EQ(firstHit(), nullptr) << "a switched-off parent takes every child out";
+  holder.SetActive(true);
+  boxes[0]->gameObject().transform().SetParent(nullptr);
+  boxes[0]->gameObject().SetActive(false);
+  boxes[0]->gameObject().transform().SetParent(&holder.transform());
+  EXPECT_EQ(firstHit(), boxes[1]) << "moving an inactive object keeps it out";
+  world.Destroy(*boxes[1]);
+  EXPECT_EQ(firstHit(), boxes[2]) << "a collider being destroyed is out at once";
+  boxes[0]->gameObject().SetActive(true);
+  EXPECT_EQ(firstHit(), boxes[0]);
+}
+
 TEST(Raycast, AMeshColliderWithoutAMeshUsesItsFiltersOwnMesh) {
   World world;
   GameObject& plate = GameObject::Create("plate");
