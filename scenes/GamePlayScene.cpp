@@ -226,9 +226,12 @@ void BuildConveyor(int startPlatforms) {
   // The line, the one taken before the leaving one goes back, and one spare.
   pooler.spawnedObjects.push_back(
       Pool("Platform", PlatformTemplate(), std::max(L::kPlatformCopies, startPlatforms + 2)));
+  // At most every second platform carries a wall, and a kind drawn at random seldom fills more
+  // than half the line.
+  const int halfLine = startPlatforms / 2 + 2;
   for (const auto& kind : PlateKinds())  // list positions 1 to 5
-    pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), L::kPlateCopies));
-  pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), L::kObstacleCopies));
+    pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), std::max(L::kPlateCopies, halfLine)));
+  pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), std::max(L::kObstacleCopies, halfLine)));
   pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), L::kStarCopies));
 
   GameObject& lines = GameObject::Create("SpeedLines");

@@ -73,10 +73,11 @@ inline constexpr float kBeltHalfSpan = 2.2f;
 inline constexpr float kViewBandBottom = -0.8f;
 inline constexpr float kViewBandTop = 0.6f;
 
-// Pools (copies made at start; each grows by 5 if it ever runs out).
+// Pools (copies made at start; each grows by 5 if it ever runs out). A longer line gets more
+// plates and walls (BuildConveyor), so that play never has to grow a pool.
 inline constexpr int kPlatformCopies = 10;
 inline constexpr int kPlateCopies = 10;
-inline constexpr int kObstacleCopies = 2;
+inline constexpr int kObstacleCopies = 7;
 inline constexpr int kStarCopies = 3;
 
 }  // namespace scenes::gameplay_layout

@@ -20,6 +20,13 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
   return true;
 }
 
+RoutineScheduler::RoutineScheduler() {
+  // Room for what a busy scene has pending at once, so a delayed call made in play does not
+  // grow the list (a long belt has many stars waiting to be put back).
+  entries_.reserve(64);
+  calls_.reserve(64);
+}
+
 RoutineScheduler::~RoutineScheduler() {
   for (auto& e : entries_)
     if (e.handle) e.handle.destroy();

@@ -29,6 +29,7 @@ class RoutineScheduler {
   void Step(World& world);
   // Frees the frames of ended and stopped routines (never while one is running).
   void Sweep();
+  RoutineScheduler();
   ~RoutineScheduler();
 
  private:

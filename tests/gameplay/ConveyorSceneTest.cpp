@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "SceneFixture.h"
+#include "gameplay/AutoplayBot.h"
 #include "gameplay/CameraFitter.h"
 #include "gameplay/PaintKernel.h"
 #include "gameplay/SceneBehaviours.h"
@@ -299,4 +300,30 @@ TEST_F(GameplayScene, AnExhaustedPlatformPoolLaysNothingButStillRecyclesTheLeavi
   EXPECT_TRUE(log.Contains("has no free copy"));
   EXPECT_EQ(Platforms().size(), 5u) << "one fewer on the belt, none half-laid";
   EXPECT_EQ(leaving->transform().childCount(), 0) << "its plate went back to the pool";
+}
+
+// Growing a pool in play makes copies mid-level (about ten allocations each); the pools are sized
+// from the line so that even a 40-platform belt under the bot never needs that.
+TEST(ConveyorPools, ALongLineNeverGrowsAPoolInPlay) {
+  engine::Debug::SetEcho(false);
+  engine::Random::InitState(1);
+  engine::Screen::SetSize(6200, 1080);
+  engine::World world;
+  world.Build([] {
+    scenes::BuildGameplayContent();
+    engine::GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
+  });
+  gameplay::Spawner* spawner = gameplay::Spawner::Instance();
+  const gameplay::ObjectPooler* pooler = gameplay::ObjectPooler::Instance();
+  ASSERT_GE(spawner->startPlatforms, 40);
+  std::vector<std::size_t> sizes;
+  for (const auto& pool : pooler->spawnedObjects) sizes.push_back(pool.objectsInPool.size());
+  for (int i = 0; i < 60 * 90; ++i) {
+    world.Step(1.0 / 60);
+    if (spawner->gameStarted) spawner->maxGameTime = 1e9f;  // one long level
+  }
+  EXPECT_GT(spawner->platePassedCounter, 60) << "the bot played on";
+  for (std::size_t k = 0; k < sizes.size(); ++k)
+    EXPECT_EQ(pooler->spawnedObjects[k].objectsInPool.size(), sizes[k]) << pooler->spawnedObjects[k].name;
+  engine::Screen::SetSize(720, 1280);
 }
