@@ -46,14 +46,15 @@ DebugLineRenderer::~DebugLineRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void DebugLineRenderer::Draw(std::span<const engine::DebugLine> lines, const glm::mat4& viewProj) {
+void DebugLineRenderer::Draw(std::span<const engine::DebugLine> lines, const glm::mat4& viewProj, const ColorMap& map) {
   if (lines.empty() || !program_.valid()) return;
   staging_.resize(lines.size() * 2 * kFloatsPerPoint);
   float* d = staging_.data();
   for (const engine::DebugLine& l : lines)
     for (const engine::Vector3& p : {l.start, l.end}) {
       d[0] = p.x, d[1] = p.y, d[2] = p.z;
-      d[3] = l.color.r, d[4] = l.color.g, d[5] = l.color.b, d[6] = l.color.a;
+      const engine::Color c = map(l.color);
+      d[3] = c.r, d[4] = c.g, d[5] = c.b, d[6] = c.a;
       d += kFloatsPerPoint;
     }
   glDisable(GL_DEPTH_TEST);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/DebugLines.h"
+#include "platform/sdl/ColorMap.h"
 #include "platform/sdl/Gl.h"
 
 namespace sdl {
@@ -16,8 +17,8 @@ class DebugLineRenderer {
   DebugLineRenderer(const DebugLineRenderer&) = delete;
   DebugLineRenderer& operator=(const DebugLineRenderer&) = delete;
 
-  // Leaves blending and depth testing off.
-  void Draw(std::span<const engine::DebugLine> lines, const glm::mat4& viewProj);
+  // Leaves blending and depth testing off. map: the full-window layers over the lines.
+  void Draw(std::span<const engine::DebugLine> lines, const glm::mat4& viewProj, const ColorMap& map = {});
 
  private:
   GlProgram program_;

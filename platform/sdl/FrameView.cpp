@@ -28,9 +28,12 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
   // The UI is recorded first: under a canvas that hides the whole window (an interstitial, an
   // opaque card) the 3D scene is not drawn at all.
   ui_->Record(world, width, height);
+  // The UI's full-window translucent layers (a dialogue's shade, the fader) are laid through
+  // the colours of everything under them instead of shading the whole window once each.
+  const ColorMap under = painter_.MapUnderPass();
   sceneDrawn_ = !painter_.HidesViewport();
   if (sceneDrawn_) {
-    scene_.Draw(world, width, height, shake, defaultBackground);
+    scene_.Draw(world, width, height, shake, defaultBackground, under);
   } else {
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

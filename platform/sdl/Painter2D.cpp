@@ -34,6 +34,7 @@ uniform int uClockwise;
 uniform float uOutline;
 uniform float uHalo;
 uniform vec4 uHaloColor;
+uniform vec4 uMap;         // the full-window layers over this quad: rgb × a + offset (ColorMap)
 out vec4 fragColor;
 #if HALO
 // One layer of the texture at offset shift (pixels) tinted by tint, premultiplied; nothing
@@ -64,7 +65,7 @@ void main() {
   vec4 s = Layer(p, inner, vec2(0.0), uColor);
   sum = s + sum * (1.0 - s.a);
   if (sum.a <= 0.0) discard;
-  fragColor = vec4(sum.rgb / sum.a, sum.a);
+  fragColor = vec4(sum.rgb / sum.a * uMap.a + uMap.rgb, sum.a);
 #else
   float coverage = 1.0;
 #if SHAPE == 1
@@ -110,7 +111,7 @@ void main() {
   vec2 uv = vec2(vLocal.x, uFlipV == 1 ? 1.0 - vLocal.y : vLocal.y);
   color *= texture(uTex, uv);
 #endif
-  fragColor = vec4(color.rgb, color.a * coverage);
+  fragColor = vec4(color.rgb * uMap.a + uMap.rgb, color.a * coverage);
 #endif
 }
 )";
@@ -176,6 +177,7 @@ Painter2D::Program* Painter2D::ProgramFor(const Quad& q) {
   p.outline = p.program.Uniform("uOutline");
   p.halo = p.program.Uniform("uHalo");
   p.haloColor = p.program.Uniform("uHaloColor");
+  p.map = p.program.Uniform("uMap");
   return &p;
 }
 
@@ -184,6 +186,7 @@ void Painter2D::Begin(int width, int height) {
   height_ = height > 0 ? height : 1;
   quads_.clear();
   coverEnd_ = 0;
+  mapped_ = false;
 }
 
 bool Painter2D::Covers(const Quad& q) const {
@@ -191,9 +194,28 @@ bool Painter2D::Covers(const Quad& q) const {
          q.max.y >= static_cast<float>(height_);
 }
 
+bool Painter2D::Opaque(const Quad& q) {
+  return q.shape == Shape::Rect && q.color.a >= 1.0f && (!q.texture || q.textureIsOpaque) && q.halo <= 0;
+}
+
+bool Painter2D::Shades(const Quad& q) const {
+  return Covers(q) && q.shape == Shape::Rect && !q.texture && q.halo <= 0 &&
+         (q.fill == FillMask::None || q.fillAmount >= 1.0f);
+}
+
+ColorMap Painter2D::MapUnderPass() {
+  ColorMap m;
+  maps_.resize(quads_.size());
+  for (std::size_t i = quads_.size(); i-- > firstPainted();) {
+    maps_[i] = m;
+    if (Shades(quads_[i])) m = m.Under(quads_[i].color);
+  }
+  mapped_ = true;
+  return m;
+}
+
 bool Painter2D::Hides(const Quad& q) const {
-  return Covers(q) && q.shape == Shape::Rect && q.color.a >= 1.0f && (!q.texture || q.textureIsOpaque) &&
-         (q.fill == FillMask::None || q.fillAmount >= 1.0f) && q.halo <= 0;
+  return Covers(q) && Opaque(q) && (q.fill == FillMask::None || q.fillAmount >= 1.0f);
 }
 
 void Painter2D::Draw(const Quad& q) {
@@ -215,15 +237,29 @@ void Painter2D::End() {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
+    blending_ = true;
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glActiveTexture(GL_TEXTURE0);
-    for (std::size_t i = coverEnd_ > 0 ? coverEnd_ - 1 : 0; i < quads_.size(); ++i) Paint(quads_[i]);
+    // Unless whoever drew under the pass took its map, nothing under it could be laid through.
+    const bool fold = mapped_;
+    if (fold)
+      MapUnderPass();
+    else
+      maps_.assign(quads_.size(), ColorMap{});
+    for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
+      // A full-window translucent rectangle is laid through the colours of everything under it.
+      if (fold && Shades(quads_[i]) && !Hides(quads_[i]))
+        ++paintedOver_;
+      else
+        Paint(quads_[i], maps_[i]);
+    }
   }
   WarmUpOne();
   quads_.clear();
   coverEnd_ = 0;
+  mapped_ = false;
 }
 
 void Painter2D::WarmUpOne() {
@@ -250,7 +286,7 @@ void Painter2D::WarmUpOne() {
   glUseProgram(0);
 }
 
-void Painter2D::Paint(const Quad& q) {
+void Painter2D::Paint(const Quad& q, const ColorMap& map) {
   Program* p = ProgramFor(q);
   if (!p) return;
   const float grow = q.halo;  // a halo reaches outside the texture's place
@@ -281,6 +317,12 @@ void Painter2D::Paint(const Quad& q) {
   glUniform1f(p->outline, q.outline);
   glUniform1f(p->halo, q.halo);
   glUniform4f(p->haloColor, q.haloColor.r, q.haloColor.g, q.haloColor.b, q.haloColor.a);
+  glUniform4f(p->map, map.offset.x, map.offset.y, map.offset.z, map.scale);
+  // Every pixel an opaque quad shades replaces what is under it (a fill mask only discards):
+  // blending would only read the buffer back.
+  const bool blend = !Opaque(q);
+  if (blend != blending_) (blend ? glEnable : glDisable)(GL_BLEND);
+  blending_ = blend;
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   paintedPixels_ += static_cast<double>(size.x) * size.y;
   paintedOver_ += Covers(q) ? 1 : 0;

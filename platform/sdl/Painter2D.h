@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/MathUtil.h"
+#include "platform/sdl/ColorMap.h"
 #include "platform/sdl/Gl.h"
 
 namespace sdl {
@@ -58,6 +59,10 @@ class Painter2D {
   // Whether a quad recorded in this pass hides the whole viewport (nothing drawn before the pass
   // would show).
   bool HidesViewport() const { return coverEnd_ > 0; }
+  // What the pass's full-window translucent rectangles do to the colours under the whole pass.
+  // Whoever draws under the pass applies it once it asked, and End then lays those rectangles
+  // through the colours of the pass's own quads instead of painting them.
+  ColorMap MapUnderPass();
   // Paints the pass (from the last quad that hides the viewport on) with alpha blending.
   void End();
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
@@ -71,7 +76,7 @@ class Painter2D {
   struct Program {
     GlProgram program;
     GLint viewport = -1, color = -1, size = -1, radius = -1, tex = -1, flipV = -1, fillAmount = -1, fillOrigin = -1,
-          clockwise = -1, outline = -1, halo = -1, haloColor = -1;
+          clockwise = -1, outline = -1, halo = -1, haloColor = -1, map = -1;
   };
   static constexpr int kPrograms = 4 * 4 * 2 + 1;  // shape × fill × texture, and the halo
   std::array<std::unique_ptr<Program>, kPrograms> programs_;
@@ -79,16 +84,24 @@ class Painter2D {
   GLuint vao_ = 0, vbo_ = 0;
   int width_ = 1, height_ = 1;
   std::vector<Quad> quads_;
+  std::vector<ColorMap> maps_;  // for each quad, the map of the full-window layers over it
   std::size_t coverEnd_ = 0;  // one past the last recorded quad that hides the viewport (0: none)
   double paintedPixels_ = 0;
   int paintedOver_ = 0;
+  bool blending_ = true;  // GL_BLEND as Paint last set it
+  bool mapped_ = false;   // MapUnderPass was asked in this pass
 
   std::size_t warmed_ = 0;  // programs of kWarmUp made ready so far
   bool Covers(const Quad& q) const;
   void WarmUpOne();
+  // Whether every pixel the quad shades is opaque.
+  static bool Opaque(const Quad& q);
   bool Hides(const Quad& q) const;
+  // Whether the quad is a plain rectangle over the whole viewport (laid as a ColorMap).
+  bool Shades(const Quad& q) const;
+  std::size_t firstPainted() const { return coverEnd_ > 0 ? coverEnd_ - 1 : 0; }
   Program* ProgramFor(const Quad& q);
-  void Paint(const Quad& q);
+  void Paint(const Quad& q, const ColorMap& map);
 };
 
 }  // namespace sdl

@@ -63,6 +63,7 @@ uniform sampler2D uTex;
 uniform vec3 uLight;
 uniform float uAmbient;
 uniform float uDiffuse;
+uniform vec4 uMap;  // the full-window layers over the scene: rgb × a + offset (ColorMap)
 out vec4 fragColor;
 void main() {
   vec4 c = uColor * vec4(vColor.rgb, uVertexAlpha == 1 ? vColor.a : 1.0);
@@ -77,7 +78,7 @@ void main() {
     float lambert = abs(dot(n, normalize(uLight)));
     c.rgb *= min(1.0, uAmbient + uDiffuse * lambert);
   }
-  fragColor = c;
+  fragColor = vec4(c.rgb * uMap.a + uMap.rgb, c.a);
 }
 )";
 
@@ -94,8 +95,9 @@ const char* kSkyFragment = R"(#version 330 core
 in float vHeight;
 uniform vec4 uTop;
 uniform vec4 uBottom;
+uniform vec4 uMap;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0); }
+void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)) * uMap.a + uMap.rgb, 1.0); }
 )";
 
 // Particles: one quad each, shaped in the fragment shader by the effect's kind.
@@ -117,6 +119,7 @@ const char* kParticleFragment = R"(#version 330 core
 in vec2 vLocal;   // -1..1 across the quad
 in vec4 vColor;
 uniform int uKind; // 0 bubbles, 1 sparkle, 2 burst, 3 speed lines
+uniform vec4 uMap;
 out vec4 fragColor;
 void main() {
   vec2 p = vLocal;
@@ -150,7 +153,7 @@ void main() {
   }
   a *= vColor.a;
   if (a < 0.004) discard;
-  fragColor = vec4(rgb, a);
+  fragColor = vec4(rgb * uMap.a + uMap.rgb, a);
 }
 )";
 
@@ -192,6 +195,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   u_.usetex = glGetUniformLocation(id, "uUseTex");
   u_.vertexalpha = glGetUniformLocation(id, "uVertexAlpha");
   u_.viewproj = glGetUniformLocation(id, "uViewProj");
+  u_.map = glGetUniformLocation(id, "uMap");
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -344,7 +348,8 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r, const glm::mat4&
 
 // --- Particles ---------------------------------------------------------------------------
 
-void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view) {
+void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view,
+                                  const ColorMap& map) {
   const auto particles = p.particles();
   if (particles.empty()) return;
   const glm::mat4 model = p.transform().localToWorldMatrix();
@@ -380,6 +385,7 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
   particleProgram_.Use();
   SetMat4(particleProgram_.Uniform("uViewProj"), viewProj);
   glUniform1i(particleProgram_.Uniform("uKind"), static_cast<int>(p.kind));
+  glUniform4f(particleProgram_.Uniform("uMap"), map.offset.x, map.offset.y, map.offset.z, map.scale);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 9 * sizeof(float)), staging_.data(), GL_STREAM_DRAW);
@@ -388,24 +394,27 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
 
 // --- Frame -------------------------------------------------------------------------------
 
-void SceneRenderer::DrawSky(const engine::Material& sky) {
+void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   const engine::Color top = sky.GetColor("_Color1");
   const engine::Color bottom = sky.HasProperty("_Color2") ? sky.GetColor("_Color2") : top;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);  // every sky pixel is opaque: blending would only read the buffer back
   skyProgram_.Use();
   glUniform4f(skyProgram_.Uniform("uTop"), top.r, top.g, top.b, 1);
   glUniform4f(skyProgram_.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
+  glUniform4f(skyProgram_.Uniform("uMap"), map.offset.x, map.offset.y, map.offset.z, map.scale);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
 }
 
 int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vector2 shake,
-                        engine::Color fallbackBackground) {
+                        engine::Color fallbackBackground, const ColorMap& map) {
   ++frame_;
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  glClearColor(fallbackBackground.r, fallbackBackground.g, fallbackBackground.b, 1);
+  const engine::Color fallback = map(fallbackBackground);
+  glClearColor(fallback.r, fallback.g, fallback.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ok()) return 0;
 
@@ -426,15 +435,15 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
       case engine::CameraClearFlags::Skybox:
         if (const auto sky = vis.skybox; sky && sky->shader == engine::ShaderKind::Sky) {
           glClear(GL_DEPTH_BUFFER_BIT);
-          DrawSky(*sky);
+          DrawSky(*sky, map);
         } else {
-          const engine::Color bg = engine::RenderSettings::BackgroundColor(*cam);
+          const engine::Color bg = map(engine::RenderSettings::BackgroundColor(*cam));
           glClearColor(bg.r, bg.g, bg.b, 1);
           glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         break;
       case engine::CameraClearFlags::SolidColor: {
-        const engine::Color bg = cam->backgroundColor;
+        const engine::Color bg = map(cam->backgroundColor);
         glClearColor(bg.r, bg.g, bg.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
@@ -477,6 +486,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     glUniform1f(meshProgram_.Uniform("uAmbient"), ambient);
     glUniform1f(meshProgram_.Uniform("uDiffuse"), diffuse);
     glUniform1i(meshProgram_.Uniform("uTex"), 0);
+    glUniform4f(u_.map, map.offset.x, map.offset.y, map.offset.z, map.scale);
     for (const Item& it : items_) {
       if (it.blended) {
         glEnable(GL_BLEND);
@@ -498,10 +508,10 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     for (const engine::ParticleSystem* p : particles_) {
       const int layer = p->gameObject().layer;
       if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(cam->cullingMask) >> layer) & 1u)) continue;
-      DrawParticles(*p, viewProj, view);
+      DrawParticles(*p, viewProj, view, map);
     }
     glDepthMask(GL_TRUE);
-    debugLines_.Draw(world.debugLines().ForFrame(world.frameCount()), viewProj);
+    debugLines_.Draw(world.debugLines().ForFrame(world.frameCount()), viewProj, map);
   }
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/MathUtil.h"
+#include "platform/sdl/ColorMap.h"
 #include "platform/sdl/DebugLineRenderer.h"
 #include "platform/sdl/Gl.h"
 
@@ -36,9 +37,11 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   bool ok() const { return meshProgram_.valid() && particleProgram_.valid(); }
 
-  // Draws world into a viewport of width × height pixels, the view shifted by shake pixels.
-  // Returns the number of cameras drawn (0: only the background was cleared).
-  int Draw(engine::World& world, int width, int height, engine::Vector2 shake, engine::Color fallbackBackground);
+  // Draws world into a viewport of width × height pixels, the view shifted by shake pixels, every
+  // colour through map (the full-window layers laid over the scene). Returns the number of
+  // cameras drawn (0: only the background was cleared).
+  int Draw(engine::World& world, int width, int height, engine::Vector2 shake, engine::Color fallbackBackground,
+           const ColorMap& map = {});
 
   // Towards the light, world space.
   engine::Vector3 lightDirection{-0.35f, 0.85f, -0.4f};
@@ -67,7 +70,7 @@ class SceneRenderer {
   TextureCache& textures_;
   GlProgram meshProgram_;
   struct MeshUniforms {
-    GLint color = -1, lit = -1, model = -1, normalmat = -1, usetex = -1, vertexalpha = -1, viewproj = -1;
+    GLint color = -1, lit = -1, model = -1, normalmat = -1, usetex = -1, vertexalpha = -1, viewproj = -1, map = -1;
   } u_;
   GlProgram particleProgram_;
   GlProgram skyProgram_;
@@ -83,10 +86,11 @@ class SceneRenderer {
   std::int64_t frame_ = 0;
 
   GpuMesh& Upload(const engine::Mesh& mesh);
-  void DrawSky(const engine::Material& sky);
+  void DrawSky(const engine::Material& sky, const ColorMap& map);
   void DrawMesh(const engine::MeshRenderer& r, const glm::mat4& viewProj);
   void DrawSprite(const engine::SpriteRenderer& r, const glm::mat4& viewProj);
-  void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view);
+  void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view,
+                     const ColorMap& map);
   void SetMaterial(const engine::Material* m, engine::Color tint, bool vertexAlpha, bool lit);
   void EvictUnused();
 };

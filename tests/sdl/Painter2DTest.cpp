@@ -245,3 +245,47 @@ TEST_F(PainterFixture, QuadsUnderOneThatHidesTheViewportAreNotPainted) {
     EXPECT_DOUBLE_EQ(painter.paintedPixels(), coverPixels + 100 + (c.hides ? 0 : 100)) << c.name;
   }
 }
+
+// Full-window translucent rectangles laid through the colours of what is under them paint what
+// painting them over it does, and shade no pixels of their own.
+TEST_F(PainterFixture, FullWindowShadesLaidThroughTheQuadsUnderThemLookAsIfPaintedOverThem) {
+  const engine::Color background{0.2f, 0.5f, 0.9f, 1};
+  auto pass = [&](bool laidThrough) {
+    sdl::Painter2D painter;
+    painter.Begin(width, height);
+    Quad disc = Red();
+    disc.shape = sdl::Shape::Ellipse;
+    disc.min = {10, 10}, disc.max = {90, 90};
+    disc.color = {0.1f, 0.9f, 0.2f, 0.6f};
+    painter.Draw(disc);
+    Quad shade = Red();
+    shade.min = {-4, -4}, shade.max = {204, 104};
+    shade.color = {0, 0, 0, 0.5f};
+    painter.Draw(shade);
+    Quad box = Red();
+    box.min = {60, 20}, box.max = {150, 80};
+    box.color = {1, 0.3f, 0, 0.7f};
+    box.shape = sdl::Shape::RoundedRect, box.cornerRadius = 12;
+    painter.Draw(box);
+    shade.color = {1, 1, 1, 0.3f};
+    painter.Draw(shade);
+    Quad top = Red();
+    top.min = {120, 40}, top.max = {190, 95};
+    top.color = {0.9f, 0.8f, 0.1f, 1};
+    painter.Draw(top);
+    const engine::Color under = laidThrough ? painter.MapUnderPass()(background) : background;
+    Clear(under.r, under.g, under.b);
+    painter.End();
+    return std::pair{Read(), painter.paintedPixels()};
+  };
+  const auto [painted, paintedPixels] = pass(false);
+  const auto [laid, laidPixels] = pass(true);
+  int worst = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(At(painted, x, y)[k] - At(laid, x, y)[k]));
+  EXPECT_LE(worst, 2);
+  EXPECT_TRUE(IsColor(At(laid, 5, 5), 94, 121, 157, 2)) << "the background under both shades";
+  EXPECT_TRUE(IsColor(At(laid, 150, 70), 230, 204, 26, 1)) << "the quad over both is untouched";
+  EXPECT_DOUBLE_EQ(paintedPixels - laidPixels, 2 * 208.0 * 108.0);
+}

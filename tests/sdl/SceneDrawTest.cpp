@@ -273,3 +273,58 @@ TEST_F(SceneFixture, ShotNotesGiveTheScreenBoxWhereARendererIsDrawn) {
   EXPECT_GT(inside, 0.8 * w * h);
   EXPECT_EQ(outside, 0);
 }
+
+// A dialogue's shade over the whole window is laid through the scene's own colours (sky, lit and
+// blended surfaces, debug lines) instead of being painted over them: the picture is the same.
+TEST_F(SceneFixture, AShadeLaidThroughTheSceneLooksAsIfPaintedOverIt) {
+  auto sky = std::make_shared<Material>("Sky", ShaderKind::Sky);
+  sky->SetColor("_Color1", {0.9f, 0.6f, 0.3f, 1});
+  sky->SetColor("_Color2", {0.1f, 0.3f, 0.8f, 1});
+  RenderSettings::SetSkybox(sky);
+  auto lit = std::make_shared<Material>("Lit", ShaderKind::Lit);
+  lit->SetColor({0.8f, 0.2f, 0.4f, 1});
+  auto glass = std::make_shared<Material>("Glass", ShaderKind::Unlit);
+  glass->SetColor({0.2f, 1, 0.3f, 0.5f});
+  GameObject& back = GameObject::Create("Back");
+  back.transform().SetLocalPosition({-0.8f, 0, 1});
+  back.AddComponent<MeshFilter>().SetMesh(*Grid(4, 2.5f));
+  back.AddComponent<MeshRenderer>().sharedMaterial = lit;
+  GameObject& front = GameObject::Create("Front");
+  front.transform().SetLocalPosition({0.8f, 0.3f, 0});
+  front.AddComponent<MeshFilter>().SetMesh(*Grid(2, 2.5f));
+  front.AddComponent<MeshRenderer>().sharedMaterial = glass;
+  GameObject::Create("Drawer").AddComponent<DrawsALine>();
+  world->Step(1.0 / 60);
+
+  sdl::Painter2D painter;
+  auto shade = [&] {
+    painter.Begin(width, height);
+    sdl::Quad q;
+    q.max = {static_cast<float>(width), static_cast<float>(height)};
+    q.color = {0.05f, 0.05f, 0.1f, 0.85f};
+    painter.Draw(q);
+  };
+  const Color background{0.5f, 0.5f, 0.5f, 1};
+  view->scene().Draw(*world, width, height, {0, 0}, background);
+  const sdl::Image plain = Read();
+  shade();
+  painter.End();
+  const sdl::Image painted = Read();
+  shade();
+  view->scene().Draw(*world, width, height, {0, 0}, background, painter.MapUnderPass());
+  painter.End();
+  const sdl::Image laid = Read();
+
+  int worst = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(At(painted, x, y)[k] - At(laid, x, y)[k]));
+  EXPECT_LE(worst, 2);
+  for (const auto& [x, y] : {std::pair{5, 195}, {60, 100}, {130, 110}, {100, 100}}) {
+    const std::uint8_t* p = At(plain, x, y);
+    EXPECT_TRUE(IsColor(At(laid, x, y), int(p[0] * 0.15f + 0.05f * 0.85f * 255 + 0.5f),
+                        int(p[1] * 0.15f + 0.05f * 0.85f * 255 + 0.5f), int(p[2] * 0.15f + 0.1f * 0.85f * 255 + 0.5f),
+                        2))
+        << "shaded at " << x << "," << y;
+  }
+}
