@@ -35,6 +35,8 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
   if (sceneDrawn_) {
     scene_.Draw(world, width, height, shake, defaultBackground, under);
   } else {
+    // Not in the first frame, which already builds the UI's first programs.
+    if (++hiddenFrames_ > 1) scene_.WarmUpOne();
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }

@@ -55,6 +55,7 @@ class FrameView {
   std::vector<MixVoice> voices_;
   bool sceneDrawn_ = false, layerOpened_ = false;
   int layersOverWindow_ = 0;
+  int hiddenFrames_ = 0;
   void DrawFrameTime(int width, int height, const FrameStats& stats);
 };
 

@@ -187,6 +187,7 @@ void Painter2D::Begin(int width, int height) {
   quads_.clear();
   coverEnd_ = 0;
   mapped_ = false;
+  covering_ = 0;
 }
 
 bool Painter2D::Covers(const Quad& q) const {
@@ -225,12 +226,15 @@ void Painter2D::Draw(const Quad& q) {
   if (q.fill != FillMask::None && q.fillAmount <= 0.0f) return;
   quads_.push_back(q);
   if (!halo) quads_.back().halo = 0;
+  covering_ += Covers(q) ? 1 : 0;
   if (Hides(q)) coverEnd_ = quads_.size();
 }
 
 void Painter2D::End() {
   paintedPixels_ = 0;
   paintedOver_ = 0;
+  layers_ = covering_;
+  covering_ = 0;
   if (!quads_.empty()) {
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);

@@ -67,9 +67,10 @@ class Painter2D {
   void End();
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
   double paintedPixels() const { return paintedPixels_; }
-  // Whether the last End painted a quad over the whole viewport, of any opacity, and how many.
+  // Whether the last End painted a quad over the whole viewport, of any opacity.
   bool paintedOverViewport() const { return paintedOver_ > 0; }
-  int layersOverViewport() const { return paintedOver_; }
+  // Quads over the whole viewport in the last pass, painted or hidden under an opaque one.
+  int layersOverViewport() const { return layers_; }
 
  private:
   // One program per shape, fill mask, texture and halo; built when first needed.
@@ -90,6 +91,7 @@ class Painter2D {
   int paintedOver_ = 0;
   bool blending_ = true;  // GL_BLEND as Paint last set it
   bool mapped_ = false;   // MapUnderPass was asked in this pass
+  int covering_ = 0, layers_ = 0;  // quads over the whole viewport: this pass, the last one
 
   std::size_t warmed_ = 0;  // programs of kWarmUp made ready so far
   bool Covers(const Quad& q) const;

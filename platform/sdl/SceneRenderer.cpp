@@ -297,10 +297,10 @@ void SceneRenderer::SetMaterial(const engine::Material* m, engine::Color tint, b
   glUniform1i(u_.lit, lit ? 1 : 0);
   glUniform1i(u_.vertexalpha, vertexAlpha ? 1 : 0);
   glUniform1i(u_.usetex, tex ? 1 : 0);
-  if (tex) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-  }
+  // Unit 0 is bound even without a texture: the program's compiled code depends on the kind of
+  // texture bound, so an untextured mesh must not inherit whatever picture the UI drew last.
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
 }
 
 void SceneRenderer::DrawMesh(const engine::MeshRenderer& r, const glm::mat4& viewProj) {
@@ -344,6 +344,62 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r, const glm::mat4&
   }
   glBindVertexArray(quadVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+bool SceneRenderer::WarmUpOne() {
+  if (!ok() || warmed_ >= 4) return false;
+  glViewport(0, 0, 1, 1);
+  const int step = warmed_++;
+  if (step == 0) {  // the sky, as DrawSky draws it
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    skyProgram_.Use();
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  } else if (step < 3) {  // a mesh, opaque and then blended, as Draw draws them
+    static const engine::Mesh point = [] {
+      engine::Mesh m;
+      const engine::Vector3 v[3] = {};
+      const int tri[3] = {0, 1, 2};
+      m.SetVertices(v);
+      m.SetTriangles(tri);
+      return m;
+    }();
+    GpuMesh& g = Upload(point);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    if (step == 1) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    meshProgram_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  } else {  // particles, as DrawParticles draws them
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    particleProgram_.Use();
+    const float none[3 * 9] = {};
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  return true;
 }
 
 // --- Particles ---------------------------------------------------------------------------

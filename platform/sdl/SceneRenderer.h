@@ -48,6 +48,13 @@ class SceneRenderer {
   float ambient = 0.5f;
   float diffuse = 0.6f;
 
+  // Draws the next of the scene's programs in one of the states it draws them in, with no area,
+  // into a one-pixel viewport (the caller sets its own again); false once all are done. A
+  // software rasteriser compiles a program's code for each state on its first draw, several
+  // milliseconds each: called while the UI hides the scene (behind the splash), so that cost is
+  // not paid by the frame that first reveals the scene, under a fade.
+  bool WarmUpOne();
+
   // GPU meshes kept (for tests and the debug readout).
   std::size_t cachedMeshes() const { return meshes_.size(); }
 
@@ -84,6 +91,7 @@ class SceneRenderer {
   std::vector<engine::Camera*> cameras_;
   std::vector<engine::ParticleSystem*> particles_;
   std::int64_t frame_ = 0;
+  int warmed_ = 0;  // states of WarmUpOne drawn so far
 
   GpuMesh& Upload(const engine::Mesh& mesh);
   void DrawSky(const engine::Material& sky, const ColorMap& map);

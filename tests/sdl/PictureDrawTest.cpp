@@ -169,21 +169,21 @@ TEST_F(PictureFixture, APictureDrawnSmallerReadsItsSmallerLevelsAndGetsItsDetail
 }
 
 TEST_F(PictureFixture, AFrameOpensALayerWhenMoreLayersCoverTheWholeWindowThanBefore) {
-  auto layer = [&] {
+  auto layer = [&](float alpha) {
     RawImage& shade = Raw({0, 0}, {360, 640});
-    shade.color = {0, 0, 0, 0.5f};
+    shade.color = {0, 0, 0, alpha};
     return &shade;
   };
   Frame();
   EXPECT_FALSE(view->layerOpened()) << "nothing over the window";
-  RawImage* first = layer();
+  RawImage* first = layer(0.5f);
   Frame();
   EXPECT_TRUE(view->layerOpened()) << "a shade opens";
   Frame();
   EXPECT_FALSE(view->layerOpened()) << "it stays";
-  RawImage* second = layer();
+  RawImage* second = layer(1);
   Frame();
-  EXPECT_TRUE(view->layerOpened()) << "a second opens over it";
+  EXPECT_TRUE(view->layerOpened()) << "an opaque one opens over it, hiding it";
   second->gameObject().SetActive(false);
   Frame();
   EXPECT_FALSE(view->layerOpened()) << "one closes";

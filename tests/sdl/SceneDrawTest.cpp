@@ -12,6 +12,7 @@
 #include "platform/engine/Mesh.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/Visibility.h"
 #include "platform/engine/World.h"
 #include "platform/sdl/FrameStats.h"
@@ -327,4 +328,51 @@ TEST_F(SceneFixture, AShadeLaidThroughTheSceneLooksAsIfPaintedOverIt) {
                         2))
         << "shaded at " << x << "," << y;
   }
+}
+
+TEST_F(SceneFixture, TheSceneRevealedAfterFramesHiddenUnderAnOpaqueLayerLooksAsBefore) {
+  // Hidden, the renderer draws its programs into one pixel to have them ready: nothing of that
+  // may show or linger in the frame that reveals the scene.
+  auto sky = std::make_shared<Material>("Sky", ShaderKind::Sky);
+  sky->SetColor("_Color1", {0.9f, 0.5f, 0.2f, 1});
+  sky->SetColor("_Color2", {0.1f, 0.3f, 0.6f, 1});
+  RenderSettings::SetSkybox(sky);
+  camera->clearFlags = CameraClearFlags::Skybox;
+  auto red = std::make_shared<Material>("Red", ShaderKind::Lit);
+  red->SetColor({1, 0, 0, 1});
+  auto glaze = std::make_shared<Material>("Glaze", ShaderKind::VertexAlphaLit);
+  glaze->SetColor({0.2f, 0.9f, 0.3f, 1});
+  GameObject& solid = GameObject::Create("Solid");
+  solid.transform().SetLocalPosition({-1, 0, 0});
+  solid.AddComponent<MeshFilter>().SetMesh(*Grid(3, 2));
+  solid.AddComponent<MeshRenderer>().sharedMaterial = red;
+  GameObject& glazed = GameObject::Create("Glazed");
+  glazed.transform().SetLocalPosition({0.5f, 0.5f, -1});
+  auto& gf = glazed.AddComponent<MeshFilter>();
+  gf.SetMesh(*Grid(3, 2));
+  std::vector<Color> half(gf.mesh().vertexCount(), {1, 1, 1, 0.5f});
+  gf.mesh().SetColors(half);
+  glazed.AddComponent<MeshRenderer>().sharedMaterial = glaze;
+  const sdl::Image before = Frame();
+
+  GameObject& ui = GameObject::Create("Canvas");
+  ui.AddComponent<Canvas>().referenceResolution = {200, 200};
+  RectTransform& cover = RectTransform::Create("Cover", &ui.transform());
+  cover.sizeDelta = {200, 200};
+  cover.gameObject().AddComponent<Image>().color = {0, 0, 0, 1};
+  for (int i = 0; i < 8; ++i) {
+    const sdl::Image hidden = Frame();
+    EXPECT_FALSE(view->sceneDrawn());
+    EXPECT_TRUE(IsColor(At(hidden, 0, 0), 0, 0, 0, 0)) << "frame " << i << ": only the cover shows";
+  }
+  cover.gameObject().SetActive(false);
+  const sdl::Image after = Frame();
+  ASSERT_TRUE(view->sceneDrawn());
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t *a = At(before, x, y), *b = At(after, x, y);
+      differ += !IsColor(b, a[0], a[1], a[2], 1);
+    }
+  EXPECT_EQ(differ, 0) << "pixels unlike the frame before the cover";
 }
