@@ -13,11 +13,12 @@ struct ServerRun : ::testing::Test {
   std::filesystem::path dir = apptest::MakeTempDir("suds-server-run");
   ~ServerRun() override { std::filesystem::remove_all(dir); }
 
-  std::vector<nlohmann::json> Run(const std::string& url, const char* seconds) {
+  std::vector<nlohmann::json> Run(const std::string& url, const char* seconds, const std::string& exe = SUDS_EXE) {
     const apptest::Outcome r =
-        apptest::RunSuds({"--headless", "--seconds", seconds, "--autoplay", "--seed", "3", "--server", url,
-                          "--data-dir", (dir / "data").string(), "--trace", (dir / "trace.jsonl").string()},
-                         dir);
+        apptest::RunProgram(exe,
+                            {"--headless", "--seconds", seconds, "--autoplay", "--seed", "3", "--server", url,
+                             "--data-dir", (dir / "data").string(), "--trace", (dir / "trace.jsonl").string()},
+                            dir);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<nlohmann::json> lines;
     std::istringstream in(apptest::ReadAll(dir / "trace.jsonl"));
@@ -93,6 +94,31 @@ TEST_F(ServerRun, AutoplayClosesAHouseInterstitialAndPlaysOn) {
   }
   ASSERT_GE(closedAt, 0) << "a house interstitial was shown and closed";
   EXPECT_GE(nextLevelAt, closedAt) << "the second level starts once the house interstitial is closed";
+}
+
+// A copy of the program whose video module is missing: its clips fail as undecodable ones do,
+// once each, and the game plays on with the other house ads.
+TEST_F(ServerRun, WithoutTheVideoModuleAClipFailsOnceAndThePlayGoesOn) {
+  namespace fs = std::filesystem;
+  const fs::path build = SUDS_BINARY_DIR;
+  fs::create_directories(dir / "bin/lib/suds");
+  fs::copy_file(SUDS_EXE, dir / "bin/suds");
+  fs::create_directory_symlink(build / "share", dir / "bin/share");
+  for (const char* module : {"http.so", "window.so"})
+    fs::create_symlink(build / "lib/suds" / module, dir / "bin/lib/suds" / module);
+  kittest::ProductServerProcess server(fs::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
+                                       {"--ads", SUDS_SAMPLE_CREATIVES});
+  const auto trace = Run(server.url(), "90", (dir / "bin/suds").string());
+  int failures = 0;
+  for (const auto& l : trace)
+    if (l["kind"] == "log" && l["text"].get<std::string>().find("could not be played") != std::string::npos) {
+      ++failures;
+      EXPECT_NE(l["text"].get<std::string>().find("cannot be decoded: the module video.so is in none of"),
+                std::string::npos)
+          << l.dump();
+    }
+  EXPECT_EQ(failures, 1) << "a clip that cannot be played is reported once";
+  EXPECT_GE(Count(trace, "level_end"), 2);
 }
 
 TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
