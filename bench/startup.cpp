@@ -8,9 +8,9 @@
 // measures the program alone. (Its ru_maxrss would also count this benchmark's pages from before
 // the exec.) Where tracing is not allowed it falls back to polling VmHWM while the child runs.
 //
-// Last read (pinned to one core of a shared machine, three runs, no product server): headless
-// 8.2-12.9 ms / 10.4 MB since the window, video and http parts are modules, 49-69 ms / 38.9 MB
-// before; window 147-193 ms / 111.5 MB, before 244-258 ms / 129.3 MB.
+// Last read (shared machine, two sittings of three runs, no product server; headless pinned to one
+// core, the window to two): headless 8.2-15.5 ms / 10.4 MB since the window, video and http parts
+// are modules, 49-74 ms / 39 MB before; window 137-193 ms / 111 MB, before 190-258 ms / 129 MB.
 
 #include <benchmark/benchmark.h>
 
