@@ -20,8 +20,10 @@ void DishPainter::Awake() {
   aSource = GetComponentInParent<engine::AudioSource>();
 }
 
-PlayerController* DishPainter::Washer() const {
-  if (auto* w = GetComponentInParent<PlayerController>()) return w;
+PlayerController* DishPainter::Washer() {
+  // Looked up once rather than on every contact: the head stays on its washer.
+  if (!washer_) washer_ = GetComponentInParent<PlayerController>();
+  if (PlayerController* w = washer_.get()) return w;
   return PlayerController::Instance();
 }
 

@@ -47,7 +47,8 @@ class DishPainter : public engine::Component {
   std::vector<float> xs_, ys_, zs_;
   std::vector<engine::Vector3> blockCentre_, blockExtent_;  // local boxes of vertex blocks
   BlockBox plateBox_;                                       // around all of them
-  PlayerController* Washer() const;
+  engine::Ref<PlayerController> washer_;                    // above the head, found on the first contact
+  PlayerController* Washer();
   bool CanPaint() const;
 };
 

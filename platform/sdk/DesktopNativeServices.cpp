@@ -90,8 +90,6 @@ bool DesktopNativeServices::Answer(std::string_view buttonText) {
   return false;
 }
 
-DesktopNativeServices* Desktop() { return dynamic_cast<DesktopNativeServices*>(&Native()); }
-
 bool AnswerNativeDialog(std::string_view buttonText) {
   DesktopNativeServices* d = Desktop();
   if (!d) {

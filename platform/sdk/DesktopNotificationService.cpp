@@ -207,8 +207,4 @@ std::string DesktopNotificationService::ScheduleLocalNotification(const LocalNot
   return s.id;
 }
 
-DesktopNotificationService* DesktopNotifications() {
-  return dynamic_cast<DesktopNotificationService*>(&Notifications());
-}
-
 }  // namespace sdk
