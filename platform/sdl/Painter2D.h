@@ -89,8 +89,8 @@ class Painter2D {
   std::size_t coverEnd_ = 0;  // one past the last recorded quad that hides the viewport (0: none)
   double paintedPixels_ = 0;
   int paintedOver_ = 0;
-  bool blending_ = true;  // GL_BLEND as Paint last set it
-  bool mapped_ = false;   // MapUnderPass was asked in this pass
+  bool blending_ = true;           // GL_BLEND as Paint last set it
+  bool mapped_ = false;            // MapUnderPass was asked in this pass
   int covering_ = 0, layers_ = 0;  // quads over the whole viewport: this pass, the last one
 
   std::size_t warmed_ = 0;  // programs of kWarmUp made ready so far

@@ -96,19 +96,23 @@ TEST_F(ServerRun, AutoplayClosesAHouseInterstitialAndPlaysOn) {
   EXPECT_GE(nextLevelAt, closedAt) << "the second level starts once the house interstitial is closed";
 }
 
-// A copy of the program whose video module is missing: its clips fail as undecodable ones do,
-// once each, and the game plays on with the other house ads.
-TEST_F(ServerRun, WithoutTheVideoModuleAClipFailsOnceAndThePlayGoesOn) {
+// A copy of the program beside the build tree's data with only the modules named; returns its path.
+std::string CopyWithModules(const std::filesystem::path& dir, std::initializer_list<const char*> modules) {
   namespace fs = std::filesystem;
   const fs::path build = SUDS_BINARY_DIR;
   fs::create_directories(dir / "bin/lib/suds");
   fs::copy_file(SUDS_EXE, dir / "bin/suds");
   fs::create_directory_symlink(build / "share", dir / "bin/share");
-  for (const char* module : {"http.so", "window.so"})
-    fs::create_symlink(build / "lib/suds" / module, dir / "bin/lib/suds" / module);
-  kittest::ProductServerProcess server(fs::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
+  for (const char* module : modules) fs::create_symlink(build / "lib/suds" / module, dir / "bin/lib/suds" / module);
+  return (dir / "bin/suds").string();
+}
+
+// Without the video module the clips fail as undecodable ones do, once each, and the game plays
+// on with the other house ads.
+TEST_F(ServerRun, WithoutTheVideoModuleAClipFailsOnceAndThePlayGoesOn) {
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
                                        {"--ads", SUDS_SAMPLE_CREATIVES});
-  const auto trace = Run(server.url(), "90", (dir / "bin/suds").string());
+  const auto trace = Run(server.url(), "90", CopyWithModules(dir, {"http.so", "window.so"}));
   int failures = 0;
   for (const auto& l : trace)
     if (l["kind"] == "log" && l["text"].get<std::string>().find("could not be played") != std::string::npos) {
@@ -119,6 +123,17 @@ TEST_F(ServerRun, WithoutTheVideoModuleAClipFailsOnceAndThePlayGoesOn) {
     }
   EXPECT_EQ(failures, 1) << "a clip that cannot be played is reported once";
   EXPECT_GE(Count(trace, "level_end"), 2);
+}
+
+// Without the http module every request fails as a network error does, saying why, and the levels
+// play on the bundled settings.
+TEST_F(ServerRun, WithoutTheHttpModuleRequestsFailAndTheLevelsPlayOn) {
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
+                                       {"--ads", SUDS_SAMPLE_CREATIVES});
+  const auto trace = Run(server.url(), "20", CopyWithModules(dir, {"video.so", "window.so"}));
+  EXPECT_TRUE(Logged(trace, "the HTTP client could not be loaded: the module http.so is in none of"));
+  EXPECT_GE(Count(trace, "level_end"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data/17")) << "nothing was downloaded";
 }
 
 TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {

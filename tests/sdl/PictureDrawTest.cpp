@@ -140,7 +140,8 @@ TEST_F(PictureFixture, APictureDrawnSmallerReadsItsSmallerLevelsAndGetsItsDetail
   auto level = [&](int side, int i) {
     const std::uint8_t* c = colours[std::min(i, 3)];
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
-    for (std::size_t p = 0; p < rgba.size(); p += 4) rgba[p] = c[0], rgba[p + 1] = c[1], rgba[p + 2] = c[2], rgba[p + 3] = 255;
+    for (std::size_t p = 0; p < rgba.size(); p += 4)
+      rgba[p] = c[0], rgba[p + 1] = c[1], rgba[p + 2] = c[2], rgba[p + 3] = 255;
     return rgba;
   };
   std::vector<Texture2D::Level> smaller;
