@@ -12,8 +12,9 @@ engine::Vector3 Padded(engine::Vector3 halfSize) { return halfSize * 1.0001f + e
 
 // Whether the local box, taken through the affine matrix (rows of its magnitudes in a), misses the
 // world box.
-bool Misses(const glm::mat4& m, const glm::mat3& a, engine::Vector3 c, engine::Vector3 e, engine::Vector3 boxCentre,
-            engine::Vector3 boxExtent) {
+// Inlined into the block loop, so that the matrix stays in registers across blocks.
+[[gnu::always_inline]] inline bool Misses(const glm::mat4& m, const glm::mat3& a, engine::Vector3 c, engine::Vector3 e,
+                                          engine::Vector3 boxCentre, engine::Vector3 boxExtent) {
   const float cx = m[0][0] * c.x + m[1][0] * c.y + m[2][0] * c.z + m[3][0];
   const float cy = m[0][1] * c.x + m[1][1] * c.y + m[2][1] * c.z + m[3][1];
   const float cz = m[0][2] * c.x + m[1][2] * c.y + m[2][2] * c.z + m[3][2];
@@ -66,10 +67,11 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
   std::uint8_t* __restrict F = painted;
 
   const engine::Vector3 boxCentre = box.center(), boxExtent = box.extents();
+  const glm::mat4 world = toWorld;  // a local copy: the colour writes cannot alias it
   const glm::mat3 magnitudes{glm::abs(glm::vec3(toWorld[0])), glm::abs(glm::vec3(toWorld[1])),
                              glm::abs(glm::vec3(toWorld[2]))};
   if (blocks && blocks->whole &&
-      Misses(toWorld, magnitudes, blocks->whole->centre, blocks->whole->extent, boxCentre, boxExtent)) {
+      Misses(world, magnitudes, blocks->whole->centre, blocks->whole->extent, boxCentre, boxExtent)) {
     // Nothing is painted: what is left to say is whether earlier calls painted everything.
     if (newlyPainted) *newlyPainted = false;
     return std::find(painted, painted + count, std::uint8_t{0}) == painted + count;
@@ -84,7 +86,7 @@ bool PaintVerticesInBox(VertexColumns positions, std::size_t count, const glm::m
     unsigned blockAll = 1, any = 0;
     if (blocks) {
       // The block's world box: centre transformed, half size through the matrix's magnitudes.
-      if (Misses(toWorld, magnitudes, blocks->centre[s / kBlock], blocks->extent[s / kBlock], boxCentre, boxExtent)) {
+      if (Misses(world, magnitudes, blocks->centre[s / kBlock], blocks->extent[s / kBlock], boxCentre, boxExtent)) {
         // Once one flag is unset the answer is known: no need to read the rest.
         if (all)
           for (std::size_t k = 0; k < n; ++k) all &= F[s + k];

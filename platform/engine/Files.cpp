@@ -73,7 +73,7 @@ bool WriteAtomicTo(const std::filesystem::path& path, std::string_view data, std
   std::error_code ec;
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::filesystem::create_directories(folder, ec);
-  std::random_device rd;
+  thread_local std::random_device rd;  // made once per thread, not for every write
   const std::filesystem::path temp =
       folder / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" + Hex(rd()));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
