@@ -1,8 +1,41 @@
 #include "platform/engine/MathUtil.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
+
+namespace {
+// Four floats in one register; lane-wise + and * round exactly as the scalar operations do.
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(glm::vec4) == sizeof(Lanes));
+
+Lanes Load(const glm::vec4& v) {
+  Lanes l;
+  std::memcpy(&l, &v, sizeof l);
+  return l;
+}
+glm::vec4 Store(Lanes l) {
+  glm::vec4 v;
+  std::memcpy(&v, &l, sizeof v);
+  return v;
+}
+Lanes Abs(Lanes l) {
+  typedef unsigned Bits __attribute__((vector_size(16)));
+  Bits b;
+  std::memcpy(&b, &l, sizeof b);
+  b &= 0x7fffffffu;  // what std::abs does to a float: the sign bit cleared
+  std::memcpy(&l, &b, sizeof l);
+  return l;
+}
+}  // namespace
+
+glm::mat4 MultiplyMatrices(const glm::mat4& a, const glm::mat4& b) {
+  const Lanes a0 = Load(a[0]), a1 = Load(a[1]), a2 = Load(a[2]), a3 = Load(a[3]);
+  glm::mat4 r;
+  for (int j = 0; j < 4; ++j) r[j] = Store(a0 * b[j][0] + a1 * b[j][1] + a2 * b[j][2] + a3 * b[j][3]);
+  return r;
+}
 
 Quaternion Euler(const Vector3& degrees) {
   const Vector3 r = glm::radians(degrees);
@@ -35,13 +68,13 @@ Vector3 EulerAngles(const Quaternion& qIn) {
 }
 
 Bounds Bounds::Transformed(const glm::mat4& m) const {
-  const Vector3 c = Vector3(m * glm::vec4(center(), 1.0f));
-  const Vector3 e = extents();
-  Vector3 ext{0};
-  for (int axis = 0; axis < 3; ++axis) {
-    ext[axis] = std::abs(m[0][axis]) * e.x + std::abs(m[1][axis]) * e.y + std::abs(m[2][axis]) * e.z;
-  }
-  return {c - ext, c + ext};
+  // Lane by lane the same sums as glm's matrix-vector product (added in pairs) and the per-axis
+  // extents (added left to right), so the boxes keep their bits.
+  const Lanes m0 = Load(m[0]), m1 = Load(m[1]), m2 = Load(m[2]), m3 = Load(m[3]);
+  const Vector3 p = center(), e = extents();
+  const Lanes c = (m0 * p.x + m1 * p.y) + (m2 * p.z + m3 * 1.0f);
+  const Lanes ext = Abs(m0) * e.x + Abs(m1) * e.y + Abs(m2) * e.z;
+  return {Vector3(Store(c - ext)), Vector3(Store(c + ext))};
 }
 
 }  // namespace engine

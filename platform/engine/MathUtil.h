@@ -26,6 +26,11 @@ inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, 
 // The inverse of Euler: angles in degrees, each in [0, 360).
 Vector3 EulerAngles(const Quaternion& q);
 
+// a * b, bit for bit what glm's operator* gives (each entry the same four products summed left to
+// right, nothing fused), a column's four rows at a time: the world matrices of a moving belt are
+// rebuilt every frame.
+glm::mat4 MultiplyMatrices(const glm::mat4& a, const glm::mat4& b);
+
 // Axis-aligned box in world space.
 struct Bounds {
   Vector3 min{0};

@@ -266,18 +266,33 @@ void PhysicsWorld::Integrate(float dt) {
 
 void PhysicsWorld::FindPairs() {
   entries_.clear();
-  for (Collider* c : liveColliders_) entries_.push_back({c->bounds(), c, c->attachedRigidbody(), &c->gameObject()});
-  // Sweep along X: after sorting by min.x, only boxes starting before one's max.x can touch it.
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& l, const Entry& r) { return l.box.min.x < r.box.min.x; });
+  for (Collider* c : liveColliders_) {
+    const GameObject& owner = c->gameObject();
+    const bool ranged = owner.layer >= 0 && owner.layer <= 31;  // a layer outside meets every layer
+    entries_.push_back({c->bounds(), c, c->attachedRigidbody(), &owner, ranged ? ~ignore_[owner.layer] : ~0u,
+                        owner.layer, c->isTrigger});
+  }
+  // Sweep along the axis the boxes spread furthest on: after sorting by the boxes' low ends, only
+  // boxes starting before one's high end can touch it. The pairs are sorted afterwards, so the
+  // axis changes nothing but the work.
+  Vector3 low{std::numeric_limits<float>::infinity()}, high{-std::numeric_limits<float>::infinity()};
+  for (const Entry& e : entries_) {
+    low = glm::min(low, e.box.min);
+    high = glm::max(high, e.box.min);
+  }
+  const Vector3 spread = high - low;
+  const int axis = spread.y > spread.x && spread.y >= spread.z ? 1 : spread.z > spread.x ? 2 : 0;
+  std::sort(entries_.begin(), entries_.end(),
+            [axis](const Entry& l, const Entry& r) { return l.box.min[axis] < r.box.min[axis]; });
   current_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& a = entries_[i];
-    for (std::size_t j = i + 1; j < entries_.size() && entries_[j].box.min.x <= a.box.max.x; ++j) {
+    for (std::size_t j = i + 1; j < entries_.size() && entries_[j].box.min[axis] <= a.box.max[axis]; ++j) {
       const Entry& b = entries_[j];
-      if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-      if (a.owner == b.owner || (a.body && a.body == b.body)) continue;
-      if (!LayersCollide(a.owner->layer, b.owner->layer)) continue;
+      if (!a.trigger && !b.trigger) continue;
       if (!a.box.Intersects(b.box)) continue;
+      if (a.owner == b.owner || (a.body && a.body == b.body)) continue;
+      if (b.layer >= 0 && b.layer <= 31 && !((a.collidesWith >> b.layer) & 1u)) continue;
       Collider* x = a.collider;
       Collider* y = b.collider;
       if (x->physicsId_ > y->physicsId_) std::swap(x, y);

@@ -160,11 +160,15 @@ class PhysicsWorld {
   void ForgetPairs(const Collider& c);
 
  private:
+  // What the pair test reads, copied once per collider and step so the sweep touches only this.
   struct Entry {
     Bounds box;
     Collider* collider;
     const Rigidbody* body;
     const GameObject* owner;
+    std::uint32_t collidesWith;  // bit b: meets layer b
+    int layer;
+    bool trigger;
   };
   struct Pair {
     std::uint64_t idA, idB;  // idA < idB

@@ -106,9 +106,10 @@ void Transform::SetLocalScale(const Vector3& value) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (worldStale_) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    const glm::mat4 local = MultiplyMatrices(
+        MultiplyMatrices(glm::translate(glm::mat4(1.0f), localPosition_), glm::mat4_cast(localRotation_)),
+        glm::scale(glm::mat4(1.0f), localScale_));
+    world_ = parent_ ? MultiplyMatrices(parent_->localToWorldMatrix(), local) : local;
     worldStale_ = false;
     static std::uint64_t stamps = 0;  // main thread only, as the whole scene is
     worldStamp_ = ++stamps;

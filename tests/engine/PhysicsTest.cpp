@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,49 @@ TEST_F(TriggerFixture, IgnoringLayersWhileOverlappingEndsThePairWithAnExit) {
   EXPECT_EQ(Step(), (Log{"zone exit:other", "other exit:zone"}));
   Physics::IgnoreLayerCollision(8, 9, false);
   EXPECT_EQ(Step().size(), 2u);
+}
+
+// The step sweeps along whichever axis the boxes spread on; whatever the shape of the scene, it
+// must find exactly the overlapping pairs a test of every pair finds, layers and bodies included.
+TEST(TriggerPairs, AreExactlyTheOverlapsOfEveryPairWhicheverWayTheSceneStretches) {
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    World world;
+    Physics::IgnoreLayerCollision(3, 4);
+    std::vector<BoxCollider*> boxes;
+    std::uint32_t seed = 12345u + static_cast<std::uint32_t>(axis);
+    auto next = [&seed] {  // a fixed stream: the same scene every run
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    GameObject& body = GameObject::Create("body");
+    body.AddComponent<Rigidbody>().isKinematic = true;
+    for (int i = 0; i < 60; ++i) {
+      Vector3 p{next() * 4, next() * 4, next() * 4};
+      p[axis] *= 10;  // the long side
+      GameObject& go = GameObject::Create("box", i % 7 == 0 ? &body.transform() : nullptr);
+      go.layer = i % 5 == 0 ? 3 : i % 5 == 1 ? 4 : 0;
+      go.transform().SetPosition(p);
+      auto& box = go.AddComponent<BoxCollider>();
+      box.size = Vector3{0.5f + next() * 1.5f};
+      box.isTrigger = i % 3 != 0;
+      boxes.push_back(&box);
+    }
+    world.Step(1.0 / 60);
+    int expected = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const BoxCollider &a = *boxes[i], &b = *boxes[j];
+        const bool sameBody = a.attachedRigidbody() && a.attachedRigidbody() == b.attachedRigidbody();
+        const bool pair = (a.isTrigger || b.isTrigger) && !sameBody &&
+                          !Physics::GetIgnoreLayerCollision(a.gameObject().layer, b.gameObject().layer) &&
+                          a.bounds().Intersects(b.bounds());
+        expected += pair;
+        EXPECT_EQ(world.physics().AreOverlapping(a, b), pair) << i << " and " << j;
+      }
+    EXPECT_EQ(world.physics().overlapCount(), expected);
+    EXPECT_GT(expected, 10) << "the scene must hold enough pairs to say something";
+  }
 }
 
 TEST(LayerMatrixCheck, RejectsLayersOutsideTheThirtyTwo) {

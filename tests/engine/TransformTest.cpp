@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/World.h"
@@ -156,5 +158,41 @@ TEST(Transform, CachedWorldValuesNeverGoStaleAfterLocalChangesOrReParenting) {
       const Quaternion q = nodes[k]->rotation(), wq = ReferenceRotation(*nodes[k]);
       ASSERT_NEAR(std::abs(glm::dot(q, wq)), 1.0f, 1e-4f);
     }
+  }
+}
+
+// The world matrices and world boxes are computed four lanes at a time; they must keep every bit
+// of what glm's own products give, signed zeros included (a box's world extents feed the trigger
+// tests and the traces).
+TEST(MatrixLanes, GiveExactlyGlmsProductAndTheScalarWorldBox) {
+  std::uint32_t seed = 99u;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(static_cast<int>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 20);
+  };
+  auto same = [](const glm::mat4& x, const glm::mat4& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  for (int round = 0; round < 500; ++round) {
+    glm::mat4 a, b;
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) {
+        // Plenty of exact zeros of both signs, as rotations and translations about one axis have.
+        const int pick = static_cast<int>(seed % 5);
+        a[c][r] = pick == 0 ? 0.0f : pick == 1 ? -0.0f : next();
+        b[c][r] = next() * (round % 3 == 0 ? 0.0f : 1.0f);
+      }
+    const glm::mat4 lanes = MultiplyMatrices(a, b);
+    const glm::mat4 glmProduct = a * b;
+    ASSERT_TRUE(same(lanes, glmProduct)) << "round " << round;
+
+    const Vector3 low{next(), next(), next()};
+    const Bounds local{low, low + glm::abs(Vector3{next(), next(), next()})};
+    const Vector3 c = Vector3(a * glm::vec4(local.center(), 1.0f));
+    const Vector3 e = local.extents();
+    Vector3 ext;
+    for (int axis = 0; axis < 3; ++axis)
+      ext[axis] = std::abs(a[0][axis]) * e.x + std::abs(a[1][axis]) * e.y + std::abs(a[2][axis]) * e.z;
+    const Bounds world = local.Transformed(a);
+    const Bounds scalar{c - ext, c + ext};
+    ASSERT_EQ(std::memcmp(&world, &scalar, sizeof world), 0) << "round " << round;
   }
 }
