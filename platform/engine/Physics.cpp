@@ -197,10 +197,12 @@ bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, 
 
 PhysicsWorld::PhysicsWorld() {
   std::fill(std::begin(ignore_), std::end(ignore_), 0u);
-  entries_.reserve(64);
-  current_.reserve(64);
-  last_.reserve(64);
-  events_.reserve(32);
+  // Room for a long belt's colliders and a crowded frame's pairs: a list that grows in play
+  // allocates in the middle of a frame.
+  entries_.reserve(256);
+  current_.reserve(256);
+  last_.reserve(256);
+  events_.reserve(64);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
