@@ -202,7 +202,7 @@ PhysicsWorld::PhysicsWorld() {
   entries_.reserve(256);
   current_.reserve(256);
   last_.reserve(256);
-  events_.reserve(64);
+  events_.reserve(256);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
