@@ -196,3 +196,23 @@ TEST(MatrixLanes, GiveExactlyGlmsProductAndTheScalarWorldBox) {
     ASSERT_EQ(std::memcmp(&world, &scalar, sizeof world), 0) << "round " << round;
   }
 }
+
+// An unrotated, unscaled object takes a short way to its matrix; it must come to the same bits as
+// the full product, negative and signed-zero positions included, and a -0 rotation takes the long way.
+TEST(MatrixLanes, AnUnrotatedObjectsMatrixKeepsTheBitsOfTheFullProduct) {
+  World world;
+  GameObject& go = GameObject::Create("go");
+  const Vector3 positions[] = {{0.0f, -0.0f, 0.0f}, {-0.0f, -0.0f, -0.0f}, {-1.5f, 2.25f, -0.0f}, {3e-38f, -7, 0}};
+  const Quaternion rotations[] = {kIdentityRotation, Quaternion{1, -0.0f, 0, 0}, Euler(0, 30, 0)};
+  for (const Vector3& p : positions)
+    for (const Quaternion& q : rotations)
+      for (const Vector3& scale : {Vector3{1}, Vector3{1, -1, 1}}) {
+        go.transform().SetLocalPosition(p);
+        go.transform().SetLocalRotation(q);
+        go.transform().SetLocalScale(scale);
+        const glm::mat4 full =
+            glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), scale);
+        const glm::mat4& got = go.transform().localToWorldMatrix();
+        EXPECT_EQ(std::memcmp(&got, &full, sizeof full), 0) << p.x << " " << p.y << " " << p.z << " w " << q.w;
+      }
+}
