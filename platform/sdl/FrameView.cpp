@@ -44,6 +44,8 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
   layerOpened_ = painter_.layersOverViewport() > layersOverWindow_;
   layersOverWindow_ = painter_.layersOverViewport();
   if (showFrameTime) DrawFrameTime(width, height, stats);
+  // One hidden label a frame, never in a frame that opened a layer (it has enough to do).
+  if (!layerOpened_) ui_->PrepareHiddenText(world, 1);
   text_.EndFrame();
 }
 

@@ -34,6 +34,7 @@ class FrameView {
 
   std::string glRenderer() const;
   const UiRenderer& ui() const { return *ui_; }
+  const TextCache& text() const { return text_; }
   SceneRenderer& scene() { return scene_; }
   // Whether the last Draw drew the 3D scene (not when the UI hid the whole window).
   bool sceneDrawn() const { return sceneDrawn_; }

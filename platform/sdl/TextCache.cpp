@@ -126,6 +126,7 @@ const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize
   }
   RichEntry entry;
   entry.lastUsed = frame_;
+  ++made_;
   TTF_Font* font = Font(pixelSize);
   const std::vector<engine::TextRun> runs = engine::ParseColorMarkup(markup);
   // The plain text with the colour group of every byte (0: the label's colour).
@@ -213,6 +214,7 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
   }
   Entry entry;
   entry.lastUsed = frame_;
+  ++made_;
   TTF_Font* font = Font(pixelSize);
   if (font) {
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
@@ -232,6 +234,22 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
     if (rendered) SDL_FreeSurface(rendered);
   }
   return entries_.emplace(key_, entry).first->second.tex;
+}
+
+void TextCache::Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, int holdFrames) {
+  if (!ok_ || text.empty()) return;
+  const bool rich = engine::HasColorMarkup(text);
+  if (rich)
+    GetRich(text, pixelSize, wrapWidth, align);
+  else
+    Get(text, pixelSize, wrapWidth, align);
+  // key_ names the entry just looked up or made.
+  const std::int64_t until = frame_ + holdFrames;
+  if (rich) {
+    if (auto it = rich_.find(key_); it != rich_.end()) it->second.lastUsed = std::max(it->second.lastUsed, until);
+  } else if (auto it = entries_.find(key_); it != entries_.end()) {
+    it->second.lastUsed = std::max(it->second.lastUsed, until);
+  }
 }
 
 void TextCache::EndFrame(int keepFrames) {

@@ -58,9 +58,14 @@ class TextCache {
   const RichTextTexture& GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align);
   // Size of text at pixelSize on one line, in pixels, without making a texture.
   bool Measure(std::string_view text, int pixelSize, int* width, int* height);
+  // Makes what Get (or GetRich, for marked-up text) would, ahead of its first draw, and keeps it
+  // at least holdFrames frames unused.
+  void Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, int holdFrames);
   // Frees textures not used in the last `keepFrames` frames.
   void EndFrame(int keepFrames = 120);
   std::size_t size() const { return entries_.size(); }
+  // Texts rasterised so far (cache misses), for tests.
+  std::size_t made() const { return made_; }
 
  private:
   struct Entry {
@@ -82,6 +87,7 @@ class TextCache {
   std::unordered_map<std::string, Entry> entries_;
   std::string key_;
   std::int64_t frame_ = 0;
+  std::size_t made_ = 0;
   TextTexture empty_;
 };
 

@@ -246,21 +246,62 @@ void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, 
   painter_.Draw(q);
 }
 
-void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::Color color) {
-  if (text.text.empty() || color.a <= 0) return;
+namespace {
+// How a label is rasterised: at its unscaled size (the quad carries scale tweens, so a pop-up's
+// growth does not render a new texture every frame), wrapped at its own width.
+struct LabelRaster {
+  engine::Rect own;  // the label's rectangle before scale tweens
+  float canvasScale = 1;
+  int px = 1, wrap = 1;
+  int column = 0, row = 0;
+  TextAlign align = TextAlign::Left;
+};
+LabelRaster RasterOf(const engine::Text& text, engine::Rect fallback) {
+  LabelRaster r;
   const engine::RectTransform* rt = text.GetComponent<engine::RectTransform>();
   const engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
-  const float sf = canvas ? canvas->scaleFactor() : 1.0f;
-  // Render at the unscaled size and let the quad carry scale tweens, so a pop-up's growth does
-  // not render a new texture every frame.
-  const engine::Rect own = rt ? rt->rect() : rect;
+  r.canvasScale = canvas ? canvas->scaleFactor() : 1.0f;
+  r.own = rt ? rt->rect() : fallback;
+  r.px = std::max(1, static_cast<int>(std::lround(text.fontSize * r.canvasScale)));
+  r.wrap = std::max(1, static_cast<int>(r.own.width * r.canvasScale));
+  r.column = static_cast<int>(text.alignment) % 3;
+  r.row = static_cast<int>(text.alignment) / 3;
+  r.align = r.column == 0 ? TextAlign::Left : r.column == 1 ? TextAlign::Center : TextAlign::Right;
+  return r;
+}
+}  // namespace
+
+void UiRenderer::PrepareHiddenText(engine::World& world, int budget) {
+  if (world.structureVersion() != hiddenFor_) {
+    hiddenFor_ = world.structureVersion();
+    hidden_.clear();
+    for (engine::Component* c : world.liveComponents())
+      if (auto* text = engine::As<engine::Text>(c))
+        if (!text->text.empty() && !c->gameObject().activeInHierarchy() && !c->gameObject().IsPendingDestroy() &&
+            text->GetComponent<engine::RectTransform>())
+          hidden_.push_back(text);
+  }
+  // Held for a minute: a dialogue waiting longer has its labels made again at the next change.
+  constexpr int kHoldFrames = 3600;
+  while (!hidden_.empty()) {
+    const engine::Text& text = *hidden_.back();
+    hidden_.pop_back();
+    const LabelRaster r = RasterOf(text, {});
+    const std::size_t made = text_.made();
+    text_.Prepare(text.text, r.px, r.wrap, r.align, kHoldFrames);
+    if (text_.made() != made && --budget <= 0) break;
+  }
+}
+
+void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::Color color) {
+  if (text.text.empty() || color.a <= 0) return;
+  const LabelRaster r = RasterOf(text, rect);
+  const engine::Rect own = r.own;
+  const float sf = r.canvasScale;
   float scale = own.width > 0 ? rect.width / (own.width * sf) : 1.0f;
   if (!(scale > 0)) return;
-  const int px = std::max(1, static_cast<int>(std::lround(text.fontSize * sf)));
-  const int wrap = std::max(1, static_cast<int>(own.width * sf));
-  const int column = static_cast<int>(text.alignment) % 3;
-  const int row = static_cast<int>(text.alignment) / 3;
-  const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
+  const int px = r.px, wrap = r.wrap, column = r.column, row = r.row;
+  const TextAlign align = r.align;
   const bool rich = engine::HasColorMarkup(text.text);
   const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align) : nullptr;
   const TextTexture& t = rich ? TextTexture{} : text_.Get(text.text, px, wrap, align);

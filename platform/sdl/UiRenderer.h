@@ -2,6 +2,7 @@
 // Draws the UI canvases over the scene in the UI system's draw order: images (pictures from
 // files, or shapes picked by the sprite's name), fill amounts, raw images, text, and the states
 // of buttons (pressed, disabled), toggles and sliders.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class UiRenderer {
   // Records the canvases as Draw does into a painter pass the caller ends (and may first draw
   // under, unless the pass hides the viewport).
   void Record(engine::World& world, int width, int height);
+  // Rasterises ahead the labels of widgets built hidden (dialogues waiting to open), at most
+  // budget new ones a call, so the frame a dialogue opens in finds its labels made. Texts set
+  // as it opens are still made then.
+  void PrepareHiddenText(engine::World& world, int budget);
   // Widgets drawn in the last Draw (for tests and the debug readout).
   int drawnWidgets() const { return drawn_; }
 
@@ -51,6 +56,8 @@ class UiRenderer {
   TextCache& text_;
   TextureCache& textures_;
   int drawn_ = 0;
+  std::uint64_t hiddenFor_ = 0;              // the world structure hidden_ was listed for
+  std::vector<const engine::Text*> hidden_;  // hidden labels not yet looked at
 
   void DrawImage(const engine::Image& image, engine::Rect rect, engine::Color color);
   void DrawRawImage(const engine::RawImage& image, engine::Rect rect, engine::Color color);

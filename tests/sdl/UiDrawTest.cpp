@@ -220,3 +220,34 @@ TEST_F(UiFixture, TextSitsWhereItsAlignmentSaysInsideItsBox) {
     EXPECT_NEAR(fy, c.wantY, 0.1f) << "anchor " << static_cast<int>(c.anchor);
   }
 }
+
+TEST_F(UiFixture, TheLabelsOfAHiddenDialogueAreMadeBeforeItOpens) {
+  Open(360, 640);
+  auto& card = Widget<Image>("Card", {0, 0}, {600, 500});
+  card.color = {0.1f, 0.2f, 0.5f, 1};
+  const char* words[] = {"Level complete!", "Next level", "I accept <color=#ff0000ff>the</color> terms"};
+  Text* labels[3];
+  for (int i = 0; i < 3; ++i) {
+    labels[i] = &Widget<Text>("Label", {0, 150.0f - i * 150}, {560, 100}, &card.transform());
+    labels[i]->text = words[i];
+    labels[i]->fontSize = 40;
+    labels[i]->color = {1, 1, 1, 1};
+  }
+  card.gameObject().SetActive(false);
+  for (int i = 0; i < 4; ++i) Frame();  // one a frame
+  const std::size_t made = view->text().made();
+  EXPECT_EQ(made, 3u);
+  card.gameObject().SetActive(true);
+  const sdl::Image img = Frame();
+  EXPECT_EQ(view->text().made(), made) << "the frame the card opens in makes no text";
+  int ink = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) ink += At(img, x, y)[1] > 200;
+  EXPECT_GT(ink, 300) << "its labels are drawn";
+
+  card.gameObject().SetActive(false);
+  labels[0]->text = "Level failed";  // a text set as the card opens is made then
+  card.gameObject().SetActive(true);
+  Frame();
+  EXPECT_EQ(view->text().made(), made + 1);
+}
