@@ -257,7 +257,7 @@ void Painter2D::End() {
       if (fold && Shades(quads_[i]) && !Hides(quads_[i]))
         ++paintedOver_;
       else
-        Paint(quads_[i], maps_[i]);
+        PaintPieces(quads_[i], maps_[i]);
     }
   }
   WarmUpOne();
@@ -290,7 +290,29 @@ void Painter2D::WarmUpOne() {
   glUseProgram(0);
 }
 
-void Painter2D::Paint(const Quad& q, const ColorMap& map) {
+void Painter2D::PaintPieces(const Quad& q, const ColorMap& map) {
+  const engine::Vector2 size = q.max - q.min;
+  paintedPixels_ += static_cast<double>(size.x + 2 * q.halo) * (size.y + 2 * q.halo);
+  paintedOver_ += Covers(q) ? 1 : 0;
+  const float r = std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y));
+  // Between the corners' rows, pixel centres half a pixel or more inside the side edges are
+  // wholly covered: that band is a plain opaque rectangle, the rest keeps the rounded shading.
+  const float x0 = 0.5f / size.x, x1 = 1 - x0, y0 = r / size.y, y1 = 1 - y0;
+  if (!(q.shape == Shape::RoundedRect && q.color.a >= 1.0f && !q.texture && q.fill == FillMask::None &&
+        q.outline <= 0 && q.rotation == 0 && size.x > 4 && (y1 - y0) * size.y > 4)) {
+    Paint(q, map);
+    return;
+  }
+  Quad band = q;
+  band.shape = Shape::Rect;
+  Paint(band, map, {x0, y0}, {x1, y1});
+  Paint(q, map, {0, 0}, {1, y0});
+  Paint(q, map, {0, y1}, {1, 1});
+  Paint(q, map, {0, y0}, {x0, y1});
+  Paint(q, map, {x1, y0}, {1, y1});
+}
+
+void Painter2D::Paint(const Quad& q, const ColorMap& map, engine::Vector2 lo, engine::Vector2 hi) {
   Program* p = ProgramFor(q);
   if (!p) return;
   const float grow = q.halo;  // a halo reaches outside the texture's place
@@ -302,8 +324,9 @@ void Painter2D::Paint(const Quad& q, const ColorMap& map) {
     const engine::Vector2 d{(lx - 0.5f) * size.x, (ly - 0.5f) * size.y};
     return engine::Vector2{c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs};
   };
-  const engine::Vector2 p0 = corner(0, 0), p1 = corner(1, 0), p2 = corner(0, 1), p3 = corner(1, 1);
-  const float v[16] = {p0.x, p0.y, 0, 0, p1.x, p1.y, 1, 0, p2.x, p2.y, 0, 1, p3.x, p3.y, 1, 1};
+  const engine::Vector2 p0 = corner(lo.x, lo.y), p1 = corner(hi.x, lo.y), p2 = corner(lo.x, hi.y),
+                        p3 = corner(hi.x, hi.y);
+  const float v[16] = {p0.x, p0.y, lo.x, lo.y, p1.x, p1.y, hi.x, lo.y, p2.x, p2.y, lo.x, hi.y, p3.x, p3.y, hi.x, hi.y};
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
   p->program.Use();
   glUniform2f(p->viewport, static_cast<float>(width_), static_cast<float>(height_));
@@ -328,8 +351,6 @@ void Painter2D::Paint(const Quad& q, const ColorMap& map) {
   if (blend != blending_) (blend ? glEnable : glDisable)(GL_BLEND);
   blending_ = blend;
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  paintedPixels_ += static_cast<double>(size.x) * size.y;
-  paintedOver_ += Covers(q) ? 1 : 0;
 }
 
 }  // namespace sdl

@@ -86,7 +86,7 @@ class Painter2D {
   int width_ = 1, height_ = 1;
   std::vector<Quad> quads_;
   std::vector<ColorMap> maps_;  // for each quad, the map of the full-window layers over it
-  std::size_t coverEnd_ = 0;  // one past the last recorded quad that hides the viewport (0: none)
+  std::size_t coverEnd_ = 0;    // one past the last recorded quad that hides the viewport (0: none)
   double paintedPixels_ = 0;
   int paintedOver_ = 0;
   bool blending_ = true;           // GL_BLEND as Paint last set it
@@ -103,7 +103,10 @@ class Painter2D {
   bool Shades(const Quad& q) const;
   std::size_t firstPainted() const { return coverEnd_ > 0 ? coverEnd_ - 1 : 0; }
   Program* ProgramFor(const Quad& q);
-  void Paint(const Quad& q, const ColorMap& map);
+  // Paints the part of q between local corners lo and hi (0..1 across the quad).
+  void Paint(const Quad& q, const ColorMap& map, engine::Vector2 lo = {0, 0}, engine::Vector2 hi = {1, 1});
+  // Paints q, an opaque rounded rectangle's wholly covered middle as a plain one.
+  void PaintPieces(const Quad& q, const ColorMap& map);
 };
 
 }  // namespace sdl

@@ -289,3 +289,33 @@ TEST_F(PainterFixture, FullWindowShadesLaidThroughTheQuadsUnderThemLookAsIfPaint
   EXPECT_TRUE(IsColor(At(laid, 150, 70), 230, 204, 26, 1)) << "the quad over both is untouched";
   EXPECT_DOUBLE_EQ(paintedPixels - laidPixels, 2 * 208.0 * 108.0);
 }
+
+// An opaque rounded box is painted as a plain middle band and rounded edges: every pixel still
+// has the coverage of the whole shape (no seam, no gap, no doubled edge), wherever its edges fall.
+TEST_F(PainterFixture, AnOpaqueRoundedBoxPaintedInPiecesHasTheWholeShapesCoverage) {
+  for (const auto& [lo, hi, radius] : {std::tuple{engine::Vector2{10.3f, 10.7f}, engine::Vector2{150.6f, 90.2f}, 12.0f},
+                                       {engine::Vector2{20, 5}, engine::Vector2{180, 95}, 30.0f},
+                                       {engine::Vector2{0.5f, 30.25f}, engine::Vector2{199.5f, 60.75f}, 4.5f}}) {
+    Quad box = Red();
+    box.shape = sdl::Shape::RoundedRect;
+    box.min = lo, box.max = hi, box.cornerRadius = radius;
+    box.color = {0.9f, 0.6f, 0.2f, 1};
+    DrawOne(box);
+    const sdl::Image img = Read();
+    const engine::Vector2 size = hi - lo, half = size * 0.5f;
+    const float r = std::min(radius, 0.5f * std::min(size.x, size.y));
+    int worst = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const engine::Vector2 p{x + 0.5f, y + 0.5f};
+        const bool inside = p.x >= lo.x && p.x < hi.x && p.y >= lo.y && p.y < hi.y;
+        const engine::Vector2 q = glm::abs(p - (lo + half)) - (half - engine::Vector2{r});
+        const float d = glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - r;
+        const float coverage = inside ? std::clamp(0.5f - d, 0.0f, 1.0f) : 0.0f;
+        const int want[3] = {int(std::lround(0.9f * coverage * 255)), int(std::lround(0.6f * coverage * 255)),
+                             int(std::lround(0.2f * coverage * 255))};
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(At(img, x, y)[k] - want[k]));
+      }
+    EXPECT_LE(worst, 2) << "box from " << lo.x << "," << lo.y;
+  }
+}
