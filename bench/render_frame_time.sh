@@ -9,12 +9,18 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2026-12-25, shared 15-core machine under load 13-18, Mesa 22.3 llvmpipe, 25 s runs,
-# before = one uber-shader for every UI quad, nine quads per label and the 3D scene
-# always drawn; after = one quad per label, a program per shape, nothing under an opaque window):
-#   2 cores, --server:  p99 88-100 ms -> 30-40 ms, median 20-23 -> 13-18 ms, longest 108-159 -> 50-88 ms
-#   2 cores, no server: p99 102-147 ms -> 55-56 ms (the test interstitial's 0.85 shade over the scene)
-#   all cores, --server: p99 30-60 ms -> 19-29 ms, median 10-16 -> 10-12 ms
+# Last read (2026-12-25 02:50-03:00 UTC, shared 15-core machine, load 4-16, Mesa 22.3 llvmpipe,
+# 25 s runs, one before/after pair after another; before = main 56f126e, after = main of 02:45
+# (with the other renderer and engine work since, and: full-window translucent layers laid
+# through the colours under them, the sky and opaque plain quads drawn without blending, opaque
+# rounded boxes painted as a plain middle and rounded edges):
+#   2 cores, --server:   p99 35.2, 35.9 -> 36.6, 37.0 ms; median 15.2, 14.7 -> 15.5, 14.9 ms (no change)
+#   2 cores, no server:  p99 51.0, 47.4 -> 36.0, 46.5 ms; median 16.2, 20.6 -> 16.1, 15.4 ms
+#   all cores, --server: p99 14.5 (load 8) -> 20.3 ms (load 11); no server p99 19.7 (load 14) -> 15.0 ms (load 16)
+# Steadier than wall time on this machine: processor seconds of a fixed-step 25 s run on 2 cores
+# (a --screenshot run steps at 1/60 s, 1500 frames): no server 54.5-55.8 -> 45.7-47.0 s with only
+# the layers and blending change on 56f126e (44.4-50.1 s on main of 02:45); --server
+# 40.0-41.8 -> 40.7-44.4 s (house ads hide the scene: little shade over it to save).
 set -euo pipefail
 build=build
 seconds=30
