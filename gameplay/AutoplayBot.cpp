@@ -91,13 +91,6 @@ float AutoplayBot::SecondsToReach(float y) const {
   return seconds;
 }
 
-const PlatformData* AutoplayBot::DataOf(std::size_t poolIndex, engine::GameObject& platform) {
-  if (poolIndex >= platforms_.size()) platforms_.resize(poolIndex + 1);
-  KnownPlatform& known = platforms_[poolIndex];
-  if (known.object.get() != &platform) known = {&platform, platform.GetComponent<PlatformData>()};
-  return known.data.get();
-}
-
 bool AutoplayBot::WantsDown() {
   Spawner* spawner = Spawner::Instance();
   PlayerController* washer = PlayerController::Instance();
@@ -116,10 +109,10 @@ bool AutoplayBot::WantsDown() {
   const float late = policy == Policy::Late ? lateBy : 0.0f;
   const float speed = spawner->platformSpeed;
   bool plateComing = false, plateFresh = false, danger = false;
-  for (std::size_t i = 0; i < platforms->objectsInPool.size(); ++i) {
-    engine::GameObject* go = platforms->objectsInPool[i].get();
+  for (const auto& ref : platforms->objectsInPool) {
+    const engine::GameObject* go = ref.get();
     if (!go || !go->activeInHierarchy()) continue;
-    const PlatformData* platform = DataOf(i, *go);
+    const auto* platform = go->GetComponent<PlatformData>();
     if (platform && platform->IsEmptySlot()) {
       // Lifted before the head meets the slot's box, pressed again once a press would bring the
       // head down only after the box has gone by.

@@ -8,18 +8,14 @@
 // arrive and lifts in time for every obstacle and empty slot; hold never lifts; tap presses
 // briefly for each arriving plate, heedless of walls; late reacts to plates, walls and empty
 // slots a moment too late.
-#include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
 namespace gameplay {
-
-class PlatformData;
 
 class AutoplayBot : public engine::Component {
  public:
@@ -52,14 +48,6 @@ class AutoplayBot : public engine::Component {
   bool pressed_ = false;
   float tapClock_ = 1e9f;  // seconds since the tapper's last plate began to arrive
   bool tapFresh_ = false;
-  // Each pooled platform's PlatformData, by pool position, found once per copy: a search by type
-  // on every platform in every frame cost more than the rest of the decision.
-  struct KnownPlatform {
-    engine::Ref<engine::GameObject> object;
-    engine::Ref<PlatformData> data;
-  };
-  std::vector<KnownPlatform> platforms_;
-  const PlatformData* DataOf(std::size_t poolIndex, engine::GameObject& platform);
   void Set(bool down);
   // Whether a press at the screen's centre reaches the touch area now.
   bool Reachable() const;

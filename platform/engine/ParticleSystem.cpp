@@ -114,14 +114,8 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() { Stop(true); }
 
-void ParticleSystem::EngineAttach() { world().particles().Register(*this); }
 void ParticleSystem::EngineDetach() { world().particles().Unregister(*this); }
 void ParticleSystem::EngineLive(bool live) { world().particles().SetLive(*this, live); }
-
-void ParticleWorld::Unregister(ParticleSystem& p) {
-  live_.Set(p, false);
-  std::erase(systems_, &p);
-}
 
 void ParticleWorld::Step(World& world) {
   const float dt = world.deltaTime();

@@ -71,7 +71,6 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  protected:
-  void EngineAttach() override;
   void EngineDetach() override;
   void EngineLive(bool live) override;
 
@@ -91,15 +90,13 @@ class ParticleSystem : public Component {
 class ParticleWorld {
  public:
   void Step(World& world);
-  // Every registered system in creation order (switched-off ones too), for a window to draw.
-  const std::vector<ParticleSystem*>& systems() const { return systems_; }
-  void Register(ParticleSystem& p) { systems_.push_back(&p); }
-  void Unregister(ParticleSystem& p);
+  // The switched-on systems (isActiveAndEnabled) in creation order: what steps and is drawn.
+  const std::vector<ParticleSystem*>& systems() const { return live_.items(); }
+  void Unregister(ParticleSystem& p) { live_.Set(p, false); }
   void SetLive(ParticleSystem& p, bool live) { live_.Set(p, live); }
 
  private:
-  std::vector<ParticleSystem*> systems_;
-  LiveList<ParticleSystem> live_;  // the switched-on ones, which step
+  LiveList<ParticleSystem> live_;
 };
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 namespace engine {
 
 void Renderer::OnDisable() { world().visibility().RendererSwitchedOff(*this); }
-void Renderer::EngineAttach() { world().visibility().Register(*this); }
 void Renderer::EngineDetach() { world().visibility().Unregister(*this); }
 void Renderer::EngineLive(bool live) { world().visibility().SetLive(*this, live); }
 

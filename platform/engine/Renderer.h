@@ -39,7 +39,6 @@ class Renderer : public Component {
   void OnDisable() override;
 
  protected:
-  void EngineAttach() override;
   void EngineDetach() override;
   void EngineLive(bool live) override;
 

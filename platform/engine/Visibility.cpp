@@ -24,7 +24,6 @@ void SendInvisible(Renderer& r) {
 }  // namespace
 
 VisibilitySystem::VisibilitySystem() {
-  renderers_.reserve(64);
   views_.reserve(4);
   leaving_.reserve(16);
 }
@@ -37,11 +36,7 @@ Camera* VisibilitySystem::mainCamera() const {
 
 void VisibilitySystem::Register(Camera& c) { cameras_.push_back(&c); }
 void VisibilitySystem::Unregister(Camera& c) { std::erase(cameras_, &c); }
-void VisibilitySystem::Register(Renderer& r) { renderers_.push_back(&r); }
-void VisibilitySystem::Unregister(Renderer& r) {
-  liveRenderers_.Set(r, false);
-  std::erase(renderers_, &r);
-}
+void VisibilitySystem::Unregister(Renderer& r) { liveRenderers_.Set(r, false); }
 void VisibilitySystem::SetLive(Renderer& r, bool live) { liveRenderers_.Set(r, live); }
 
 void VisibilitySystem::RendererSwitchedOff(Renderer& r) {

@@ -26,24 +26,23 @@ class VisibilitySystem {
   void Step(World& world);
 
   Camera* mainCamera() const;
-  // Every registered camera and renderer, in creation order (including switched-off ones).
+  // Every registered camera, in creation order (including switched-off ones).
   const std::vector<Camera*>& cameras() const { return cameras_; }
-  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  // The switched-on renderers (isActiveAndEnabled), in creation order.
+  const std::vector<Renderer*>& renderers() const { return liveRenderers_.items(); }
 
   std::shared_ptr<Material> skybox;
 
   // Engine side.
   void Register(Camera& c);
   void Unregister(Camera& c);
-  void Register(Renderer& r);
   void Unregister(Renderer& r);
   void RendererSwitchedOff(Renderer& r);
   void SetLive(Renderer& r, bool live);
 
  private:
   std::vector<Camera*> cameras_;
-  std::vector<Renderer*> renderers_;
-  LiveList<Renderer> liveRenderers_;  // the switched-on ones, which the pass tests
+  LiveList<Renderer> liveRenderers_;
   struct View {
     Frustum frustum;
     int cullingMask;

@@ -4,6 +4,7 @@
 // map, so a shader that applies it to what it draws paints the same picture as the layers laid
 // on top, without shading the whole window once per layer.
 #include "platform/engine/MathUtil.h"
+#include "platform/sdl/Gl.h"
 
 namespace sdl {
 
@@ -18,6 +19,8 @@ struct ColorMap {
   engine::Color operator()(engine::Color c) const {
     return {c.r * scale + offset.x, c.g * scale + offset.y, c.b * scale + offset.z, c.a};
   }
+  // Sets a shader's vec4 uMap, which it applies as rgb × uMap.a + uMap.rgb.
+  void SetUniform(GLint location) const { glUniform4f(location, offset.x, offset.y, offset.z, scale); }
 };
 
 }  // namespace sdl

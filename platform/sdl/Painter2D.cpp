@@ -344,7 +344,7 @@ void Painter2D::Paint(const Quad& q, const ColorMap& map, engine::Vector2 lo, en
   glUniform1f(p->outline, q.outline);
   glUniform1f(p->halo, q.halo);
   glUniform4f(p->haloColor, q.haloColor.r, q.haloColor.g, q.haloColor.b, q.haloColor.a);
-  glUniform4f(p->map, map.offset.x, map.offset.y, map.offset.z, map.scale);
+  map.SetUniform(p->map);
   // Every pixel an opaque quad shades replaces what is under it (a fill mask only discards):
   // blending would only read the buffer back.
   const bool blend = !Opaque(q);

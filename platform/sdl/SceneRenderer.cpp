@@ -441,7 +441,7 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
   particleProgram_.Use();
   SetMat4(particleProgram_.Uniform("uViewProj"), viewProj);
   glUniform1i(particleProgram_.Uniform("uKind"), static_cast<int>(p.kind));
-  glUniform4f(particleProgram_.Uniform("uMap"), map.offset.x, map.offset.y, map.offset.z, map.scale);
+  map.SetUniform(particleProgram_.Uniform("uMap"));
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 9 * sizeof(float)), staging_.data(), GL_STREAM_DRAW);
@@ -459,7 +459,7 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   skyProgram_.Use();
   glUniform4f(skyProgram_.Uniform("uTop"), top.r, top.g, top.b, 1);
   glUniform4f(skyProgram_.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
-  glUniform4f(skyProgram_.Uniform("uMap"), map.offset.x, map.offset.y, map.offset.z, map.scale);
+  map.SetUniform(skyProgram_.Uniform("uMap"));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
 }
@@ -480,9 +480,6 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     if (c->isActiveAndEnabled()) cameras_.push_back(c);
   std::stable_sort(cameras_.begin(), cameras_.end(),
                    [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
-  particles_.clear();
-  world.FindObjectsOfType(particles_);
-
   const glm::mat4 shift = glm::translate(glm::mat4(1), engine::Vector3{2 * shake.x / width, 2 * shake.y / height, 0});
   int drawn = 0;
   for (engine::Camera* cam : cameras_) {
@@ -514,7 +511,6 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
 
     items_.clear();
     for (const engine::Renderer* r : vis.renderers()) {
-      if (!r->isActiveAndEnabled()) continue;
       const engine::Bounds b = r->bounds();
       if (!cam->Sees(b, r->gameObject().layer)) continue;
       bool blended = true;
@@ -542,7 +538,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     glUniform1f(meshProgram_.Uniform("uAmbient"), ambient);
     glUniform1f(meshProgram_.Uniform("uDiffuse"), diffuse);
     glUniform1i(meshProgram_.Uniform("uTex"), 0);
-    glUniform4f(u_.map, map.offset.x, map.offset.y, map.offset.z, map.scale);
+    map.SetUniform(u_.map);
     for (const Item& it : items_) {
       if (it.blended) {
         glEnable(GL_BLEND);
@@ -561,7 +557,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const engine::ParticleSystem* p : particles_) {
+    for (const engine::ParticleSystem* p : world.particles().systems()) {
       const int layer = p->gameObject().layer;
       if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(cam->cullingMask) >> layer) & 1u)) continue;
       DrawParticles(*p, viewProj, view, map);

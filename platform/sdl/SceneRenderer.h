@@ -89,7 +89,6 @@ class SceneRenderer {
   std::vector<float> staging_;
   std::vector<Item> items_;
   std::vector<engine::Camera*> cameras_;
-  std::vector<engine::ParticleSystem*> particles_;
   std::int64_t frame_ = 0;
   int warmed_ = 0;  // states of WarmUpOne drawn so far
 

@@ -22,7 +22,7 @@ nlohmann::ordered_json DescribeRenderers(engine::World& world, int width, int he
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return out;
   for (const engine::Renderer* r : world.visibility().renderers()) {
-    if (!r->isActiveAndEnabled() || !r->isVisible()) continue;
+    if (!r->isVisible()) continue;
     const engine::Bounds b = r->bounds();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     bool inFront = true;
