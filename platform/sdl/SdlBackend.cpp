@@ -135,7 +135,7 @@ class WindowBackend final : public Backend {
       // microseconds, so that a recording writes the step exactly.
       double dt = fixedStep ? step : std::round(std::clamp(real, kMinStep, 0.1) * 1e6) / 1e6;
       if (!Recording::BeginFrame(world, script, dt, dt)) break;
-      shake_ = vibration_.Step(static_cast<float>(real));
+      shake_ = vibration_.Step(static_cast<float>(dt));  // game time: a fixed-step run draws the same shake each time
       drawSeconds = 0;
       const auto s0 = Clock::now();
       world.Step(dt);
