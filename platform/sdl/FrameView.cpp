@@ -30,10 +30,12 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
   ui_->Record(world, width, height);
   // The UI's full-window translucent layers (a dialogue's shade, the fader) are laid through
   // the colours of everything under them instead of shading the whole window once each.
+  painter_.UseHaloPictures();
   const ColorMap under = painter_.MapUnderPass();
   sceneDrawn_ = !painter_.HidesViewport();
   if (sceneDrawn_) {
-    scene_.Draw(world, width, height, shake, defaultBackground, under);
+    // Nor is it shaded where the UI paints opaque over it (a dialogue card, a panel).
+    scene_.Draw(world, width, height, shake, defaultBackground, under, painter_.OpaqueRects());
   } else {
     // Not in the first frame, which already builds the UI's first programs.
     if (++hiddenFrames_ > 1) scene_.WarmUpOne();

@@ -1,5 +1,6 @@
 #include "platform/sdl/Painter2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -149,8 +150,112 @@ Painter2D::Painter2D() {
 }
 
 Painter2D::~Painter2D() {
+  for (auto& [key, picture] : halos_) glDeleteTextures(1, &picture.texture);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+std::size_t Painter2D::HaloKeyHash::operator()(const HaloKey& k) const {
+  const float f[] = {k.w,       k.h,       k.halo,        k.fx,          k.fy,          k.color.r,    k.color.g,
+                     k.color.b, k.color.a, k.haloColor.r, k.haloColor.g, k.haloColor.b, k.haloColor.a};
+  std::size_t h = k.texture;
+  for (const float v : f) h = h * 1000003u ^ std::hash<float>{}(v);
+  return h;
+}
+
+std::size_t Painter2D::haloPictures() const {
+  return static_cast<std::size_t>(
+      std::count_if(halos_.begin(), halos_.end(), [](const auto& entry) { return entry.second.texture != 0; }));
+}
+
+void Painter2D::UseHaloPictures() {
+  ++passes_;
+  // Made only for what stays put: a label sliding or fading in would need one every frame.
+  constexpr int kSteadyPasses = 3;
+  constexpr std::int64_t kKeepPasses = 600;
+  for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
+    Quad& q = quads_[i];
+    if (q.halo <= 0 || !q.texture || q.rotation != 0) continue;
+    const engine::Vector2 origin = q.min - engine::Vector2{q.halo};
+    const engine::Vector2 base{std::floor(origin.x), std::floor(origin.y)};
+    const HaloKey key{q.texture,         q.max.x - q.min.x, q.max.y - q.min.y, q.halo,
+                      origin.x - base.x, origin.y - base.y, q.color,           q.haloColor};
+    HaloPicture& picture = halos_[key];
+    picture.streak = picture.lastSeen == passes_ - 1 ? picture.streak + 1
+                     : picture.lastSeen == passes_   ? picture.streak
+                                                     : 1;
+    picture.lastSeen = passes_;
+    if (!picture.texture && picture.streak >= kSteadyPasses) MakeHaloPicture(q, base, picture);
+    if (!picture.texture) continue;
+    // The picture's texels lie on the window's pixels: drawn as it was made, texel for pixel.
+    Quad laid;
+    laid.min = base;
+    laid.max = base + engine::Vector2{static_cast<float>(picture.width), static_cast<float>(picture.height)};
+    laid.texture = picture.texture;
+    laid.textureIsTopDown = false;
+    q = laid;
+  }
+  if (passes_ % 120 == 0)
+    for (auto it = halos_.begin(); it != halos_.end();) {
+      if (passes_ - it->second.lastSeen > kKeepPasses) {
+        glDeleteTextures(1, &it->second.texture);
+        it = halos_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+}
+
+void Painter2D::MakeHaloPicture(const Quad& q, engine::Vector2 base, HaloPicture& picture) {
+  if (!ProgramFor(q)) return;
+  const int w = static_cast<int>(std::ceil(q.max.x + q.halo - base.x));
+  const int h = static_cast<int>(std::ceil(q.max.y + q.halo - base.y));
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
+  if (!fbo_) glGenFramebuffers(1, &fbo_);
+  glGenTextures(1, &picture.texture);
+  glBindTexture(GL_TEXTURE_2D, picture.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  picture.width = w;
+  picture.height = h;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    // The quad's own output, unblended, at the same place within its first pixel: the picture
+    // holds what painting it would have produced, before the colour map.
+    const int viewW = width_, viewH = height_;
+    width_ = w;
+    height_ = h;
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    blending_ = true;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glActiveTexture(GL_TEXTURE0);
+    Quad local = q;
+    local.min -= base;
+    local.max -= base;
+    Paint(local, ColorMap{});
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    width_ = viewW;
+    height_ = viewH;
+  } else {
+    glDeleteTextures(1, &picture.texture);
+    picture.texture = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Painter2D::Program* Painter2D::ProgramFor(const Quad& q) {
@@ -215,6 +320,56 @@ ColorMap Painter2D::MapUnderPass() {
   return m;
 }
 
+bool Painter2D::SplitsRounded(const Quad& q) {
+  const engine::Vector2 size = q.max - q.min;
+  const float r = std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y));
+  return q.shape == Shape::RoundedRect && q.color.a >= 1.0f && !q.texture && q.fill == FillMask::None &&
+         q.outline <= 0 && q.rotation == 0 && size.x > 4 && size.y - 2 * r > 4;
+}
+
+PixelRect Painter2D::SolidPixels(const Quad& q) {
+  engine::Vector2 lo = q.min, hi = q.max;
+  if (SplitsRounded(q)) {
+    // The middle band between the corners' rows (see PaintPieces).
+    const float r = std::min(q.cornerRadius, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
+    lo += engine::Vector2{0.5f, r};
+    hi -= engine::Vector2{0.5f, r};
+  } else if (!(Opaque(q) && q.rotation == 0 && (q.fill == FillMask::None || q.fillAmount >= 1.0f))) {
+    return {};
+  }
+  // Only pixels lying wholly inside: their centres certainly are.
+  return {static_cast<int>(std::ceil(lo.x)), static_cast<int>(std::ceil(lo.y)), static_cast<int>(std::floor(hi.x)),
+          static_cast<int>(std::floor(hi.y))};
+}
+
+PixelRect Painter2D::Reach(const Quad& q) {
+  engine::Vector2 lo = q.min - engine::Vector2{q.halo}, hi = q.max + engine::Vector2{q.halo};
+  if (q.rotation != 0) {  // the box round the turned quad
+    const engine::Vector2 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+    const float rad = q.rotation * 0.017453292f;
+    const float ex = std::abs(h.x * std::cos(rad)) + std::abs(h.y * std::sin(rad));
+    const float ey = std::abs(h.x * std::sin(rad)) + std::abs(h.y * std::cos(rad));
+    lo = c - engine::Vector2{ex, ey};
+    hi = c + engine::Vector2{ex, ey};
+  }
+  return {static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)), static_cast<int>(std::ceil(hi.x)),
+          static_cast<int>(std::ceil(hi.y))};
+}
+
+void Painter2D::FindSolids() {
+  solid_.resize(quads_.size());
+  opaqueRects_.clear();
+  for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
+    solid_[i] = SolidPixels(quads_[i]);
+    if (!solid_[i].empty()) opaqueRects_.push_back(solid_[i]);
+  }
+}
+
+std::span<const PixelRect> Painter2D::OpaqueRects() {
+  FindSolids();
+  return opaqueRects_;
+}
+
 bool Painter2D::Hides(const Quad& q) const {
   return Covers(q) && Opaque(q) && (q.fill == FillMask::None || q.fillAmount >= 1.0f);
 }
@@ -252,12 +407,19 @@ void Painter2D::End() {
       MapUnderPass();
     else
       maps_.assign(quads_.size(), ColorMap{});
+    FindSolids();
     for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
       // A full-window translucent rectangle is laid through the colours of everything under it.
-      if (fold && Shades(quads_[i]) && !Hides(quads_[i]))
+      if (fold && Shades(quads_[i]) && !Hides(quads_[i])) {
         ++paintedOver_;
-      else
-        PaintPieces(quads_[i], maps_[i]);
+        continue;
+      }
+      const PixelRect reach = Reach(quads_[i]);
+      const auto hidden = [&](const PixelRect& s) {
+        return !s.empty() && s.x0 <= reach.x0 && s.y0 <= reach.y0 && s.x1 >= reach.x1 && s.y1 >= reach.y1;
+      };
+      if (std::any_of(solid_.begin() + static_cast<std::ptrdiff_t>(i) + 1, solid_.end(), hidden)) continue;
+      PaintPieces(quads_[i], maps_[i]);
     }
   }
   WarmUpOne();
@@ -298,8 +460,7 @@ void Painter2D::PaintPieces(const Quad& q, const ColorMap& map) {
   // Between the corners' rows, pixel centres half a pixel or more inside the side edges are
   // wholly covered: that band is a plain opaque rectangle, the rest keeps the rounded shading.
   const float x0 = 0.5f / size.x, x1 = 1 - x0, y0 = r / size.y, y1 = 1 - y0;
-  if (!(q.shape == Shape::RoundedRect && q.color.a >= 1.0f && !q.texture && q.fill == FillMask::None &&
-        q.outline <= 0 && q.rotation == 0 && size.x > 4 && (y1 - y0) * size.y > 4)) {
+  if (!SplitsRounded(q)) {
     Paint(q, map);
     return;
   }

@@ -8,7 +8,10 @@
 // each quad is shaded by a program built for its own shape, fill and texture only (uniform
 // branches in one program would cost every pixel all of their paths).
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/MathUtil.h"
@@ -19,6 +22,12 @@ namespace sdl {
 
 enum class Shape { Rect, RoundedRect, Ellipse, Star };
 enum class FillMask { None, Horizontal, Vertical, Radial };
+
+// Whole pixels [x0, x1) × [y0, y1), from the bottom left.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
 
 struct Quad {
   engine::Vector2 min{0};  // lower-left corner, pixels
@@ -63,7 +72,17 @@ class Painter2D {
   // Whoever draws under the pass applies it once it asked, and End then lays those rectangles
   // through the colours of the pass's own quads instead of painting them.
   ColorMap MapUnderPass();
-  // Paints the pass (from the last quad that hides the viewport on) with alpha blending.
+  // Lays each haloed text of the pass that was drawn the same way in the two frames before from
+  // a picture of it, made once: one texture read a pixel instead of nine. Call it before anything
+  // is drawn under the pass (making a picture switches the render target).
+  void UseHaloPictures();
+  // Pictures made and kept (for tests).
+  std::size_t haloPictures() const;
+  // The pixels the pass paints wholly opaque, one rectangle per quad that has such: whatever is
+  // drawn under the pass cannot show there.
+  std::span<const PixelRect> OpaqueRects();
+  // Paints the pass (from the last quad that hides the viewport on) with alpha blending; a quad
+  // whose every pixel a later one paints opaque is left out.
   void End();
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
   double paintedPixels() const { return paintedPixels_; }
@@ -85,8 +104,9 @@ class Painter2D {
   GLuint vao_ = 0, vbo_ = 0;
   int width_ = 1, height_ = 1;
   std::vector<Quad> quads_;
-  std::vector<ColorMap> maps_;  // for each quad, the map of the full-window layers over it
-  std::size_t coverEnd_ = 0;    // one past the last recorded quad that hides the viewport (0: none)
+  std::vector<ColorMap> maps_;                  // for each quad, the map of the full-window layers over it
+  std::vector<PixelRect> solid_, opaqueRects_;  // for each quad, its wholly opaque pixels; the non-empty ones
+  std::size_t coverEnd_ = 0;                    // one past the last recorded quad that hides the viewport (0: none)
   double paintedPixels_ = 0;
   int paintedOver_ = 0;
   bool blending_ = true;           // GL_BLEND as Paint last set it
@@ -94,10 +114,38 @@ class Painter2D {
   int covering_ = 0, layers_ = 0;  // quads over the whole viewport: this pass, the last one
 
   std::size_t warmed_ = 0;  // programs of kWarmUp made ready so far
+
+  // A haloed quad as it falls on the pixel grid: what its picture is made of.
+  struct HaloKey {
+    unsigned texture = 0;
+    float w = 0, h = 0, halo = 0, fx = 0, fy = 0;  // size, halo, place within its first pixel
+    engine::Color color{0}, haloColor{0};
+    bool operator==(const HaloKey&) const = default;
+  };
+  struct HaloKeyHash {
+    std::size_t operator()(const HaloKey& k) const;
+  };
+  struct HaloPicture {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    std::int64_t lastSeen = -1;
+    int streak = 0;  // consecutive passes it was asked for
+  };
+  std::unordered_map<HaloKey, HaloPicture, HaloKeyHash> halos_;
+  GLuint fbo_ = 0;
+  std::int64_t passes_ = 0;  // passes that used halo pictures
+  void MakeHaloPicture(const Quad& q, engine::Vector2 base, HaloPicture& picture);
   bool Covers(const Quad& q) const;
   void WarmUpOne();
   // Whether every pixel the quad shades is opaque.
   static bool Opaque(const Quad& q);
+  // Whether q is an opaque rounded box, painted as a plain middle band and rounded edges.
+  static bool SplitsRounded(const Quad& q);
+  // The whole pixels q paints opaque (empty when none are certain).
+  static PixelRect SolidPixels(const Quad& q);
+  // The whole pixels q's shading can reach, rounded out.
+  static PixelRect Reach(const Quad& q);
+  void FindSolids();
   bool Hides(const Quad& q) const;
   // Whether the quad is a plain rectangle over the whole viewport (laid as a ColorMap).
   bool Shades(const Quad& q) const;

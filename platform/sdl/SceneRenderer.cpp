@@ -28,7 +28,9 @@ constexpr std::initializer_list<int> kMeshVertexLayout = {3, 3, 4, 2};
 
 // --- Shaders -----------------------------------------------------------------------------
 
-const char* kMeshVertex = R"(#version 330 core
+// The mesh programs are built per combination of the MeshProgram bits (a software rasteriser
+// runs every path of a uniform branch for every pixel): LIT, TEX, VERTEX_ALPHA, FACE_NORMALS.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -50,34 +52,40 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 uniform vec4 uColor;
-uniform int uLit;
-uniform int uVertexAlpha;
-uniform int uUseTex;
 uniform sampler2D uTex;
-uniform vec3 uLight;
+uniform vec3 uLight;  // normalised
 uniform float uAmbient;
 uniform float uDiffuse;
 uniform vec4 uMap;  // the full-window layers over the scene: rgb × a + offset (ColorMap)
 out vec4 fragColor;
 void main() {
-  vec4 c = uColor * vec4(vColor.rgb, uVertexAlpha == 1 ? vColor.a : 1.0);
-  if (uUseTex == 1) c *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));  // images load top row first
+#if VERTEX_ALPHA
+  vec4 c = uColor * vColor;
+#else
+  vec4 c = uColor * vec4(vColor.rgb, 1.0);
+#endif
+#if TEX
+  c *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));  // images load top row first
+#endif
+#if TEX || VERTEX_ALPHA
   if (c.a < 0.004) discard;   // an invisible fragment must not hide what lies behind it
-  if (uLit == 1) {
-    vec3 n = vNormal;
-    // Meshes without normals are lit by their faces.
-    if (dot(n, n) < 1e-8) n = cross(dFdx(vWorld), dFdy(vWorld));
-    n = normalize(n);
-    // Two-sided: the inside of a dish is lit like its outside.
-    float lambert = abs(dot(n, normalize(uLight)));
-    c.rgb *= min(1.0, uAmbient + uDiffuse * lambert);
-  }
+#endif
+#if LIT
+#if FACE_NORMALS
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));  // lit by its faces
+#else
+  vec3 n = normalize(vNormal);
+#endif
+  // Two-sided: the inside of a dish is lit like its outside.
+  float lambert = abs(dot(n, uLight));
+  c.rgb *= min(1.0, uAmbient + uDiffuse * lambert);
+#endif
   fragColor = vec4(c.rgb * uMap.a + uMap.rgb, c.a);
 }
 )";
@@ -115,10 +123,10 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(#version 330 core
+// Built once per KIND: 0 bubbles, 1 sparkle, 2 burst, 3 speed lines.
+const char* kParticleFragment = R"(
 in vec2 vLocal;   // -1..1 across the quad
 in vec4 vColor;
-uniform int uKind; // 0 bubbles, 1 sparkle, 2 burst, 3 speed lines
 uniform vec4 uMap;
 out vec4 fragColor;
 void main() {
@@ -126,31 +134,31 @@ void main() {
   float r = length(p);
   float a = 0.0;
   vec3 rgb = vColor.rgb;
-  if (uKind == 0) {
+#if KIND == 0
     // A soap bubble: a bright rim, a faint body and a highlight.
     float rim = smoothstep(0.62, 0.86, r) * (1.0 - smoothstep(0.9, 1.0, r));
     float body = 0.22 * (1.0 - smoothstep(0.85, 1.0, r));
     float spot = 1.0 - smoothstep(0.0, 0.22, length(p - vec2(-0.35, 0.35)));
     a = max(max(rim, body), spot);
     rgb = mix(rgb, vec3(1.0), spot);
-  } else if (uKind == 1) {
+#elif KIND == 1
     // A four-pointed twinkle: golden arms round a white core, so it shows on white porcelain.
     vec2 q = abs(p);
     float star = sqrt(q.x) + sqrt(q.y);
     a = 1.0 - smoothstep(0.75, 1.0, star);
     rgb = mix(rgb * vec3(1.0, 0.8, 0.3), vec3(1.0), 1.0 - smoothstep(0.0, 0.3, r));
-  } else if (uKind == 2) {
+#elif KIND == 2
     // A five-pointed star.
     float ang = atan(p.x, p.y);
     float k = 6.2831853 / 5.0;
     float m = mod(ang + k * 0.5, k) - k * 0.5;
     float edge = mix(0.45, 1.0, pow(abs(cos(m * 2.5)), 6.0));
     a = 1.0 - smoothstep(edge - 0.08, edge, r);
-  } else {
+#else
     // A streak, brightest at its head (+x), thin across.
     float along = p.x * 0.5 + 0.5;
     a = along * (1.0 - smoothstep(0.3, 1.0, abs(p.y)));
-  }
+#endif
   a *= vColor.a;
   if (a < 0.004) discard;
   fragColor = vec4(rgb * uMap.a + uMap.rgb, a);
@@ -164,10 +172,7 @@ void SetMat4(GLint loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALS
 // --- Set-up ------------------------------------------------------------------------------
 
 SceneRenderer::SceneRenderer(TextureCache& textures)
-    : textures_(textures),
-      meshProgram_("mesh", kMeshVertex, kMeshFragment),
-      particleProgram_("particles", kParticleVertex, kParticleFragment),
-      skyProgram_("sky", kSkyVertex, kSkyFragment) {
+    : textures_(textures), skyProgram_("sky", kSkyVertex, kSkyFragment) {
   glGenVertexArrays(1, &emptyVao_);
   // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
   const float quad[] = {
@@ -187,15 +192,70 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   SetFloatAttributes({3, 2, 4});  // position, corner, colour
   glBindVertexArray(0);
-  const GLuint id = meshProgram_.id();
-  u_.color = glGetUniformLocation(id, "uColor");
-  u_.lit = glGetUniformLocation(id, "uLit");
-  u_.model = glGetUniformLocation(id, "uModel");
-  u_.normalmat = glGetUniformLocation(id, "uNormalMat");
-  u_.usetex = glGetUniformLocation(id, "uUseTex");
-  u_.vertexalpha = glGetUniformLocation(id, "uVertexAlpha");
-  u_.viewproj = glGetUniformLocation(id, "uViewProj");
-  u_.map = glGetUniformLocation(id, "uMap");
+  // The common surface and a particle program stand for the rest: if they build, all do.
+  ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid();
+  glUseProgram(0);
+  boundMesh_ = nullptr;
+}
+
+const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features) {
+  std::unique_ptr<MeshProgram>& slot = meshPrograms_[features % kMeshFeatures];
+  if (!slot) {
+    const std::string defines = std::string("#version 330 core\n#define LIT ") + (features & kLit ? "1" : "0") +
+                                "\n#define TEX " + (features & kTextured ? "1" : "0") + "\n#define VERTEX_ALPHA " +
+                                (features & kVertexAlpha ? "1" : "0") + "\n#define FACE_NORMALS " +
+                                (features & kFaceNormals ? "1" : "0") + "\n";
+    slot = std::make_unique<MeshProgram>();
+    MeshProgram& p = *slot;
+    p.program = GlProgram("mesh", (defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
+    p.color = p.program.Uniform("uColor");
+    p.model = p.program.Uniform("uModel");
+    p.normalmat = p.program.Uniform("uNormalMat");
+    p.viewproj = p.program.Uniform("uViewProj");
+    p.map = p.program.Uniform("uMap");
+    p.light = p.program.Uniform("uLight");
+    p.ambient = p.program.Uniform("uAmbient");
+    p.diffuse = p.program.Uniform("uDiffuse");
+    p.tex = p.program.Uniform("uTex");
+  }
+  MeshProgram& p = *slot;
+  if (!p.program.valid()) return nullptr;
+  if (boundMesh_ != &p) {
+    p.program.Use();
+    boundMesh_ = &p;
+  }
+  if (p.pass != pass_.serial) {
+    p.pass = pass_.serial;
+    SetMat4(p.viewproj, pass_.viewProj);
+    pass_.map.SetUniform(p.map);
+    const engine::Vector3 light = glm::normalize(lightDirection);
+    glUniform3f(p.light, light.x, light.y, light.z);
+    glUniform1f(p.ambient, ambient);
+    glUniform1f(p.diffuse, diffuse);
+    glUniform1i(p.tex, 0);
+  }
+  return &p;
+}
+
+const SceneRenderer::ParticleProgram* SceneRenderer::UseParticles(int kind) {
+  std::unique_ptr<ParticleProgram>& slot = particlePrograms_[static_cast<std::size_t>(kind) % particlePrograms_.size()];
+  if (!slot) {
+    const std::string fragment = "#version 330 core\n#define KIND " + std::to_string(kind) + "\n" + kParticleFragment;
+    slot = std::make_unique<ParticleProgram>();
+    slot->program = GlProgram("particles", kParticleVertex, fragment.c_str());
+    slot->viewproj = slot->program.Uniform("uViewProj");
+    slot->map = slot->program.Uniform("uMap");
+  }
+  ParticleProgram& p = *slot;
+  if (!p.program.valid()) return nullptr;
+  p.program.Use();
+  boundMesh_ = nullptr;
+  if (p.pass != pass_.serial) {
+    p.pass = pass_.serial;
+    SetMat4(p.viewproj, pass_.viewProj);
+    pass_.map.SetUniform(p.map);
+  }
+  return &p;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -247,10 +307,12 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
     const auto& n = mesh.normals();
     const auto& uv = mesh.uv();
     staging_.resize(v.size() * 8);
+    g.faceNormals = false;
     for (std::size_t i = 0; i < v.size(); ++i) {
       float* d = &staging_[i * 8];
       d[0] = v[i].x, d[1] = v[i].y, d[2] = v[i].z;
       const engine::Vector3 nn = i < n.size() ? n[i] : engine::Vector3{0};
+      g.faceNormals |= glm::dot(nn, nn) < 1e-8f;
       d[3] = nn.x, d[4] = nn.y, d[5] = nn.z;
       const engine::Vector2 tt = i < uv.size() ? uv[i] : engine::Vector2{0};
       d[6] = tt.x, d[7] = tt.y;
@@ -286,41 +348,44 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
   return g;
 }
 
-void SceneRenderer::SetMaterial(const engine::Material* m, engine::Color tint, bool vertexAlpha, bool lit) {
+bool SceneRenderer::SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features) {
   engine::Color c = tint;
-  unsigned tex = 0;
-  if (m) {
-    if (m->HasProperty("_Color")) c *= m->GetColor("_Color");
-    tex = textures_.Get(m->texturePath).id;
+  if (m && m->HasProperty("_Color")) c *= m->GetColor("_Color");
+  if (texture) features |= kTextured;
+  // Only a texture's or the vertices' alpha can make part of a surface vanish; a transparent
+  // colour makes all of it vanish.
+  if (!(features & (kTextured | kVertexAlpha)) && c.a < 0.004f) return false;
+  const MeshProgram* p = UseMesh(features);
+  if (!p) return false;
+  glUniform4f(p->color, c.r, c.g, c.b, c.a);
+  if (texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
   }
-  glUniform4f(u_.color, c.r, c.g, c.b, c.a);
-  glUniform1i(u_.lit, lit ? 1 : 0);
-  glUniform1i(u_.vertexalpha, vertexAlpha ? 1 : 0);
-  glUniform1i(u_.usetex, tex ? 1 : 0);
-  // Unit 0 is bound even without a texture: the program's compiled code depends on the kind of
-  // texture bound, so an untextured mesh must not inherit whatever picture the UI drew last.
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex);
+  return true;
 }
 
-void SceneRenderer::DrawMesh(const engine::MeshRenderer& r, const glm::mat4& viewProj) {
+void SceneRenderer::DrawMesh(const engine::MeshRenderer& r) {
   const engine::MeshFilter* f = r.filter();
   if (!f || f->mesh().vertexCount() == 0 || f->mesh().triangles().empty()) return;
   GpuMesh& g = Upload(f->mesh());
-  const glm::mat4 model = r.transform().localToWorldMatrix();
-  SetMat4(u_.model, model);
-  SetMat4(u_.viewproj, viewProj);
-  const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix3fv(u_.normalmat, 1, GL_FALSE, &normalMat[0][0]);
   const engine::Material* m = r.material();
   const engine::ShaderKind kind = m ? m->shader : engine::ShaderKind::Lit;
-  SetMaterial(m, engine::colors::white, kind == engine::ShaderKind::VertexAlphaLit,
-              kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::VertexAlphaLit);
+  const bool lit = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::VertexAlphaLit;
+  const unsigned features = (lit ? kLit : 0u) | (kind == engine::ShaderKind::VertexAlphaLit ? kVertexAlpha : 0u) |
+                            (lit && g.faceNormals ? kFaceNormals : 0u);
+  if (!SetSurface(m, m ? textures_.Get(m->texturePath).id : 0, engine::colors::white, features)) return;
+  const glm::mat4 model = r.transform().localToWorldMatrix();
+  SetMat4(boundMesh_->model, model);
+  if (lit) {
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix3fv(boundMesh_->normalmat, 1, GL_FALSE, &normalMat[0][0]);
+  }
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r, const glm::mat4& viewProj) {
+void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r) {
   if (!r.sprite) return;
   const auto& s = *r.sprite;
   glm::mat4 local(1);
@@ -329,40 +394,38 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r, const glm::mat4&
   local = glm::scale(local, engine::Vector3{s.size.x, s.size.y, 1});
   if (r.flipX) local = glm::translate(glm::scale(local, {-1, 1, 1}), {-1, 0, 0});
   if (r.flipY) local = glm::translate(glm::scale(local, {1, -1, 1}), {0, -1, 0});
-  const glm::mat4 model = r.transform().localToWorldMatrix() * local;
-  SetMat4(u_.model, model);
-  SetMat4(u_.viewproj, viewProj);
-  const glm::mat3 normalMat(1);
-  glUniformMatrix3fv(u_.normalmat, 1, GL_FALSE, &normalMat[0][0]);
   const engine::Material* m = r.sharedMaterial.get();
-  SetMaterial(m, r.color, false, false);
-  const unsigned tex = textures_.Get(s.texturePath).id;
-  if (tex) {
-    glUniform1i(u_.usetex, 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-  }
+  unsigned tex = textures_.Get(s.texturePath).id;
+  if (!tex && m) tex = textures_.Get(m->texturePath).id;
+  if (!SetSurface(m, tex, r.color, 0)) return;
+  SetMat4(boundMesh_->model, r.transform().localToWorldMatrix() * local);
   glBindVertexArray(quadVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 bool SceneRenderer::WarmUpOne() {
-  if (!ok() || warmed_ >= 4) return false;
+  // The sky; the game's surfaces, opaque and lit, then blended by their vertices' alpha; each
+  // kind of particle.
+  constexpr int kSteps = 3 + 4;
+  if (!ok() || warmed_ >= kSteps) return false;
   glViewport(0, 0, 1, 1);
   const int step = warmed_++;
-  if (step == 0) {  // the sky, as DrawSky draws it
+  ++pass_.serial;
+  if (step == 0) {  // as DrawSky draws it
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     skyProgram_.Use();
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
-  } else if (step < 3) {  // a mesh, opaque and then blended, as Draw draws them
+  } else if (step < 3) {  // as Draw draws surfaces
     static const engine::Mesh point = [] {
       engine::Mesh m;
       const engine::Vector3 v[3] = {};
+      const engine::Vector3 n[3] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
       const int tri[3] = {0, 1, 2};
       m.SetVertices(v);
+      m.SetNormals(n);
       m.SetTriangles(tri);
       return m;
     }();
@@ -377,18 +440,16 @@ bool SceneRenderer::WarmUpOne() {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    meshProgram_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    UseMesh(step == 1 ? kLit : kLit | kVertexAlpha);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-  } else {  // particles, as DrawParticles draws them
+  } else {  // as DrawParticles draws them
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    particleProgram_.Use();
+    UseParticles(step - 3);
     const float none[3 * 9] = {};
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -399,13 +460,13 @@ bool SceneRenderer::WarmUpOne() {
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
+  boundMesh_ = nullptr;
   return true;
 }
 
 // --- Particles ---------------------------------------------------------------------------
 
-void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view,
-                                  const ColorMap& map) {
+void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::mat4& view) {
   const auto particles = p.particles();
   if (particles.empty()) return;
   const glm::mat4 model = p.transform().localToWorldMatrix();
@@ -438,10 +499,7 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
       ++n;
     }
   }
-  particleProgram_.Use();
-  SetMat4(particleProgram_.Uniform("uViewProj"), viewProj);
-  glUniform1i(particleProgram_.Uniform("uKind"), static_cast<int>(p.kind));
-  map.SetUniform(particleProgram_.Uniform("uMap"));
+  if (!UseParticles(static_cast<int>(p.kind))) return;
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 9 * sizeof(float)), staging_.data(), GL_STREAM_DRAW);
@@ -450,10 +508,33 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
 
 // --- Frame -------------------------------------------------------------------------------
 
+void SceneRenderer::ClearDepth(std::span<const PixelRect> hidden) {
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Small rectangles save less than their clear costs.
+  constexpr int kWorthArea = 2048;
+  bool any = false;
+  for (const PixelRect& r : hidden) {
+    if ((r.x1 - r.x0) * (r.y1 - r.y0) < kWorthArea) continue;
+    if (!any) {
+      glEnable(GL_SCISSOR_TEST);
+      glClearDepth(0);
+      any = true;
+    }
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (any) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1);
+  }
+}
+
 void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   const engine::Color top = sky.GetColor("_Color1");
   const engine::Color bottom = sky.HasProperty("_Color2") ? sky.GetColor("_Color2") : top;
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, after the opaque surfaces: only the pixels they and the hidden ones leave.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);  // every sky pixel is opaque: blending would only read the buffer back
   skyProgram_.Use();
@@ -465,13 +546,14 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
 }
 
 int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vector2 shake,
-                        engine::Color fallbackBackground, const ColorMap& map) {
+                        engine::Color fallbackBackground, const ColorMap& map, std::span<const PixelRect> hidden) {
   ++frame_;
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   const engine::Color fallback = map(fallbackBackground);
   glClearColor(fallback.r, fallback.g, fallback.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ClearDepth(hidden);
   if (!ok()) return 0;
 
   engine::VisibilitySystem& vis = world.visibility();
@@ -483,30 +565,36 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
   const glm::mat4 shift = glm::translate(glm::mat4(1), engine::Vector3{2 * shake.x / width, 2 * shake.y / height, 0});
   int drawn = 0;
   for (engine::Camera* cam : cameras_) {
-    // Clear as the camera asks: the sky, its colour, depth only, or nothing.
+    // Clear as the camera asks: the sky (drawn after the opaque surfaces), its colour, depth
+    // only, or nothing.
+    const engine::Material* sky = nullptr;
     switch (cam->clearFlags) {
       case engine::CameraClearFlags::Skybox:
-        if (const auto sky = vis.skybox; sky && sky->shader == engine::ShaderKind::Sky) {
-          glClear(GL_DEPTH_BUFFER_BIT);
-          DrawSky(*sky, map);
+        if (vis.skybox && vis.skybox->shader == engine::ShaderKind::Sky) {
+          sky = vis.skybox.get();
         } else {
           const engine::Color bg = map(engine::RenderSettings::BackgroundColor(*cam));
           glClearColor(bg.r, bg.g, bg.b, 1);
-          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+          glClear(GL_COLOR_BUFFER_BIT);
         }
+        ClearDepth(hidden);
         break;
       case engine::CameraClearFlags::SolidColor: {
         const engine::Color bg = map(cam->backgroundColor);
         glClearColor(bg.r, bg.g, bg.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ClearDepth(hidden);
         break;
       }
-      case engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case engine::CameraClearFlags::Depth: ClearDepth(hidden); break;
       case engine::CameraClearFlags::Nothing: break;
     }
     ++drawn;
     const glm::mat4 view = cam->worldToCameraMatrix();
     const glm::mat4 viewProj = shift * cam->projectionMatrix() * view;
+    ++pass_.serial;
+    pass_.viewProj = viewProj;
+    pass_.map = map;
     const engine::Vector3 eye = cam->transform().position();
 
     items_.clear();
@@ -532,14 +620,14 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // a clean surface drawn over its coincident dirty one still shows
     glDisable(GL_CULL_FACE);
-    meshProgram_.Use();
-    const engine::Vector3 light = glm::normalize(lightDirection);
-    glUniform3f(meshProgram_.Uniform("uLight"), light.x, light.y, light.z);
-    glUniform1f(meshProgram_.Uniform("uAmbient"), ambient);
-    glUniform1f(meshProgram_.Uniform("uDiffuse"), diffuse);
-    glUniform1i(meshProgram_.Uniform("uTex"), 0);
-    map.SetUniform(u_.map);
+    boundMesh_ = nullptr;
+    bool skyDrawn = sky == nullptr;
     for (const Item& it : items_) {
+      if (it.blended && !skyDrawn) {
+        DrawSky(*sky, map);
+        skyDrawn = true;
+        boundMesh_ = nullptr;
+      }
       if (it.blended) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -548,11 +636,13 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
       }
       glDepthMask(GL_TRUE);
       if (const auto* mr = dynamic_cast<const engine::MeshRenderer*>(it.renderer))
-        DrawMesh(*mr, viewProj);
+        DrawMesh(*mr);
       else if (const auto* sr = dynamic_cast<const engine::SpriteRenderer*>(it.renderer))
-        DrawSprite(*sr, viewProj);
+        DrawSprite(*sr);
     }
 
+    if (!skyDrawn) DrawSky(*sky, map);
+    boundMesh_ = nullptr;
     // Particles over the surfaces, tested against them but not hiding one another.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -560,12 +650,14 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     for (const engine::ParticleSystem* p : world.particles().systems()) {
       const int layer = p->gameObject().layer;
       if (layer >= 0 && layer < 32 && !((static_cast<unsigned>(cam->cullingMask) >> layer) & 1u)) continue;
-      DrawParticles(*p, viewProj, view, map);
+      DrawParticles(*p, view);
     }
     glDepthMask(GL_TRUE);
     debugLines_.Draw(world.debugLines().ForFrame(world.frameCount()), viewProj, map);
   }
   glBindVertexArray(0);
+  glUseProgram(0);
+  boundMesh_ = nullptr;
   glDisable(GL_DEPTH_TEST);
   EvictUnused();
   return drawn;

@@ -4,7 +4,10 @@
 // effects. Opaque surfaces first, then blended ones from far to near; a vertex-alpha material
 // shows its surface by each vertex colour's alpha, so a painted plate fades its dirt out and its
 // clean surface in.
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "platform/sdl/ColorMap.h"
 #include "platform/sdl/DebugLineRenderer.h"
 #include "platform/sdl/Gl.h"
+#include "platform/sdl/Painter2D.h"
 
 namespace engine {
 class Camera;
@@ -35,13 +39,14 @@ class SceneRenderer {
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
-  bool ok() const { return meshProgram_.valid() && particleProgram_.valid(); }
+  bool ok() const { return ok_; }
 
   // Draws world into a viewport of width × height pixels, the view shifted by shake pixels, every
-  // colour through map (the full-window layers laid over the scene). Returns the number of
-  // cameras drawn (0: only the background was cleared).
+  // colour through map (the full-window layers laid over the scene), leaving out the hidden
+  // pixels (what is painted opaque over the scene: their colour is left undefined). Returns the
+  // number of cameras drawn (0: only the background was cleared).
   int Draw(engine::World& world, int width, int height, engine::Vector2 shake, engine::Color fallbackBackground,
-           const ColorMap& map = {});
+           const ColorMap& map = {}, std::span<const PixelRect> hidden = {});
 
   // Towards the light, world space.
   engine::Vector3 lightDirection{-0.35f, 0.85f, -0.4f};
@@ -66,6 +71,7 @@ class SceneRenderer {
     std::uint64_t shapeVersion = ~0ull, colorsVersion = ~0ull;
     std::size_t colorBytes = 0;
     GLsizei indexCount = 0;
+    bool faceNormals = false;  // some vertex has no usable normal: lit by its faces
     std::int64_t lastUsed = 0;
   };
   struct Item {
@@ -74,12 +80,32 @@ class SceneRenderer {
     int order;
     bool blended;
   };
+  // What a mesh program is built for: each combination is a program of its own, built when first
+  // drawn, so no pixel pays for a path its surface does not take.
+  enum MeshFeature : unsigned { kLit = 1, kTextured = 2, kVertexAlpha = 4, kFaceNormals = 8, kMeshFeatures = 16 };
+  struct MeshProgram {
+    GlProgram program;
+    GLint color = -1, model = -1, normalmat = -1, viewproj = -1, map = -1, light = -1, ambient = -1, diffuse = -1,
+          tex = -1;
+    std::int64_t pass = -1;  // the camera pass whose uniforms it holds
+  };
+  struct ParticleProgram {
+    GlProgram program;
+    GLint viewproj = -1, map = -1;
+    std::int64_t pass = -1;
+  };
+  // What every program drawn in a camera pass shares.
+  struct Pass {
+    std::int64_t serial = 0;
+    glm::mat4 viewProj{1};
+    ColorMap map;
+  };
   TextureCache& textures_;
-  GlProgram meshProgram_;
-  struct MeshUniforms {
-    GLint color = -1, lit = -1, model = -1, normalmat = -1, usetex = -1, vertexalpha = -1, viewproj = -1, map = -1;
-  } u_;
-  GlProgram particleProgram_;
+  std::array<std::unique_ptr<MeshProgram>, kMeshFeatures> meshPrograms_;
+  std::array<std::unique_ptr<ParticleProgram>, 4> particlePrograms_;
+  const MeshProgram* boundMesh_ = nullptr;  // the mesh program in use in this pass
+  Pass pass_;
+  bool ok_ = false;
   GlProgram skyProgram_;
   DebugLineRenderer debugLines_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
@@ -92,13 +118,20 @@ class SceneRenderer {
   std::int64_t frame_ = 0;
   int warmed_ = 0;  // states of WarmUpOne drawn so far
 
+  // The program for the features, built on first use, in use with the pass's uniforms (null if
+  // it failed to build).
+  const MeshProgram* UseMesh(unsigned features);
+  const ParticleProgram* UseParticles(int kind);
   GpuMesh& Upload(const engine::Mesh& mesh);
+  // Clears the depth buffer, nearest over the hidden pixels, so nothing of the scene is shaded there.
+  void ClearDepth(std::span<const PixelRect> hidden);
   void DrawSky(const engine::Material& sky, const ColorMap& map);
-  void DrawMesh(const engine::MeshRenderer& r, const glm::mat4& viewProj);
-  void DrawSprite(const engine::SpriteRenderer& r, const glm::mat4& viewProj);
-  void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& viewProj, const glm::mat4& view,
-                     const ColorMap& map);
-  void SetMaterial(const engine::Material* m, engine::Color tint, bool vertexAlpha, bool lit);
+  void DrawMesh(const engine::MeshRenderer& r);
+  void DrawSprite(const engine::SpriteRenderer& r);
+  void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& view);
+  // Puts the surface's program in use with its colour and texture; false when nothing of it
+  // would show (no texture or vertex alpha, and a transparent colour) or its program failed.
+  bool SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features);
   void EvictUnused();
 };
 

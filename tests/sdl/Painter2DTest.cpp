@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "GlFixture.h"
 #include "platform/sdl/Painter2D.h"
 #include "platform/sdl/TextCache.h"
@@ -212,6 +215,7 @@ TEST_F(PainterFixture, QuadsUnderOneThatHidesTheViewportAreNotPainted) {
     const char* name;
     void (*change)(Quad&);
     bool hides;
+    bool hidesTheSmallOne = hides;  // every pixel the small quad under it reaches is painted opaque
   } cases[] = {
       {"opaque rectangle over the viewport", [](Quad&) {}, true},
       {"reaching past the viewport",
@@ -222,10 +226,10 @@ TEST_F(PainterFixture, QuadsUnderOneThatHidesTheViewportAreNotPainted) {
       {"opaque texture", [](Quad& q) { q.texture = 1, q.textureIsOpaque = true; }, true},
       {"texture with see-through texels", [](Quad& q) { q.texture = 1; }, false},
       {"translucent", [](Quad& q) { q.color.a = 0.99f; }, false},
-      {"rounded corners", [](Quad& q) { q.shape = sdl::Shape::RoundedRect, q.cornerRadius = 4; }, false},
+      {"rounded corners", [](Quad& q) { q.shape = sdl::Shape::RoundedRect, q.cornerRadius = 4; }, false, true},
       {"part filled", [](Quad& q) { q.fill = FillMask::Horizontal, q.fillAmount = 0.5f; }, false},
       {"turned", [](Quad& q) { q.rotation = 90; }, false},
-      {"one pixel short", [](Quad& q) { q.max.x = 199; }, false},
+      {"one pixel short", [](Quad& q) { q.max.x = 199; }, false, true},
   };
   for (const Case& c : cases) {
     sdl::Painter2D painter;
@@ -238,11 +242,12 @@ TEST_F(PainterFixture, QuadsUnderOneThatHidesTheViewportAreNotPainted) {
     c.change(cover);
     painter.Draw(cover);
     Quad over = under;
+    over.color.a = 0.5f;
     painter.Draw(over);
     EXPECT_EQ(painter.HidesViewport(), c.hides) << c.name;
     const double coverPixels = static_cast<double>(cover.max.x - cover.min.x) * (cover.max.y - cover.min.y);
     painter.End();
-    EXPECT_DOUBLE_EQ(painter.paintedPixels(), coverPixels + 100 + (c.hides ? 0 : 100)) << c.name;
+    EXPECT_DOUBLE_EQ(painter.paintedPixels(), coverPixels + 100 + (c.hidesTheSmallOne ? 0 : 100)) << c.name;
   }
 }
 
@@ -318,4 +323,134 @@ TEST_F(PainterFixture, AnOpaqueRoundedBoxPaintedInPiecesHasTheWholeShapesCoverag
       }
     EXPECT_LE(worst, 2) << "box from " << lo.x << "," << lo.y;
   }
+}
+
+// The whole pixels a quad paints opaque: what the scene under the pass need not shade, and what
+// hides a quad under it in the pass.
+TEST_F(PainterFixture, OpaqueRectsAreTheWholePixelsAQuadPaintsOpaque) {
+  struct Case {
+    const char* name;
+    void (*change)(Quad&);
+    sdl::PixelRect want;  // empty: none
+  } cases[] = {
+      {"a rectangle on whole pixels", [](Quad&) {}, {20, 10, 120, 60}},
+      {"a rectangle between pixels",
+       [](Quad& q) {
+         q.min = {20.4f, 10.6f}, q.max = {119.5f, 59.9f};
+       },
+       {21, 11, 119, 59}},
+      {"a rounded box: its band between the corners",
+       [](Quad& q) { q.shape = sdl::Shape::RoundedRect, q.cornerRadius = 8; },
+       {21, 18, 119, 52}},
+      {"translucent", [](Quad& q) { q.color.a = 0.9f; }, {}},
+      {"see-through texels", [](Quad& q) { q.texture = 1; }, {}},
+      {"part filled", [](Quad& q) { q.fill = FillMask::Vertical, q.fillAmount = 0.5f; }, {}},
+      {"turned", [](Quad& q) { q.rotation = 10; }, {}},
+      {"an ellipse", [](Quad& q) { q.shape = sdl::Shape::Ellipse; }, {}},
+      {"an outlined box", [](Quad& q) { q.shape = sdl::Shape::RoundedRect, q.cornerRadius = 8, q.outline = 2; }, {}},
+  };
+  for (const Case& c : cases) {
+    sdl::Painter2D painter;
+    painter.Begin(width, height);
+    Quad q = Red();
+    q.min = {20, 10}, q.max = {120, 60};
+    c.change(q);
+    painter.Draw(q);
+    const auto rects = painter.OpaqueRects();
+    if (c.want.empty()) {
+      EXPECT_TRUE(rects.empty()) << c.name;
+    } else {
+      ASSERT_EQ(rects.size(), 1u) << c.name;
+      EXPECT_EQ(std::tie(rects[0].x0, rects[0].y0, rects[0].x1, rects[0].y1),
+                std::tie(c.want.x0, c.want.y0, c.want.x1, c.want.y1))
+          << c.name;
+    }
+    painter.End();
+  }
+}
+
+// A quad every pixel of which a later opaque one paints is left out, and the picture is the one
+// painting it would give; a quad reaching one pixel out from under it is painted.
+TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
+  sdl::TextCache text;
+  ASSERT_TRUE(text.ok());
+  const sdl::TextTexture& t = text.Get("Hi", 20, 0, sdl::TextAlign::Left);
+  ASSERT_NE(t.texture, 0u);
+  auto paint = [&](bool withCard, float labelX) {
+    Clear(0, 0, 0);
+    sdl::Painter2D painter;
+    painter.Begin(width, height);
+    Quad label;
+    label.min = {labelX, 40}, label.max = {labelX + t.width, 40.0f + t.height};
+    label.texture = t.texture;
+    label.halo = 2, label.haloColor = {1, 1, 1, 0.5f};
+    painter.Draw(label);
+    if (withCard) {
+      Quad card = Red();
+      card.shape = sdl::Shape::RoundedRect, card.cornerRadius = 6;
+      card.min = {30, 20}, card.max = {170, 90};
+      painter.Draw(card);
+    }
+    painter.End();
+    return std::pair{Read(), painter.paintedPixels()};
+  };
+  const auto [cardOnly, cardPixels] = [&] {
+    Clear(0, 0, 0);
+    sdl::Painter2D painter;
+    painter.Begin(width, height);
+    Quad card = Red();
+    card.shape = sdl::Shape::RoundedRect, card.cornerRadius = 6;
+    card.min = {30, 20}, card.max = {170, 90};
+    painter.Draw(card);
+    painter.End();
+    return std::pair{Read(), painter.paintedPixels()};
+  }();
+  const auto [covered, coveredPixels] = paint(true, 60);
+  EXPECT_DOUBLE_EQ(coveredPixels, cardPixels) << "the label is left out";
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t *a = At(cardOnly, x, y), *b = At(covered, x, y);
+      differ += !IsColor(b, a[0], a[1], a[2], 0);
+    }
+  EXPECT_EQ(differ, 0);
+  // The card's band starts at x = 31 (its side edges are shaded): a halo from 30.5 reaches out.
+  EXPECT_GT(paint(true, 32.5f).second, cardPixels) << "a label reaching the card's edge is painted";
+}
+
+// A haloed label drawn the same way in three passes is laid from a picture of it from then on,
+// looking as the halo painted it; one that changes every pass never gets one.
+TEST_F(PainterFixture, ASteadyHaloedLabelIsLaidFromAPictureThatLooksTheSame) {
+  sdl::TextCache text;
+  ASSERT_TRUE(text.ok());
+  const sdl::TextTexture& t = text.Get("Ag", 36, 0, sdl::TextAlign::Left);
+  ASSERT_NE(t.texture, 0u);
+  sdl::Painter2D painter;
+  auto pass = [&](engine::Color color) {
+    Clear(0.4f, 0.6f, 0.4f);
+    painter.Begin(width, height);
+    Quad q;
+    q.min = {30.3f, 25.6f};
+    q.max = {q.min.x + t.width, q.min.y + t.height};
+    q.texture = t.texture;
+    q.color = color;
+    q.halo = 2.2f;
+    q.haloColor = {0, 0, 0.3f, 0.5f};
+    painter.Draw(q);
+    painter.UseHaloPictures();
+    painter.End();
+    return Read();
+  };
+  for (int i = 0; i < 6; ++i) pass({1, 0.8f, 0.1f, 0.1f * static_cast<float>(i + 1)});
+  EXPECT_EQ(painter.haloPictures(), 0u) << "a label fading in is painted each pass";
+  const sdl::Image painted = pass({1, 0.8f, 0.1f, 0.9f});
+  pass({1, 0.8f, 0.1f, 0.9f});
+  EXPECT_EQ(painter.haloPictures(), 0u);
+  const sdl::Image laid = pass({1, 0.8f, 0.1f, 0.9f});
+  EXPECT_EQ(painter.haloPictures(), 1u);
+  int worst = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(At(painted, x, y)[k] - At(laid, x, y)[k]));
+  EXPECT_LE(worst, 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "GlFixture.h"
 #include "platform/engine/Application.h"
@@ -17,7 +18,9 @@
 #include "platform/engine/World.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/ShotNotes.h"
+#include "platform/sdl/TextureCache.h"
 
 using namespace engine;
 
@@ -74,6 +77,29 @@ struct SceneFixture : GlFixture {
     const sdl::SceneRenderer& r = view->scene();
     const float lambert = std::abs(glm::dot(Vector3{0, 0, -1}, glm::normalize(r.lightDirection)));
     return c * std::min(1.0f, r.ambient + r.diffuse * lambert);
+  }
+  // A sky, an opaque lit square and a glazed one over it, half see-through by its vertices.
+  void SkyAndGlaze() {
+    auto sky = std::make_shared<Material>("Sky", ShaderKind::Sky);
+    sky->SetColor("_Color1", {0.9f, 0.5f, 0.2f, 1});
+    sky->SetColor("_Color2", {0.1f, 0.3f, 0.6f, 1});
+    RenderSettings::SetSkybox(sky);
+    camera->clearFlags = CameraClearFlags::Skybox;
+    auto red = std::make_shared<Material>("Red", ShaderKind::Lit);
+    red->SetColor({1, 0, 0, 1});
+    auto glaze = std::make_shared<Material>("Glaze", ShaderKind::VertexAlphaLit);
+    glaze->SetColor({0.2f, 0.9f, 0.3f, 1});
+    GameObject& solid = GameObject::Create("Solid");
+    solid.transform().SetLocalPosition({-1, 0, 0});
+    solid.AddComponent<MeshFilter>().SetMesh(*Grid(3, 2));
+    solid.AddComponent<MeshRenderer>().sharedMaterial = red;
+    GameObject& glazed = GameObject::Create("Glazed");
+    glazed.transform().SetLocalPosition({0.5f, 0.5f, -1});
+    auto& gf = glazed.AddComponent<MeshFilter>();
+    gf.SetMesh(*Grid(3, 2));
+    std::vector<Color> half(gf.mesh().vertexCount(), {1, 1, 1, 0.5f});
+    gf.mesh().SetColors(half);
+    glazed.AddComponent<MeshRenderer>().sharedMaterial = glaze;
   }
   static bool Near(const std::uint8_t* p, Color c, int tolerance = 6) {
     return IsColor(p, int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), tolerance);
@@ -333,26 +359,7 @@ TEST_F(SceneFixture, AShadeLaidThroughTheSceneLooksAsIfPaintedOverIt) {
 TEST_F(SceneFixture, TheSceneRevealedAfterFramesHiddenUnderAnOpaqueLayerLooksAsBefore) {
   // Hidden, the renderer draws its programs into one pixel to have them ready: nothing of that
   // may show or linger in the frame that reveals the scene.
-  auto sky = std::make_shared<Material>("Sky", ShaderKind::Sky);
-  sky->SetColor("_Color1", {0.9f, 0.5f, 0.2f, 1});
-  sky->SetColor("_Color2", {0.1f, 0.3f, 0.6f, 1});
-  RenderSettings::SetSkybox(sky);
-  camera->clearFlags = CameraClearFlags::Skybox;
-  auto red = std::make_shared<Material>("Red", ShaderKind::Lit);
-  red->SetColor({1, 0, 0, 1});
-  auto glaze = std::make_shared<Material>("Glaze", ShaderKind::VertexAlphaLit);
-  glaze->SetColor({0.2f, 0.9f, 0.3f, 1});
-  GameObject& solid = GameObject::Create("Solid");
-  solid.transform().SetLocalPosition({-1, 0, 0});
-  solid.AddComponent<MeshFilter>().SetMesh(*Grid(3, 2));
-  solid.AddComponent<MeshRenderer>().sharedMaterial = red;
-  GameObject& glazed = GameObject::Create("Glazed");
-  glazed.transform().SetLocalPosition({0.5f, 0.5f, -1});
-  auto& gf = glazed.AddComponent<MeshFilter>();
-  gf.SetMesh(*Grid(3, 2));
-  std::vector<Color> half(gf.mesh().vertexCount(), {1, 1, 1, 0.5f});
-  gf.mesh().SetColors(half);
-  glazed.AddComponent<MeshRenderer>().sharedMaterial = glaze;
+  SkyAndGlaze();
   const sdl::Image before = Frame();
 
   GameObject& ui = GameObject::Create("Canvas");
@@ -375,4 +382,63 @@ TEST_F(SceneFixture, TheSceneRevealedAfterFramesHiddenUnderAnOpaqueLayerLooksAsB
       differ += !IsColor(b, a[0], a[1], a[2], 1);
     }
   EXPECT_EQ(differ, 0) << "pixels unlike the frame before the cover";
+}
+
+// What the UI paints opaque over the scene is not shaded at all (sky, surfaces, blended ones),
+// and every pixel around it is drawn as without it.
+TEST_F(SceneFixture, PixelsTheUiHidesAreLeftUnshadedAndTheRestLooksTheSame) {
+  SkyAndGlaze();
+  world->Step(1.0 / 60);
+  sdl::TextureCache textures;
+  sdl::SceneRenderer scene(textures);
+  ASSERT_TRUE(scene.ok());
+  auto draw = [&](std::span<const sdl::PixelRect> hidden) {
+    Clear(1, 0, 1);
+    scene.Draw(*world, width, height, {0, 0}, colors::black, {}, hidden);
+    return Read();
+  };
+  const sdl::PixelRect card{60, 40, 150, 170};  // across the sky and both squares
+  const sdl::Image whole = draw({}), covered = draw(std::span(&card, 1));
+  int shadedInside = 0, unshadedInside = 0, differOutside = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool inside = x >= card.x0 && x < card.x1 && y >= card.y0 && y < card.y1;
+      const std::uint8_t *a = At(whole, x, y), *b = At(covered, x, y);
+      if (inside) {
+        shadedInside += !IsColor(a, 0, 0, 0, 0);
+        unshadedInside += IsColor(b, 0, 0, 0, 0);
+      } else {
+        differOutside += !IsColor(b, a[0], a[1], a[2], 0);
+      }
+    }
+  const int area = (card.x1 - card.x0) * (card.y1 - card.y0);
+  EXPECT_EQ(shadedInside, area) << "without the card the scene covers it";
+  EXPECT_EQ(unshadedInside, area) << "under the card only the background clear is left";
+  EXPECT_EQ(differOutside, 0);
+}
+
+// A mesh without normals is lit by its faces, as one with them; a wholly transparent surface
+// hides nothing behind it.
+TEST_F(SceneFixture, SurfacesWithoutNormalsOrColourStillDrawAsTheyShould) {
+  auto red = std::make_shared<Material>("Red", ShaderKind::Lit);
+  red->SetColor({1, 0, 0, 1});
+  GameObject& withNormals = GameObject::Create("With");
+  withNormals.transform().SetLocalPosition({-1.2f, 0, 0});
+  withNormals.AddComponent<MeshFilter>().SetMesh(*Grid(3, 2));
+  withNormals.AddComponent<MeshRenderer>().sharedMaterial = red;
+  auto bare = Grid(3, 2);
+  bare->SetNormals(std::vector<Vector3>{});
+  GameObject& without = GameObject::Create("Without");
+  without.transform().SetLocalPosition({1.2f, 0, 0});
+  without.AddComponent<MeshFilter>().SetMesh(*bare);
+  without.AddComponent<MeshRenderer>().sharedMaterial = red;
+  auto glass = std::make_shared<Material>("Glass", ShaderKind::Unlit);
+  glass->SetColor({1, 1, 1, 0});
+  GameObject& pane = GameObject::Create("Pane");  // nearer than both, over the right one
+  pane.transform().SetLocalPosition({1.2f, 0, -2});
+  pane.AddComponent<MeshFilter>().SetMesh(*Grid(2, 2));
+  pane.AddComponent<MeshRenderer>().sharedMaterial = glass;
+  const sdl::Image img = Frame();
+  EXPECT_TRUE(Near(At(img, 64, 100), Lit({1, 0, 0, 1}), 2));
+  EXPECT_TRUE(Near(At(img, 136, 100), Lit({1, 0, 0, 1}), 2)) << "lit by its face, seen through the pane";
 }
