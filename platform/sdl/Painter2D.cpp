@@ -173,7 +173,9 @@ void Painter2D::UseHaloPictures() {
   ++passes_;
   // Made only for what stays put: a label sliding or fading in would need one every frame.
   constexpr int kSteadyPasses = 3;
+  constexpr int kMostMadePerPass = 4;  // a dialogue's labels, spread over a few frames
   constexpr std::int64_t kKeepPasses = 600;
+  int made = 0;
   for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
     Quad& q = quads_[i];
     if (q.halo <= 0 || !q.texture || q.rotation != 0) continue;
@@ -186,7 +188,10 @@ void Painter2D::UseHaloPictures() {
                      : picture.lastSeen == passes_   ? picture.streak
                                                      : 1;
     picture.lastSeen = passes_;
-    if (!picture.texture && picture.streak >= kSteadyPasses) MakeHaloPicture(q, base, picture);
+    if (!picture.texture && picture.streak >= kSteadyPasses && made < kMostMadePerPass) {
+      MakeHaloPicture(q, base, picture);
+      ++made;
+    }
     if (!picture.texture) continue;
     // The picture's texels lie on the window's pixels: drawn as it was made, texel for pixel.
     Quad laid;
@@ -419,7 +424,17 @@ void Painter2D::End() {
         return !s.empty() && s.x0 <= reach.x0 && s.y0 <= reach.y0 && s.x1 >= reach.x1 && s.y1 >= reach.y1;
       };
       if (std::any_of(solid_.begin() + static_cast<std::ptrdiff_t>(i) + 1, solid_.end(), hidden)) continue;
-      PaintPieces(quads_[i], maps_[i]);
+      const Quad& q = quads_[i];
+      if (i + 1 == coverEnd_ && q.shape == Shape::Rect && !q.texture) {
+        // A plain colour over the whole viewport: clearing to it is all but free.
+        paintedPixels_ += static_cast<double>(q.max.x - q.min.x) * (q.max.y - q.min.y);
+        ++paintedOver_;
+        const engine::Color c = maps_[i](q.color);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        continue;
+      }
+      PaintPieces(q, maps_[i]);
     }
   }
   WarmUpOne();

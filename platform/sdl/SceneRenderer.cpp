@@ -335,6 +335,8 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
         for (int k = 0; k < 4; ++k) staging_[i * 4 + k] = c[i][k];
       data = staging_.data();
     }
+    g.maxAlpha = c.size() < v.size() ? 1.0f : 0.0f;
+    for (std::size_t i = 0; i < std::min(c.size(), v.size()); ++i) g.maxAlpha = std::max(g.maxAlpha, c[i].a);
     const std::size_t bytes = v.size() * sizeof(engine::Color);
     glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
     if (bytes == g.colorBytes) {
@@ -348,13 +350,14 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
   return g;
 }
 
-bool SceneRenderer::SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features) {
+bool SceneRenderer::SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features,
+                               float vertexAlpha) {
   engine::Color c = tint;
   if (m && m->HasProperty("_Color")) c *= m->GetColor("_Color");
   if (texture) features |= kTextured;
-  // Only a texture's or the vertices' alpha can make part of a surface vanish; a transparent
-  // colour makes all of it vanish.
-  if (!(features & (kTextured | kVertexAlpha)) && c.a < 0.004f) return false;
+  // Every pixel of a surface whose colour, times its vertices' greatest alpha where they count,
+  // is transparent would be discarded (a texture only lowers it further).
+  if (c.a * (features & kVertexAlpha ? vertexAlpha : 1.0f) < 0.004f) return false;
   const MeshProgram* p = UseMesh(features);
   if (!p) return false;
   glUniform4f(p->color, c.r, c.g, c.b, c.a);
@@ -374,7 +377,7 @@ void SceneRenderer::DrawMesh(const engine::MeshRenderer& r) {
   const bool lit = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::VertexAlphaLit;
   const unsigned features = (lit ? kLit : 0u) | (kind == engine::ShaderKind::VertexAlphaLit ? kVertexAlpha : 0u) |
                             (lit && g.faceNormals ? kFaceNormals : 0u);
-  if (!SetSurface(m, m ? textures_.Get(m->texturePath).id : 0, engine::colors::white, features)) return;
+  if (!SetSurface(m, m ? textures_.Get(m->texturePath).id : 0, engine::colors::white, features, g.maxAlpha)) return;
   const glm::mat4 model = r.transform().localToWorldMatrix();
   SetMat4(boundMesh_->model, model);
   if (lit) {

@@ -72,6 +72,7 @@ class SceneRenderer {
     std::size_t colorBytes = 0;
     GLsizei indexCount = 0;
     bool faceNormals = false;  // some vertex has no usable normal: lit by its faces
+    float maxAlpha = 1;        // the greatest alpha of its vertex colours
     std::int64_t lastUsed = 0;
   };
   struct Item {
@@ -130,8 +131,10 @@ class SceneRenderer {
   void DrawSprite(const engine::SpriteRenderer& r);
   void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& view);
   // Puts the surface's program in use with its colour and texture; false when nothing of it
-  // would show (no texture or vertex alpha, and a transparent colour) or its program failed.
-  bool SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features);
+  // would show (its colour, times vertexAlpha for a vertex-alpha surface, is transparent) or its
+  // program failed.
+  bool SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features,
+                  float vertexAlpha = 1);
   void EvictUnused();
 };
 

@@ -232,6 +232,7 @@ TEST_F(PainterFixture, QuadsUnderOneThatHidesTheViewportAreNotPainted) {
       {"one pixel short", [](Quad& q) { q.max.x = 199; }, false, true},
   };
   for (const Case& c : cases) {
+    Clear(0, 0, 0);
     sdl::Painter2D painter;
     painter.Begin(width, height);
     Quad under = Red();
@@ -248,6 +249,11 @@ TEST_F(PainterFixture, QuadsUnderOneThatHidesTheViewportAreNotPainted) {
     const double coverPixels = static_cast<double>(cover.max.x - cover.min.x) * (cover.max.y - cover.min.y);
     painter.End();
     EXPECT_DOUBLE_EQ(painter.paintedPixels(), coverPixels + 100 + (c.hidesTheSmallOne ? 0 : 100)) << c.name;
+    if (c.hides && !cover.texture) {
+      const sdl::Image img = Read();
+      EXPECT_TRUE(IsColor(At(img, 100, 50), 0, 0, 255, 0)) << c.name << ": the cover's colour, all over";
+      EXPECT_TRUE(IsColor(At(img, 15, 15), 128, 0, 127, 1)) << c.name << ": the half red over it";
+    }
   }
 }
 
