@@ -624,12 +624,15 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     glDepthFunc(GL_LEQUAL);  // a clean surface drawn over its coincident dirty one still shows
     glDisable(GL_CULL_FACE);
     boundMesh_ = nullptr;
-    bool skyDrawn = sky == nullptr;
+    bool opaqueDone = false;
     for (const Item& it : items_) {
-      if (it.blended && !skyDrawn) {
-        DrawSky(*sky, map);
-        skyDrawn = true;
+      if (it.blended && !opaqueDone) {
+        if (sky) DrawSky(*sky, map);
+        opaqueDone = true;
         boundMesh_ = nullptr;
+        // A deferred software rasteriser starts on the sky and the opaque surfaces (most of the
+        // frame's pixels) while the blended surfaces' vertices are worked out here.
+        glFlush();
       }
       if (it.blended) {
         glEnable(GL_BLEND);
@@ -644,7 +647,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
         DrawSprite(*sr);
     }
 
-    if (!skyDrawn) DrawSky(*sky, map);
+    if (!opaqueDone && sky) DrawSky(*sky, map);
     boundMesh_ = nullptr;
     // Particles over the surfaces, tested against them but not hiding one another.
     glEnable(GL_BLEND);
