@@ -9,18 +9,18 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2026-12-25 02:50-03:00 UTC, shared 15-core machine, load 4-16, Mesa 22.3 llvmpipe,
-# 25 s runs, one before/after pair after another; before = main 56f126e, after = main of 02:45
-# (with the other renderer and engine work since, and: full-window translucent layers laid
-# through the colours under them, the sky and opaque plain quads drawn without blending, opaque
-# rounded boxes painted as a plain middle and rounded edges):
-#   2 cores, --server:   p99 35.2, 35.9 -> 36.6, 37.0 ms; median 15.2, 14.7 -> 15.5, 14.9 ms (no change)
-#   2 cores, no server:  p99 51.0, 47.4 -> 36.0, 46.5 ms; median 16.2, 20.6 -> 16.1, 15.4 ms
-#   all cores, --server: p99 14.5 (load 8) -> 20.3 ms (load 11); no server p99 19.7 (load 14) -> 15.0 ms (load 16)
-# Steadier than wall time on this machine: processor seconds of a fixed-step 25 s run on 2 cores
-# (a --screenshot run steps at 1/60 s, 1500 frames): no server 54.5-55.8 -> 45.7-47.0 s with only
-# the layers and blending change on 56f126e (44.4-50.1 s on main of 02:45); --server
-# 40.0-41.8 -> 40.7-44.4 s (house ads hide the scene: little shade over it to save).
+# Last read (2026-12-25 05:15-05:45 UTC, shared 15-core machine, load 1.6-4.5, Mesa 22.3 llvmpipe,
+# 25 s runs, before and after one after the other; before = main 7445657, after = main 4f4cc7f:
+# one program per kind of surface and particle, no scene under what the UI paints opaque, the sky
+# after the opaque surfaces, label pictures, transparent layers skipped, a flush after the opaque
+# part of the scene):
+#   2 cores, no server:  p99 24.6, 25.2 -> 12.7, 11.4 ms; median 8.4, 10.3 -> 6.9, 7.6 ms
+#   2 cores, --server:   p99 25.1, 26.0 -> 18.0, 21.2 ms; median 11.2, 10.4 -> 7.7, 7.4 ms
+#   all cores:           p99 9.1 (no server), 10.1 (server) -> 8.6, 8.8 ms
+# The machine's load moves these figures by a factor of two within minutes (at busier moments
+# the before build read p99 31-43 ms on 2 cores, the after build 20-31 ms); processor seconds of a
+# fixed-step 25 s run on 2 cores (a --screenshot run steps at 1/60 s, 1500 frames), side by side on
+# separate cores, are steadier: 48-52 s before, 28-32 s after.
 set -euo pipefail
 build=build
 seconds=30
