@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -382,36 +383,27 @@ TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
   ASSERT_TRUE(text.ok());
   const sdl::TextTexture& t = text.Get("Hi", 20, 0, sdl::TextAlign::Left);
   ASSERT_NE(t.texture, 0u);
-  auto paint = [&](bool withCard, float labelX) {
+  // The card, over a label at labelX when one is given.
+  auto paint = [&](std::optional<float> labelX) {
     Clear(0, 0, 0);
     sdl::Painter2D painter;
     painter.Begin(width, height);
-    Quad label;
-    label.min = {labelX, 40}, label.max = {labelX + t.width, 40.0f + t.height};
-    label.texture = t.texture;
-    label.halo = 2, label.haloColor = {1, 1, 1, 0.5f};
-    painter.Draw(label);
-    if (withCard) {
-      Quad card = Red();
-      card.shape = sdl::Shape::RoundedRect, card.cornerRadius = 6;
-      card.min = {30, 20}, card.max = {170, 90};
-      painter.Draw(card);
+    if (labelX) {
+      Quad label;
+      label.min = {*labelX, 40}, label.max = {*labelX + t.width, 40.0f + t.height};
+      label.texture = t.texture;
+      label.halo = 2, label.haloColor = {1, 1, 1, 0.5f};
+      painter.Draw(label);
     }
-    painter.End();
-    return std::pair{Read(), painter.paintedPixels()};
-  };
-  const auto [cardOnly, cardPixels] = [&] {
-    Clear(0, 0, 0);
-    sdl::Painter2D painter;
-    painter.Begin(width, height);
     Quad card = Red();
     card.shape = sdl::Shape::RoundedRect, card.cornerRadius = 6;
     card.min = {30, 20}, card.max = {170, 90};
     painter.Draw(card);
     painter.End();
     return std::pair{Read(), painter.paintedPixels()};
-  }();
-  const auto [covered, coveredPixels] = paint(true, 60);
+  };
+  const auto [cardOnly, cardPixels] = paint(std::nullopt);
+  const auto [covered, coveredPixels] = paint(60.0f);
   EXPECT_DOUBLE_EQ(coveredPixels, cardPixels) << "the label is left out";
   int differ = 0;
   for (int y = 0; y < height; ++y)
@@ -421,7 +413,7 @@ TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
     }
   EXPECT_EQ(differ, 0);
   // The card's band starts at x = 31 (its side edges are shaded): a halo from 30.5 reaches out.
-  EXPECT_GT(paint(true, 32.5f).second, cardPixels) << "a label reaching the card's edge is painted";
+  EXPECT_GT(paint(32.5f).second, cardPixels) << "a label reaching the card's edge is painted";
 }
 
 // A haloed label drawn the same way in three passes is laid from a picture of it from then on,
