@@ -159,7 +159,7 @@ Painter2D::~Painter2D() {
 std::size_t Painter2D::HaloKeyHash::operator()(const HaloKey& k) const {
   const float f[] = {k.w,       k.h,       k.halo,        k.fx,          k.fy,          k.color.r,    k.color.g,
                      k.color.b, k.color.a, k.haloColor.r, k.haloColor.g, k.haloColor.b, k.haloColor.a};
-  std::size_t h = k.texture;
+  std::size_t h = std::hash<std::uint64_t>{}(k.textureSerial);
   for (const float v : f) h = h * 1000003u ^ std::hash<float>{}(v);
   return h;
 }
@@ -178,10 +178,10 @@ void Painter2D::UseHaloPictures() {
   int made = 0;
   for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
     Quad& q = quads_[i];
-    if (q.halo <= 0 || !q.texture || q.rotation != 0) continue;
+    if (q.halo <= 0 || !q.texture || !q.textureSerial || q.rotation != 0) continue;
     const engine::Vector2 origin = q.min - engine::Vector2{q.halo};
     const engine::Vector2 base{std::floor(origin.x), std::floor(origin.y)};
-    const HaloKey key{q.texture,         q.max.x - q.min.x, q.max.y - q.min.y, q.halo,
+    const HaloKey key{q.textureSerial,   q.max.x - q.min.x, q.max.y - q.min.y, q.halo,
                       origin.x - base.x, origin.y - base.y, q.color,           q.haloColor};
     HaloPicture& picture = halos_[key];
     picture.streak = picture.lastSeen == passes_ - 1 ? picture.streak + 1

@@ -36,6 +36,8 @@ struct Quad {
   Shape shape = Shape::Rect;
   float cornerRadius = 0;        // pixels (RoundedRect)
   unsigned texture = 0;          // GL texture drawn with the colour as a tint (0: none)
+  std::uint64_t textureSerial = 0;  // names what the texture shows (a haloed label is laid from a
+                                    // picture of it only when named: GL names are reused)
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
   bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
   FillMask fill = FillMask::None;
@@ -117,7 +119,7 @@ class Painter2D {
 
   // A haloed quad as it falls on the pixel grid: what its picture is made of.
   struct HaloKey {
-    unsigned texture = 0;
+    std::uint64_t textureSerial = 0;
     float w = 0, h = 0, halo = 0, fx = 0, fy = 0;  // size, halo, place within its first pixel
     engine::Color color{0}, haloColor{0};
     bool operator==(const HaloKey&) const = default;

@@ -80,6 +80,8 @@ TextTexture Upload(SDL_Surface* rgba) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   t.width = rgba->w;
   t.height = rgba->h;
+  static std::uint64_t made = 0;
+  t.serial = ++made;
   return t;
 }
 

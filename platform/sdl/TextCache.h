@@ -23,6 +23,8 @@ struct TextTexture {
   unsigned texture = 0;  // GL texture name, 0 for an empty string
   int width = 0;         // pixels
   int height = 0;
+  // Names what the texture shows, never given twice (GL may give a freed texture's name again).
+  std::uint64_t serial = 0;
 };
 
 // A text with colour markup (platform/engine/TextMarkup.h): one coverage texture per colour,

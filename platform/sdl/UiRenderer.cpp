@@ -320,6 +320,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
       Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
   if (!rich) {
     q.texture = t.texture;
+    q.textureSerial = t.serial;
     q.color = color;
     painter_.Draw(q);
     return;
@@ -329,6 +330,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   for (const auto& layer : layers->layers) {
     Quad outline = q;
     outline.texture = layer.tex.texture;
+    outline.textureSerial = layer.tex.serial;
     outline.color.a = 0;
     painter_.Draw(outline);
   }

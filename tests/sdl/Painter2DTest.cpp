@@ -417,20 +417,22 @@ TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
 }
 
 // A haloed label drawn the same way in three passes is laid from a picture of it from then on,
-// looking as the halo painted it; one that changes every pass never gets one.
+// looking as the halo painted it; one that changes every pass never gets one, nor does one
+// whose texture is not named (its GL name could later show something else).
 TEST_F(PainterFixture, ASteadyHaloedLabelIsLaidFromAPictureThatLooksTheSame) {
   sdl::TextCache text;
   ASSERT_TRUE(text.ok());
   const sdl::TextTexture& t = text.Get("Ag", 36, 0, sdl::TextAlign::Left);
   ASSERT_NE(t.texture, 0u);
   sdl::Painter2D painter;
-  auto pass = [&](engine::Color color) {
+  auto pass = [&](engine::Color color, std::uint64_t serial) {
     Clear(0.4f, 0.6f, 0.4f);
     painter.Begin(width, height);
     Quad q;
     q.min = {30.3f, 25.6f};
     q.max = {q.min.x + t.width, q.min.y + t.height};
     q.texture = t.texture;
+    q.textureSerial = serial;
     q.color = color;
     q.halo = 2.2f;
     q.haloColor = {0, 0, 0.3f, 0.5f};
@@ -439,12 +441,15 @@ TEST_F(PainterFixture, ASteadyHaloedLabelIsLaidFromAPictureThatLooksTheSame) {
     painter.End();
     return Read();
   };
-  for (int i = 0; i < 6; ++i) pass({1, 0.8f, 0.1f, 0.1f * static_cast<float>(i + 1)});
+  const engine::Color steady{1, 0.8f, 0.1f, 0.9f};
+  for (int i = 0; i < 6; ++i) pass({1, 0.8f, 0.1f, 0.1f * static_cast<float>(i + 1)}, t.serial);
   EXPECT_EQ(painter.haloPictures(), 0u) << "a label fading in is painted each pass";
-  const sdl::Image painted = pass({1, 0.8f, 0.1f, 0.9f});
-  pass({1, 0.8f, 0.1f, 0.9f});
+  for (int i = 0; i < 6; ++i) pass(steady, 0);
+  EXPECT_EQ(painter.haloPictures(), 0u) << "an unnamed texture";
+  const sdl::Image painted = pass(steady, t.serial);
+  pass(steady, t.serial);
   EXPECT_EQ(painter.haloPictures(), 0u);
-  const sdl::Image laid = pass({1, 0.8f, 0.1f, 0.9f});
+  const sdl::Image laid = pass(steady, t.serial);
   EXPECT_EQ(painter.haloPictures(), 1u);
   int worst = 0;
   for (int y = 0; y < height; ++y)
