@@ -297,6 +297,7 @@ void Painter2D::Begin(int width, int height) {
   quads_.clear();
   coverEnd_ = 0;
   mapped_ = false;
+  solidsFound_ = false;
   covering_ = 0;
 }
 
@@ -362,6 +363,8 @@ PixelRect Painter2D::Reach(const Quad& q) {
 }
 
 void Painter2D::FindSolids() {
+  if (solidsFound_) return;
+  solidsFound_ = true;
   solid_.resize(quads_.size());
   opaqueRects_.clear();
   for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
@@ -385,6 +388,7 @@ void Painter2D::Draw(const Quad& q) {
   if (q.max.x <= q.min.x || q.max.y <= q.min.y) return;
   if (q.fill != FillMask::None && q.fillAmount <= 0.0f) return;
   quads_.push_back(q);
+  solidsFound_ = false;
   if (!halo) quads_.back().halo = 0;
   covering_ += Covers(q) ? 1 : 0;
   if (Hides(q)) coverEnd_ = quads_.size();

@@ -17,17 +17,12 @@
 #include "platform/engine/MathUtil.h"
 #include "platform/sdl/ColorMap.h"
 #include "platform/sdl/Gl.h"
+#include "platform/sdl/PixelRect.h"
 
 namespace sdl {
 
 enum class Shape { Rect, RoundedRect, Ellipse, Star };
 enum class FillMask { None, Horizontal, Vertical, Radial };
-
-// Whole pixels [x0, x1) × [y0, y1), from the bottom left.
-struct PixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
 
 struct Quad {
   engine::Vector2 min{0};  // lower-left corner, pixels
@@ -108,6 +103,7 @@ class Painter2D {
   std::vector<Quad> quads_;
   std::vector<ColorMap> maps_;                  // for each quad, the map of the full-window layers over it
   std::vector<PixelRect> solid_, opaqueRects_;  // for each quad, its wholly opaque pixels; the non-empty ones
+  bool solidsFound_ = false;                    // solid_ is up to date with the quads
   std::size_t coverEnd_ = 0;                    // one past the last recorded quad that hides the viewport (0: none)
   double paintedPixels_ = 0;
   int paintedOver_ = 0;
@@ -147,6 +143,7 @@ class Painter2D {
   static PixelRect SolidPixels(const Quad& q);
   // The whole pixels q's shading can reach, rounded out.
   static PixelRect Reach(const Quad& q);
+  // Fills solid_ and opaqueRects_, once a pass.
   void FindSolids();
   bool Hides(const Quad& q) const;
   // Whether the quad is a plain rectangle over the whole viewport (laid as a ColorMap).

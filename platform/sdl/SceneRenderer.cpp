@@ -414,13 +414,9 @@ bool SceneRenderer::WarmUpOne() {
   glViewport(0, 0, 1, 1);
   const int step = warmed_++;
   ++pass_.serial;
-  if (step == 0) {  // as DrawSky draws it
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    skyProgram_.Use();
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  if (step == 0) {
+    static const engine::Material sky("Sky", engine::ShaderKind::Sky);
+    DrawSky(sky, ColorMap{});
   } else if (step < 3) {  // as Draw draws surfaces
     static const engine::Mesh point = [] {
       engine::Mesh m;

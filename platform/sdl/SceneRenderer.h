@@ -16,7 +16,7 @@
 #include "platform/sdl/ColorMap.h"
 #include "platform/sdl/DebugLineRenderer.h"
 #include "platform/sdl/Gl.h"
-#include "platform/sdl/Painter2D.h"
+#include "platform/sdl/PixelRect.h"
 
 namespace engine {
 class Camera;
