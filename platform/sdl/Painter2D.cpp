@@ -145,6 +145,11 @@ Painter2D::Painter2D() {
   glBufferData(GL_ARRAY_BUFFER, sizeof(float) * 16, nullptr, GL_DYNAMIC_DRAW);
   SetFloatAttributes({2, 2});  // position, corner
   glBindVertexArray(0);
+  glGenSamplers(1, &bilinear_);
+  glSamplerParameteri(bilinear_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(bilinear_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(bilinear_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(bilinear_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   Quad plain;
   ok_ = ProgramFor(plain) != nullptr;
 }
@@ -152,6 +157,7 @@ Painter2D::Painter2D() {
 Painter2D::~Painter2D() {
   for (auto& [key, picture] : halos_) glDeleteTextures(1, &picture.texture);
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (bilinear_) glDeleteSamplers(1, &bilinear_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -441,10 +447,17 @@ void Painter2D::End() {
       PaintPieces(q, maps_[i]);
     }
   }
+  BindBilinear(false);  // whatever draws next reads textures as they are set
   WarmUpOne();
   quads_.clear();
   coverEnd_ = 0;
   mapped_ = false;
+}
+
+void Painter2D::BindBilinear(bool bilinear) {
+  if (bilinear == bilinearBound_) return;
+  glBindSampler(0, bilinear ? bilinear_ : 0);
+  bilinearBound_ = bilinear;
 }
 
 void Painter2D::WarmUpOne() {
@@ -518,6 +531,8 @@ void Painter2D::Paint(const Quad& q, const ColorMap& map, engine::Vector2 lo, en
     glUniform1i(p->flipV, q.textureIsTopDown ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, q.texture);
   }
+  const engine::Vector2 shown = q.max - q.min;
+  BindBilinear(q.texture && q.mippedTexels.x > 0 && q.mippedTexels.x < 2 * shown.x && q.mippedTexels.y < 2 * shown.y);
   glUniform1f(p->fillAmount, q.fillAmount);
   glUniform1i(p->fillOrigin, q.fillOrigin);
   glUniform1i(p->clockwise, q.fillClockwise ? 1 : 0);

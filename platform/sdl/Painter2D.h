@@ -35,6 +35,11 @@ struct Quad {
                                     // picture of it only when named: GL names are reused)
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
   bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
+  // The size in texels of the texture's full level when it has smaller ones (0: none). Drawn
+  // with under two texels a pixel each way, it is read from that level alone, bilinearly:
+  // every texel still counts, and blending in a smaller level would only blur it, at the cost
+  // of a second lookup and a level of detail for every pixel.
+  engine::Vector2 mippedTexels{0};
   FillMask fill = FillMask::None;
   float fillAmount = 1;  // 0..1 share shown
   // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: where the filled arc starts,
@@ -108,6 +113,8 @@ class Painter2D {
   double paintedPixels_ = 0;
   int paintedOver_ = 0;
   bool blending_ = true;           // GL_BLEND as Paint last set it
+  GLuint bilinear_ = 0;            // sampler reading a texture's full level alone
+  bool bilinearBound_ = false;     // bound to texture unit 0 by Paint
   bool mapped_ = false;            // MapUnderPass was asked in this pass
   int covering_ = 0, layers_ = 0;  // quads over the whole viewport: this pass, the last one
 
@@ -135,6 +142,7 @@ class Painter2D {
   void MakeHaloPicture(const Quad& q, engine::Vector2 base, HaloPicture& picture);
   bool Covers(const Quad& q) const;
   void WarmUpOne();
+  void BindBilinear(bool bilinear);
   // Whether every pixel the quad shades is opaque.
   static bool Opaque(const Quad& q);
   // Whether q is an opaque rounded box, painted as a plain middle band and rounded edges.

@@ -96,6 +96,9 @@ const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>&
   u.texture.opaque = AllOpaque(base, static_cast<std::size_t>(width) * height);
   u.texture.width = picture->width();
   u.texture.height = picture->height();
+  const bool mipped = smaller > 0 || (levels.empty() && picture->mipmaps);
+  u.texture.mippedWidth = mipped ? width : 0;
+  u.texture.mippedHeight = mipped ? height : 0;
   u.uploadedWidth = width;
   u.uploadedHeight = height;
   u.revision = picture->revision();
@@ -139,8 +142,8 @@ const Texture& TextureCache::Get(const std::string& path) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     SetSampling(true);
-    t.width = w;
-    t.height = h;
+    t.width = t.mippedWidth = w;
+    t.height = t.mippedHeight = h;
     t.opaque = n == 1 || n == 3 || AllOpaque(pixels, static_cast<std::size_t>(w) * h);
     stbi_image_free(pixels);
   } else {

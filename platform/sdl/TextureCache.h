@@ -22,6 +22,9 @@ struct Texture {
   int width = 0;
   int height = 0;
   bool opaque = false;  // every pixel's alpha is 1
+  // The size of the GL texture's full level, in texels, when it has smaller levels (0 × 0: it
+  // has none).
+  int mippedWidth = 0, mippedHeight = 0;
 };
 
 class TextureCache {

@@ -145,6 +145,47 @@ TEST_F(PainterFixture, TextLandsInsideItsQuadInItsColour) {
   EXPECT_EQ(w, t.width);
 }
 
+// Stripes one texel wide: their smaller levels are an even grey, so trilinear filtering greys a
+// texture out as soon as it is drawn at all smaller, while its full level alone keeps them.
+TEST_F(PainterFixture, AMippedTextureDrawnAboveHalfItsSizeIsReadFromItsFullLevelAlone) {
+  std::vector<std::uint8_t> stripes(64 * 64 * 4, 255);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 1; x < 64; x += 2) std::fill_n(&stripes[(y * 64 + x) * 4], 3, 0);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, stripes.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  Clear(0, 0, 0);
+  sdl::Painter2D painter;
+  painter.Begin(width, height);
+  auto draw = [&](float x, float side) {
+    Quad q;
+    q.min = {x, 10};
+    q.max = {x + side, 10 + side};
+    q.texture = texture;
+    q.textureIsOpaque = true;
+    q.mippedTexels = {64, 64};
+    painter.Draw(q);
+  };
+  draw(10, 48);   // 1.33 texels a pixel
+  draw(100, 18);  // 3.6: between the greys of the next two levels
+  painter.End();
+  GLint sampler = -1;
+  glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+  EXPECT_EQ(sampler, 0) << "what draws after the pass reads textures as they are set";
+  glDeleteTextures(1, &texture);
+  const sdl::Image img = Read();
+  int low = 255, high = 0;
+  for (int x = 12; x < 56; ++x)
+    low = std::min<int>(low, At(img, x, 30)[0]), high = std::max<int>(high, At(img, x, 30)[0]);
+  EXPECT_GT(high - low, 140) << "the stripes stay sharp (trilinear would blend in the grey level)";
+  for (int x = 101; x < 117; ++x)
+    EXPECT_TRUE(IsColor(At(img, x, 18), 128, 128, 128, 16))
+        << "drawn at under a third of its size, it is grey at x " << x;
+}
+
 TEST_F(PainterFixture, UnusedTextTexturesAreFreedAfterTheirFrames) {
   sdl::TextCache text;
   ASSERT_TRUE(text.ok());

@@ -154,11 +154,12 @@ TEST_F(PictureFixture, APictureDrawnSmallerReadsItsSmallerLevelsAndGetsItsDetail
     float side;
     int r, g, b;
   } cases[] = {
-      {64, 0, 0, 255},    // a quarter of its size: level 2 alone
-      {96, 0, 149, 106},  // between levels 1 and 2 (log2 of 256/96 = 1.415)
-      {128, 0, 255, 0},   // half: level 1
-      {256, 255, 0, 0},   // full size after the smaller draws: the full-size level is there
-      {64, 0, 0, 255},    // and smaller again
+      {64, 0, 0, 255},   // a quarter of its size: level 2 alone
+      {96, 0, 255, 0},   // between levels 1 and 2 (log2 of 256/96 = 1.415): level 1 alone,
+                         // no more than two texels a pixel
+      {128, 0, 255, 0},  // half: level 1
+      {256, 255, 0, 0},  // full size after the smaller draws: the full-size level is there
+      {64, 0, 0, 255},   // and smaller again
   };
   for (const Case& c : cases) {
     raw.rectTransform()->sizeDelta = {c.side, c.side};
