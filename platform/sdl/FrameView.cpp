@@ -30,7 +30,6 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
   ui_->Record(world, width, height);
   // The UI's full-window translucent layers (a dialogue's shade, the fader) are laid through
   // the colours of everything under them instead of shading the whole window once each.
-  painter_.UseHaloPictures();
   const ColorMap under = painter_.MapUnderPass();
   sceneDrawn_ = !painter_.HidesViewport();
   if (sceneDrawn_) {

@@ -21,7 +21,8 @@ void main() {
 )";
 
 // Built with SHAPE (0 rect, 1 rounded rect, 2 ellipse, 3 five-pointed star), FILL (0 none,
-// 1 horizontal, 2 vertical, 3 radial), TEX (0 or 1) and HALO (0 or 1, a textured rect) defined.
+// 1 horizontal, 2 vertical, 3 radial), TEX (0 or 1) and HALO (0 or 1, a haloed text's texture)
+// defined.
 const char* kFragment = R"(
 in vec2 vLocal;
 uniform vec4 uColor;
@@ -33,38 +34,19 @@ uniform float uFillAmount;
 uniform int uFillOrigin;
 uniform int uClockwise;
 uniform float uOutline;
-uniform float uHalo;
 uniform vec4 uHaloColor;
+uniform float uHaloLog2;   // log2(1 - the halo colour's opacity)
 uniform vec4 uMap;         // the full-window layers over this quad: rgb × a + offset (ColorMap)
 out vec4 fragColor;
-#if HALO
-// One layer of the texture at offset shift (pixels) tinted by tint, premultiplied; nothing
-// outside the layer's own rectangle.
-// The rectangle is half-open, as the rasteriser fills one, with a little slack for rounding:
-// a pixel centre on its left or bottom edge is inside.
-vec4 Layer(vec2 p, vec2 inner, vec2 shift, vec4 tint) {
-  vec2 at = p - vec2(uHalo) - shift;
-  const float slack = 1.0 / 64.0;
-  if (any(lessThan(at, vec2(-slack))) || any(greaterThanEqual(at, inner - vec2(slack)))) return vec4(0.0);
-  vec2 q = at / inner;
-  vec4 c = tint * texture(uTex, vec2(q.x, uFlipV == 1 ? 1.0 - q.y : q.y));
-  return vec4(c.rgb * c.a, c.a);
-}
-#endif
 void main() {
   vec2 p = vLocal * uSize;                // pixels from the lower-left corner
 #if HALO
-  // The eight halo layers, then the texture itself, each laid over the ones before.
-  const vec2 dirs[8] = vec2[8](vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1), vec2(0.7, 0.7),
-                               vec2(-0.7, 0.7), vec2(0.7, -0.7), vec2(-0.7, -0.7));
-  vec2 inner = uSize - vec2(2.0 * uHalo);
-  vec4 sum = vec4(0.0);
-  for (int k = 0; k < 8; ++k) {
-    vec4 s = Layer(p, inner, dirs[k] * uHalo, uHaloColor);
-    sum = s + sum * (1.0 - s.a);
-  }
-  vec4 s = Layer(p, inner, vec2(0.0), uColor);
-  sum = s + sum * (1.0 - s.a);
+  // A haloed text's texture (TextCache): the letters' coverage in alpha, over their halo's in
+  // red, an eighth of the coverage of its copies summed: n copies of opacity a lay 1 - (1 - a)^n.
+  vec4 t = texture(uTex, vec2(vLocal.x, uFlipV == 1 ? 1.0 - vLocal.y : vLocal.y));
+  float haloA = 1.0 - exp2(8.0 * t.r * uHaloLog2);
+  float lettersA = uColor.a * t.a;
+  vec4 sum = vec4(uColor.rgb * lettersA, lettersA) + vec4(uHaloColor.rgb * haloA, haloA) * (1.0 - lettersA);
   if (sum.a <= 0.0) discard;
   fragColor = vec4(sum.rgb / sum.a * uMap.a + uMap.rgb, sum.a);
 #else
@@ -132,7 +114,7 @@ constexpr std::pair<Shape, FillMask> kWarmUp[] = {
 };
 
 int ProgramIndex(const Quad& q) {
-  if (q.halo > 0 && q.texture) return 4 * 4 * 2;
+  if (q.haloed && q.texture) return 4 * 4 * 2;
   return (static_cast<int>(q.shape) * 4 + static_cast<int>(q.fill)) * 2 + (q.texture ? 1 : 0);
 }
 }  // namespace
@@ -155,124 +137,15 @@ Painter2D::Painter2D() {
 }
 
 Painter2D::~Painter2D() {
-  for (auto& [key, picture] : halos_) glDeleteTextures(1, &picture.texture);
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (bilinear_) glDeleteSamplers(1, &bilinear_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-std::size_t Painter2D::HaloKeyHash::operator()(const HaloKey& k) const {
-  const float f[] = {k.w,       k.h,       k.halo,        k.fx,          k.fy,          k.color.r,    k.color.g,
-                     k.color.b, k.color.a, k.haloColor.r, k.haloColor.g, k.haloColor.b, k.haloColor.a};
-  std::size_t h = std::hash<std::uint64_t>{}(k.textureSerial);
-  for (const float v : f) h = h * 1000003u ^ std::hash<float>{}(v);
-  return h;
-}
-
-std::size_t Painter2D::haloPictures() const {
-  return static_cast<std::size_t>(
-      std::count_if(halos_.begin(), halos_.end(), [](const auto& entry) { return entry.second.texture != 0; }));
-}
-
-void Painter2D::UseHaloPictures() {
-  ++passes_;
-  // Made only for what stays put: a label sliding or fading in would need one every frame.
-  constexpr int kSteadyPasses = 3;
-  constexpr int kMostMadePerPass = 4;  // a dialogue's labels, spread over a few frames
-  constexpr std::int64_t kKeepPasses = 600;
-  int made = 0;
-  for (std::size_t i = firstPainted(); i < quads_.size(); ++i) {
-    Quad& q = quads_[i];
-    if (q.halo <= 0 || !q.texture || !q.textureSerial || q.rotation != 0) continue;
-    const engine::Vector2 origin = q.min - engine::Vector2{q.halo};
-    const engine::Vector2 base{std::floor(origin.x), std::floor(origin.y)};
-    const HaloKey key{q.textureSerial,   q.max.x - q.min.x, q.max.y - q.min.y, q.halo,
-                      origin.x - base.x, origin.y - base.y, q.color,           q.haloColor};
-    HaloPicture& picture = halos_[key];
-    picture.streak = picture.lastSeen == passes_ - 1 ? picture.streak + 1
-                     : picture.lastSeen == passes_   ? picture.streak
-                                                     : 1;
-    picture.lastSeen = passes_;
-    if (!picture.texture && picture.streak >= kSteadyPasses && made < kMostMadePerPass) {
-      MakeHaloPicture(q, base, picture);
-      ++made;
-    }
-    if (!picture.texture) continue;
-    // The picture's texels lie on the window's pixels: drawn as it was made, texel for pixel.
-    Quad laid;
-    laid.min = base;
-    laid.max = base + engine::Vector2{static_cast<float>(picture.width), static_cast<float>(picture.height)};
-    laid.texture = picture.texture;
-    laid.textureIsTopDown = false;
-    q = laid;
-  }
-  if (passes_ % 120 == 0)
-    for (auto it = halos_.begin(); it != halos_.end();) {
-      if (passes_ - it->second.lastSeen > kKeepPasses) {
-        glDeleteTextures(1, &it->second.texture);
-        it = halos_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-}
-
-void Painter2D::MakeHaloPicture(const Quad& q, engine::Vector2 base, HaloPicture& picture) {
-  if (!ProgramFor(q)) return;
-  const int w = static_cast<int>(std::ceil(q.max.x + q.halo - base.x));
-  const int h = static_cast<int>(std::ceil(q.max.y + q.halo - base.y));
-  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
-  if (!fbo_) glGenFramebuffers(1, &fbo_);
-  glGenTextures(1, &picture.texture);
-  glBindTexture(GL_TEXTURE_2D, picture.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  picture.width = w;
-  picture.height = h;
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    // The quad's own output, unblended, at the same place within its first pixel: the picture
-    // holds what painting it would have produced, before the colour map.
-    const int viewW = width_, viewH = height_;
-    width_ = w;
-    height_ = h;
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-    blending_ = true;
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glActiveTexture(GL_TEXTURE0);
-    Quad local = q;
-    local.min -= base;
-    local.max -= base;
-    Paint(local, ColorMap{});
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(0);
-    glUseProgram(0);
-    width_ = viewW;
-    height_ = viewH;
-  } else {
-    glDeleteTextures(1, &picture.texture);
-    picture.texture = 0;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 Painter2D::Program* Painter2D::ProgramFor(const Quad& q) {
   std::unique_ptr<Program>& slot = programs_[static_cast<std::size_t>(ProgramIndex(q))];
   if (slot) return slot->program.valid() ? slot.get() : nullptr;
-  const bool halo = q.halo > 0 && q.texture;
+  const bool halo = q.haloed && q.texture;
   const std::string fragment = "#version 330 core\n#define SHAPE " +
                                std::to_string(halo ? 0 : static_cast<int>(q.shape)) + "\n#define FILL " +
                                std::to_string(halo ? 0 : static_cast<int>(q.fill)) + "\n#define TEX " +
@@ -291,7 +164,7 @@ Painter2D::Program* Painter2D::ProgramFor(const Quad& q) {
   p.fillOrigin = p.program.Uniform("uFillOrigin");
   p.clockwise = p.program.Uniform("uClockwise");
   p.outline = p.program.Uniform("uOutline");
-  p.halo = p.program.Uniform("uHalo");
+  p.haloLog2 = p.program.Uniform("uHaloLog2");
   p.haloColor = p.program.Uniform("uHaloColor");
   p.map = p.program.Uniform("uMap");
   return &p;
@@ -313,12 +186,11 @@ bool Painter2D::Covers(const Quad& q) const {
 }
 
 bool Painter2D::Opaque(const Quad& q) {
-  return q.shape == Shape::Rect && q.color.a >= 1.0f && (!q.texture || q.textureIsOpaque) && q.halo <= 0;
+  return q.shape == Shape::Rect && q.color.a >= 1.0f && (!q.texture || q.textureIsOpaque) && !q.haloed;
 }
 
 bool Painter2D::Shades(const Quad& q) const {
-  return Covers(q) && q.shape == Shape::Rect && !q.texture && q.halo <= 0 &&
-         (q.fill == FillMask::None || q.fillAmount >= 1.0f);
+  return Covers(q) && q.shape == Shape::Rect && !q.texture && (q.fill == FillMask::None || q.fillAmount >= 1.0f);
 }
 
 ColorMap Painter2D::MapUnderPass() {
@@ -355,7 +227,7 @@ PixelRect Painter2D::SolidPixels(const Quad& q) {
 }
 
 PixelRect Painter2D::Reach(const Quad& q) {
-  engine::Vector2 lo = q.min - engine::Vector2{q.halo}, hi = q.max + engine::Vector2{q.halo};
+  engine::Vector2 lo = q.min, hi = q.max;
   if (q.rotation != 0) {  // the box round the turned quad
     const engine::Vector2 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
     const float rad = q.rotation * 0.017453292f;
@@ -389,13 +261,11 @@ bool Painter2D::Hides(const Quad& q) const {
 }
 
 void Painter2D::Draw(const Quad& q) {
-  const bool halo = q.halo > 0 && q.texture && q.haloColor.a > 0;
-  if (q.color.a <= 0.0f && !halo) return;
+  if (q.color.a <= 0.0f && !(q.haloed && q.texture && q.haloColor.a > 0)) return;
   if (q.max.x <= q.min.x || q.max.y <= q.min.y) return;
   if (q.fill != FillMask::None && q.fillAmount <= 0.0f) return;
   quads_.push_back(q);
   solidsFound_ = false;
-  if (!halo) quads_.back().halo = 0;
   covering_ += Covers(q) ? 1 : 0;
   if (Hides(q)) coverEnd_ = quads_.size();
 }
@@ -486,7 +356,7 @@ void Painter2D::WarmUpOne() {
 
 void Painter2D::PaintPieces(const Quad& q, const ColorMap& map) {
   const engine::Vector2 size = q.max - q.min;
-  paintedPixels_ += static_cast<double>(size.x + 2 * q.halo) * (size.y + 2 * q.halo);
+  paintedPixels_ += static_cast<double>(size.x) * size.y;
   paintedOver_ += Covers(q) ? 1 : 0;
   const float r = std::min(q.cornerRadius, 0.5f * std::min(size.x, size.y));
   // Between the corners' rows, pixel centres half a pixel or more inside the side edges are
@@ -508,8 +378,7 @@ void Painter2D::PaintPieces(const Quad& q, const ColorMap& map) {
 void Painter2D::Paint(const Quad& q, const ColorMap& map, engine::Vector2 lo, engine::Vector2 hi) {
   Program* p = ProgramFor(q);
   if (!p) return;
-  const float grow = q.halo;  // a halo reaches outside the texture's place
-  const engine::Vector2 size = q.max - q.min + engine::Vector2{2 * grow};
+  const engine::Vector2 size = q.max - q.min;
   const engine::Vector2 c = (q.min + q.max) * 0.5f;
   const float rad = q.rotation * 0.017453292f;
   const float cs = std::cos(rad), sn = std::sin(rad);
@@ -537,7 +406,7 @@ void Painter2D::Paint(const Quad& q, const ColorMap& map, engine::Vector2 lo, en
   glUniform1i(p->fillOrigin, q.fillOrigin);
   glUniform1i(p->clockwise, q.fillClockwise ? 1 : 0);
   glUniform1f(p->outline, q.outline);
-  glUniform1f(p->halo, q.halo);
+  glUniform1f(p->haloLog2, std::log2(std::max(1.0f - q.haloColor.a, 1e-6f)));
   glUniform4f(p->haloColor, q.haloColor.r, q.haloColor.g, q.haloColor.b, q.haloColor.a);
   map.SetUniform(p->map);
   // Every pixel an opaque quad shades replaces what is under it (a fill mask only discards):

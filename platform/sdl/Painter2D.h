@@ -8,10 +8,8 @@
 // each quad is shaded by a program built for its own shape, fill and texture only (uniform
 // branches in one program would cost every pixel all of their paths).
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/MathUtil.h"
@@ -31,8 +29,6 @@ struct Quad {
   Shape shape = Shape::Rect;
   float cornerRadius = 0;        // pixels (RoundedRect)
   unsigned texture = 0;          // GL texture drawn with the colour as a tint (0: none)
-  std::uint64_t textureSerial = 0;  // names what the texture shows (a haloed label is laid from a
-                                    // picture of it only when named: GL names are reused)
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
   bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
   // The size in texels of the texture's full level when it has smaller ones (0: none). Drawn
@@ -48,10 +44,9 @@ struct Quad {
   bool fillClockwise = true;
   float outline = 0;   // > 0: only a border this many pixels wide (Ellipse, RoundedRect)
   float rotation = 0;  // degrees, counter-clockwise about the quad's centre
-  // > 0 (textured rectangles): the texture is also laid in haloColor at eight offsets this many
-  // pixels around its place (diagonals at 0.7 of it), under the tinted texture: a text outline
-  // in one draw, reaching halo pixels outside min..max.
-  float halo = 0;
+  // The texture is a haloed text's (TextCache): the letters laid in color over their halo in
+  // haloColor, the quad covering the halo's margin too.
+  bool haloed = false;
   engine::Color haloColor{0};
 };
 
@@ -74,12 +69,6 @@ class Painter2D {
   // Whoever draws under the pass applies it once it asked, and End then lays those rectangles
   // through the colours of the pass's own quads instead of painting them.
   ColorMap MapUnderPass();
-  // Lays each haloed text of the pass that was drawn the same way in the two frames before from
-  // a picture of it, made once: one texture read a pixel instead of nine. Call it before anything
-  // is drawn under the pass (making a picture switches the render target).
-  void UseHaloPictures();
-  // Pictures made and kept (for tests).
-  std::size_t haloPictures() const;
   // The pixels the pass paints wholly opaque, one rectangle per quad that has such: whatever is
   // drawn under the pass cannot show there.
   std::span<const PixelRect> OpaqueRects();
@@ -98,7 +87,7 @@ class Painter2D {
   struct Program {
     GlProgram program;
     GLint viewport = -1, color = -1, size = -1, radius = -1, tex = -1, flipV = -1, fillAmount = -1, fillOrigin = -1,
-          clockwise = -1, outline = -1, halo = -1, haloColor = -1, map = -1;
+          clockwise = -1, outline = -1, haloColor = -1, haloLog2 = -1, map = -1;
   };
   static constexpr int kPrograms = 4 * 4 * 2 + 1;  // shape × fill × texture, and the halo
   std::array<std::unique_ptr<Program>, kPrograms> programs_;
@@ -120,26 +109,6 @@ class Painter2D {
 
   std::size_t warmed_ = 0;  // programs of kWarmUp made ready so far
 
-  // A haloed quad as it falls on the pixel grid: what its picture is made of.
-  struct HaloKey {
-    std::uint64_t textureSerial = 0;
-    float w = 0, h = 0, halo = 0, fx = 0, fy = 0;  // size, halo, place within its first pixel
-    engine::Color color{0}, haloColor{0};
-    bool operator==(const HaloKey&) const = default;
-  };
-  struct HaloKeyHash {
-    std::size_t operator()(const HaloKey& k) const;
-  };
-  struct HaloPicture {
-    GLuint texture = 0;
-    int width = 0, height = 0;
-    std::int64_t lastSeen = -1;
-    int streak = 0;  // consecutive passes it was asked for
-  };
-  std::unordered_map<HaloKey, HaloPicture, HaloKeyHash> halos_;
-  GLuint fbo_ = 0;
-  std::int64_t passes_ = 0;  // passes that used halo pictures
-  void MakeHaloPicture(const Quad& q, engine::Vector2 base, HaloPicture& picture);
   bool Covers(const Quad& q) const;
   void WarmUpOne();
   void BindBilinear(bool bilinear);

@@ -4,6 +4,9 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/engine/TextMarkup.h"
 
@@ -65,23 +68,81 @@ bool TextCache::Measure(std::string_view text, int pixelSize, int* width, int* h
 
 namespace {
 
-// A white coverage texture of an RGBA surface (ABGR8888).
-TextTexture Upload(SDL_Surface* rgba) {
+// The letters of an RGBA surface (ABGR8888: coverage in alpha) with their halo in red, halo
+// texels wide, on a surface pad texels larger on every side (see the header).
+std::vector<std::uint8_t> WithHalo(const SDL_Surface* letters, float halo, int pad) {
+  const int w = letters->w, h = letters->h, outW = w + 2 * pad, outH = h + 2 * pad;
+  // Coverage with a border of one copied edge texel: bilinear reads clamped to the edge.
+  const int cw = w + 2;
+  std::vector<float> cover(static_cast<std::size_t>(cw) * (h + 2));
+  for (int y = -1; y <= h; ++y)
+    for (int x = -1; x <= w; ++x) {
+      const int sx = std::clamp(x, 0, w - 1), sy = std::clamp(y, 0, h - 1);
+      const auto* p = static_cast<const std::uint8_t*>(letters->pixels) + sy * letters->pitch + sx * 4;
+      cover[static_cast<std::size_t>(y + 1) * cw + (x + 1)] = p[3] / 255.0f;
+    }
+  std::vector<float> sum(static_cast<std::size_t>(outW) * outH, 0.0f);
+  constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                 {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  constexpr float kSlack = 1.0f / 64;  // a centre on a copy's left or top edge is inside it
+  for (const auto& d : kDirs) {
+    // Output texel (i, j) reads the copy at letters' texel coordinates (i + ox, j + oy), centres
+    // at + 0.5: the same two texels and weights along each row and column.
+    const float ox = -pad - d[0] * halo, oy = -pad - d[1] * halo;
+    const float fx = std::floor(ox), fy = std::floor(oy), tx = ox - fx, ty = oy - fy;
+    const int ax = static_cast<int>(fx), ay = static_cast<int>(fy);
+    for (int j = 0; j < outH; ++j) {
+      const float v = static_cast<float>(j) + 0.5f + oy;
+      if (v < -kSlack || v >= static_cast<float>(h) - kSlack) continue;
+      const int y0 = std::clamp(j + ay, -1, h - 1) + 1;  // the border row is -1
+      const float* row0 = &cover[static_cast<std::size_t>(y0) * cw];
+      const float* row1 = row0 + cw;
+      float* out = &sum[static_cast<std::size_t>(j) * outW];
+      for (int i = 0; i < outW; ++i) {
+        const float u = static_cast<float>(i) + 0.5f + ox;
+        if (u < -kSlack || u >= static_cast<float>(w) - kSlack) continue;
+        const int x0 = std::clamp(i + ax, -1, w - 1) + 1;
+        const float top = row0[x0] + (row0[x0 + 1] - row0[x0]) * tx;
+        const float bottom = row1[x0] + (row1[x0 + 1] - row1[x0]) * tx;
+        out[i] += top + (bottom - top) * ty;
+      }
+    }
+  }
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(outW) * outH * 4, 0);
+  for (int y = 0; y < outH; ++y)
+    for (int x = 0; x < outW; ++x) {
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * outW + x) * 4];
+      p[0] =
+          static_cast<std::uint8_t>(std::lround(std::min(sum[static_cast<std::size_t>(y) * outW + x], 8.0f) * 255 / 8));
+      const int lx = x - pad, ly = y - pad;
+      if (lx >= 0 && lx < w && ly >= 0 && ly < h)
+        p[3] = static_cast<const std::uint8_t*>(letters->pixels)[ly * letters->pitch + lx * 4 + 3];
+    }
+  return rgba;
+}
+
+// The texture of the letters of an RGBA surface (ABGR8888): white with coverage in alpha, or
+// with their halo (halo > 0).
+TextTexture Upload(const SDL_Surface* rgba, float halo) {
   TextTexture t;
+  t.width = rgba->w;
+  t.height = rgba->h;
+  std::vector<std::uint8_t> haloed;
+  if (halo > 0) {
+    t.pad = static_cast<int>(std::ceil(halo));
+    haloed = WithHalo(rgba, halo, t.pad);
+  }
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, halo > 0 ? 0 : rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width + 2 * t.pad, t.height + 2 * t.pad, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               halo > 0 ? haloed.data() : rgba->pixels);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  t.width = rgba->w;
-  t.height = rgba->h;
-  static std::uint64_t made = 0;
-  t.serial = ++made;
   return t;
 }
 
@@ -108,7 +169,7 @@ void Stamp(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
 
 }  // namespace
 
-void TextCache::MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align) {
+void TextCache::MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo) {
   key_.assign(text);
   key_ += '\x1f';
   key_ += std::to_string(pixelSize);
@@ -116,12 +177,15 @@ void TextCache::MakeKey(std::string_view text, int pixelSize, int wrapWidth, Tex
   key_ += std::to_string(std::max(0, wrapWidth));
   key_ += '/';
   key_ += static_cast<char>('0' + static_cast<int>(align));
+  key_ += '/';
+  key_ += std::to_string(std::lround(std::max(0.0f, halo) * 1000));
 }
 
-const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align) {
+const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align,
+                                          float halo) {
   if (!ok_ || markup.empty()) return emptyRich_;
   pixelSize = std::clamp(pixelSize, 1, 512);
-  MakeKey(markup, pixelSize, wrapWidth, align);
+  MakeKey(markup, pixelSize, wrapWidth, align, halo);
   if (auto it = rich_.find(key_); it != rich_.end()) {
     it->second.lastUsed = frame_;
     return it->second.rich;
@@ -199,16 +263,16 @@ const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize
         i = j;
       }
     }
-    if (any) entry.rich.layers.push_back({Upload(canvas), colors[g]});
+    if (any) entry.rich.layers.push_back({Upload(canvas, halo), colors[g]});
     SDL_FreeSurface(canvas);
   }
   return rich_.emplace(key_, std::move(entry)).first->second.rich;
 }
 
-const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align) {
+const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo) {
   if (!ok_ || text.empty()) return empty_;
   pixelSize = std::clamp(pixelSize, 1, 512);
-  MakeKey(text, pixelSize, wrapWidth, align);
+  MakeKey(text, pixelSize, wrapWidth, align, halo);
   auto it = entries_.find(key_);
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
@@ -231,20 +295,21 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
                                 ? TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(wrapWidth))
                                 : TTF_RenderUTF8_Blended(font, s.c_str(), white);
     SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (rgba) entry.tex = Upload(rgba);
+    if (rgba) entry.tex = Upload(rgba, halo);
     if (rgba) SDL_FreeSurface(rgba);
     if (rendered) SDL_FreeSurface(rendered);
   }
   return entries_.emplace(key_, entry).first->second.tex;
 }
 
-void TextCache::Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, int holdFrames) {
+void TextCache::Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo,
+                        int holdFrames) {
   if (!ok_ || text.empty()) return;
   const bool rich = engine::HasColorMarkup(text);
   if (rich)
-    GetRich(text, pixelSize, wrapWidth, align);
+    GetRich(text, pixelSize, wrapWidth, align, halo);
   else
-    Get(text, pixelSize, wrapWidth, align);
+    Get(text, pixelSize, wrapWidth, align, halo);
   // key_ names the entry just looked up or made.
   const std::int64_t until = frame_ + holdFrames;
   if (rich) {

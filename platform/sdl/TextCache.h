@@ -1,7 +1,12 @@
 #pragma once
-// Text through SDL2_ttf: each distinct (string, pixel size, wrap width, alignment) is rendered
-// once into a GL texture (white glyphs with coverage in alpha, tinted when drawn) and kept while
-// it is drawn; entries unused for a while are freed.
+// Text through SDL2_ttf: each distinct (string, pixel size, wrap width, alignment, halo) is
+// rendered once into a GL texture and kept while it is drawn; entries unused for a while are
+// freed. Without a halo the texture is white glyphs with coverage in alpha, tinted when drawn.
+// With one it is as wide again as the halo on every side, and red holds the halo's coverage: the
+// letters laid at eight offsets of the halo's width around their place (diagonals at 0.7 of it),
+// their coverages summed, 255 for all eight. Copies of opacity a summing to n lay 1 - (1 - a)^n,
+// so the painter lays the halo of any colour and opacity from this one channel, in one read a
+// pixel, instead of reading the letters nine times.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,10 +26,9 @@ enum class TextAlign { Left, Center, Right };
 
 struct TextTexture {
   unsigned texture = 0;  // GL texture name, 0 for an empty string
-  int width = 0;         // pixels
+  int width = 0;         // the letters' size, pixels
   int height = 0;
-  // Names what the texture shows, never given twice (GL may give a freed texture's name again).
-  std::uint64_t serial = 0;
+  int pad = 0;  // the halo's margin on every side, texels (the texture is this much larger)
 };
 
 // A text with colour markup (platform/engine/TextMarkup.h): one coverage texture per colour,
@@ -54,15 +58,18 @@ class TextCache {
   bool ok() const { return ok_; }
 
   // The texture of text at pixelSize; wrapWidth > 0 breaks a text wider than that many pixels
-  // into lines. The result stays valid until EndFrame evicts it.
-  const TextTexture& Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align);
-  // The layers of a text with colour markup, wrapped like Get (breaks at spaces).
-  const RichTextTexture& GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align);
+  // into lines; halo > 0 adds a halo that many texels wide. The result stays valid until
+  // EndFrame evicts it.
+  const TextTexture& Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo = 0);
+  // The layers of a text with colour markup, wrapped like Get (breaks at spaces), each with its
+  // own halo.
+  const RichTextTexture& GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align,
+                                 float halo = 0);
   // Size of text at pixelSize on one line, in pixels, without making a texture.
   bool Measure(std::string_view text, int pixelSize, int* width, int* height);
   // Makes what Get (or GetRich, for marked-up text) would, ahead of its first draw, and keeps it
   // at least holdFrames frames unused.
-  void Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, int holdFrames);
+  void Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo, int holdFrames);
   // Frees textures not used in the last `keepFrames` frames.
   void EndFrame(int keepFrames = 120);
   std::size_t size() const { return entries_.size(); }
@@ -80,7 +87,7 @@ class TextCache {
   };
   std::unordered_map<std::string, RichEntry> rich_;
   RichTextTexture emptyRich_;
-  void MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align);
+  void MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo);
   TTF_Font* Font(int pixelSize);
   std::filesystem::path fontFile_;
   bool ok_ = false;

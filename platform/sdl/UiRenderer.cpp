@@ -255,6 +255,7 @@ struct LabelRaster {
   engine::Rect own;  // the label's rectangle before scale tweens
   float canvasScale = 1;
   int px = 1, wrap = 1;
+  float halo = 1;  // texels
   int column = 0, row = 0;
   TextAlign align = TextAlign::Left;
 };
@@ -266,6 +267,8 @@ LabelRaster RasterOf(const engine::Text& text, engine::Rect fallback) {
   r.own = rt ? rt->rect() : fallback;
   r.px = std::max(1, static_cast<int>(std::lround(text.fontSize * r.canvasScale)));
   r.wrap = std::max(1, static_cast<int>(r.own.width * r.canvasScale));
+  // A thin contrasting outline keeps any label readable over whatever the scene shows behind it.
+  r.halo = std::clamp(static_cast<float>(r.px) * 0.05f, 1.0f, 2.5f);
   r.column = static_cast<int>(text.alignment) % 3;
   r.row = static_cast<int>(text.alignment) / 3;
   r.align = r.column == 0 ? TextAlign::Left : r.column == 1 ? TextAlign::Center : TextAlign::Right;
@@ -290,7 +293,7 @@ void UiRenderer::PrepareHiddenText(engine::World& world, int budget) {
     hidden_.pop_back();
     const LabelRaster r = RasterOf(text, {});
     const std::size_t made = text_.made();
-    text_.Prepare(text.text, r.px, r.wrap, r.align, kHoldFrames);
+    text_.Prepare(text.text, r.px, r.wrap, r.align, r.halo, kHoldFrames);
     if (text_.made() != made && --budget <= 0) break;
   }
 }
@@ -305,24 +308,23 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   const int px = r.px, wrap = r.wrap, column = r.column, row = r.row;
   const TextAlign align = r.align;
   const bool rich = engine::HasColorMarkup(text.text);
-  const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align) : nullptr;
-  const TextTexture& t = rich ? TextTexture{} : text_.Get(text.text, px, wrap, align);
+  const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align, r.halo) : nullptr;
+  const TextTexture& t = rich ? TextTexture{} : text_.Get(text.text, px, wrap, align, r.halo);
   if (rich ? layers->layers.empty() : !t.texture) return;
   const float tw = (rich ? layers->width : t.width) * scale, th = (rich ? layers->height : t.height) * scale;
   float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - tw) * 0.5f : rect.xMax() - tw;
   float y = row == 0 ? rect.yMax() - th : row == 1 ? rect.y + (rect.height - th) * 0.5f : rect.y;
-  // A thin contrasting outline keeps any label readable over whatever the scene shows behind
-  // it: light around dark text, dark around light text. It is the painter's halo, drawn with
-  // its letters in one quad.
+  // The halo is light around dark text, dark around light text, laid from the text's texture
+  // with its letters in one quad.
+  const float pad = static_cast<float>(rich ? layers->layers.front().tex.pad : t.pad) * scale;
   Quad q;
-  q.min = {x, y};
-  q.max = {x + tw, y + th};
-  q.halo = std::clamp(px * 0.05f, 1.0f, 2.5f) * scale;
+  q.min = {x - pad, y - pad};
+  q.max = {x + tw + pad, y + th + pad};
+  q.haloed = true;
   q.haloColor =
       Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
   if (!rich) {
     q.texture = t.texture;
-    q.textureSerial = t.serial;
     q.color = color;
     painter_.Draw(q);
     return;
@@ -332,7 +334,6 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   for (const auto& layer : layers->layers) {
     Quad outline = q;
     outline.texture = layer.tex.texture;
-    outline.textureSerial = layer.tex.serial;
     outline.color.a = 0;
     painter_.Draw(outline);
   }
@@ -342,7 +343,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
     Quad letters = q;
     letters.texture = layer.tex.texture;
     letters.color = fill;
-    letters.halo = 0;
+    letters.haloColor.a = 0;
     painter_.Draw(letters);
   }
 }

@@ -201,22 +201,29 @@ TEST_F(PainterFixture, UnusedTextTexturesAreFreedAfterTheirFrames) {
 TEST_F(PainterFixture, AHaloMatchesItsEightLayersUnderTheLetters) {
   sdl::TextCache text;
   ASSERT_TRUE(text.ok());
+  const float d = 2.2f;
   const sdl::TextTexture& t = text.Get("Ag", 36, 0, sdl::TextAlign::Left);
+  const sdl::TextTexture& haloed = text.Get("Ag", 36, 0, sdl::TextAlign::Left, d);
   ASSERT_NE(t.texture, 0u);
+  ASSERT_NE(haloed.texture, t.texture);
+  ASSERT_EQ(haloed.pad, 3);
+  ASSERT_EQ(haloed.width, t.width);
   Quad letters;
-  letters.min = {30.3f, 25.6f};
+  letters.min = {30, 25};
   letters.max = {letters.min.x + t.width, letters.min.y + t.height};
   letters.texture = t.texture;
   letters.color = {1, 0.8f, 0.1f, 0.9f};
   const engine::Color haloColor{0, 0, 0.3f, 0.5f};
-  const float d = 2.2f;
   auto paint = [&](bool oneQuad) {
     Clear(0.4f, 0.6f, 0.4f);
     sdl::Painter2D painter;
     painter.Begin(width, height);
     if (oneQuad) {
       Quad q = letters;
-      q.halo = d;
+      q.min -= engine::Vector2{3};
+      q.max += engine::Vector2{3};
+      q.texture = haloed.texture;
+      q.haloed = true;
       q.haloColor = haloColor;
       painter.Draw(q);
     } else {
@@ -248,7 +255,9 @@ TEST_F(PainterFixture, AHaloMatchesItsEightLayersUnderTheLetters) {
       const bool outside = x < letters.min.x || x >= letters.max.x || y < letters.min.y || y >= letters.max.y;
       haloOnly += outside && !IsColor(b, 102, 153, 102, 4);
     }
-  EXPECT_LE(worst, 3) << "one quad blends as the nine did";
+  // Where a copy covers a pixel in part, the summed coverage lays a little more halo than
+  // compounding the copies one by one would.
+  EXPECT_LE(worst, 16) << "one quad blends as the nine did";
   EXPECT_GT(haloOnly, 0) << "the halo reaches outside the letters' place";
 }
 
@@ -422,7 +431,7 @@ TEST_F(PainterFixture, OpaqueRectsAreTheWholePixelsAQuadPaintsOpaque) {
 TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
   sdl::TextCache text;
   ASSERT_TRUE(text.ok());
-  const sdl::TextTexture& t = text.Get("Hi", 20, 0, sdl::TextAlign::Left);
+  const sdl::TextTexture& t = text.Get("Hi", 20, 0, sdl::TextAlign::Left, 2);
   ASSERT_NE(t.texture, 0u);
   // The card, over a label at labelX when one is given.
   auto paint = [&](std::optional<float> labelX) {
@@ -431,9 +440,9 @@ TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
     painter.Begin(width, height);
     if (labelX) {
       Quad label;
-      label.min = {*labelX, 40}, label.max = {*labelX + t.width, 40.0f + t.height};
+      label.min = {*labelX - t.pad, 40.0f - t.pad}, label.max = {*labelX + t.width + t.pad, 40.0f + t.height + t.pad};
       label.texture = t.texture;
-      label.halo = 2, label.haloColor = {1, 1, 1, 0.5f};
+      label.haloed = true, label.haloColor = {1, 1, 1, 0.5f};
       painter.Draw(label);
     }
     Quad card = Red();
@@ -455,46 +464,4 @@ TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
   EXPECT_EQ(differ, 0);
   // The card's band starts at x = 31 (its side edges are shaded): a halo from 30.5 reaches out.
   EXPECT_GT(paint(32.5f).second, cardPixels) << "a label reaching the card's edge is painted";
-}
-
-// A haloed label drawn the same way in three passes is laid from a picture of it from then on,
-// looking as the halo painted it; one that changes every pass never gets one, nor does one
-// whose texture is not named (its GL name could later show something else).
-TEST_F(PainterFixture, ASteadyHaloedLabelIsLaidFromAPictureThatLooksTheSame) {
-  sdl::TextCache text;
-  ASSERT_TRUE(text.ok());
-  const sdl::TextTexture& t = text.Get("Ag", 36, 0, sdl::TextAlign::Left);
-  ASSERT_NE(t.texture, 0u);
-  sdl::Painter2D painter;
-  auto pass = [&](engine::Color color, std::uint64_t serial) {
-    Clear(0.4f, 0.6f, 0.4f);
-    painter.Begin(width, height);
-    Quad q;
-    q.min = {30.3f, 25.6f};
-    q.max = {q.min.x + t.width, q.min.y + t.height};
-    q.texture = t.texture;
-    q.textureSerial = serial;
-    q.color = color;
-    q.halo = 2.2f;
-    q.haloColor = {0, 0, 0.3f, 0.5f};
-    painter.Draw(q);
-    painter.UseHaloPictures();
-    painter.End();
-    return Read();
-  };
-  const engine::Color steady{1, 0.8f, 0.1f, 0.9f};
-  for (int i = 0; i < 6; ++i) pass({1, 0.8f, 0.1f, 0.1f * static_cast<float>(i + 1)}, t.serial);
-  EXPECT_EQ(painter.haloPictures(), 0u) << "a label fading in is painted each pass";
-  for (int i = 0; i < 6; ++i) pass(steady, 0);
-  EXPECT_EQ(painter.haloPictures(), 0u) << "an unnamed texture";
-  const sdl::Image painted = pass(steady, t.serial);
-  pass(steady, t.serial);
-  EXPECT_EQ(painter.haloPictures(), 0u);
-  const sdl::Image laid = pass(steady, t.serial);
-  EXPECT_EQ(painter.haloPictures(), 1u);
-  int worst = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(At(painted, x, y)[k] - At(laid, x, y)[k]));
-  EXPECT_LE(worst, 1);
 }
