@@ -2,6 +2,7 @@
 
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
+#include "kit/ProductServer.h"
 #include "kit/SharedTypes.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TessalyTypes.h"
@@ -12,6 +13,8 @@ void TSK_SplashScreen::Start() {
   GameManager& gm = GameManager::Instance();
   gm.OnGameInitialized.Add(this, &TSK_SplashScreen::OnGameInitialized);
   gm.InitializeGame();
+  // The game's first requests go out as play opens: libcurl is ready by then.
+  if (!Shared::ProductServer::BaseAddress().empty()) engine::WebRequest::LoadTransportAhead();
   if (gm.IsSFXControllerAvailable()) TSK_SFXController::Instance()->PlaySingleSFX(SoundType::GameSplash);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <random>
 #include <utility>
@@ -314,6 +315,14 @@ void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { t_->maxBytes = bytes; }
 void WebRequest::SetTimeouts(double connectSeconds, double totalSeconds) {
   t_->connectSeconds = connectSeconds;
   t_->totalSeconds = totalSeconds;
+}
+
+void WebRequest::LoadTransportAhead() {
+  // Joined at exit: the process never ends under a half-made mapping.
+  static const std::future<void> loading = std::async(std::launch::async, [] {
+    std::string error;  // told by the first request, which loads it again
+    Modules::Load<HttpModule>("http", &error);
+  });
 }
 
 void WebRequest::SetDownloadLowSpeedAbort(long bytesPerSecond, long seconds) {

@@ -88,6 +88,10 @@ class WebRequest {
   // File downloads sent from now on are aborted when they move fewer than bytesPerSecond for
   // `seconds` whole seconds (a server that stalls mid-file). Both at least 1.
   static void SetDownloadLowSpeedAbort(long bytesPerSecond, long seconds);
+  // Starts mapping libcurl and the libraries under it on a worker, once, for a run that will send
+  // requests: the first request otherwise maps them on the main thread, in the middle of a frame
+  // (about 10 ms). That request waits for the worker if it is still at it.
+  static void LoadTransportAhead();
 
   // Every transfer in flight advances; finished ones are completed (the engine calls this once a
   // frame).

@@ -135,6 +135,17 @@ TEST(WWWForm, EscapesNamesAndValuesAndKeepsTheFieldOrder) {
   EXPECT_EQ(WWWForm().Encode(), "");
 }
 
+// The first request of a run may find libcurl still being mapped by the worker that loads it
+// ahead (each test runs in a process of its own, so here it is not mapped yet).
+TEST(WebRequest, ARequestSentWhileTheTransportLoadsAheadIsAnswered) {
+  LoopbackServer server;
+  WebRequest::LoadTransportAhead();
+  WebRequest::LoadTransportAhead();  // once is all it does
+  WebRequest r = Completed(WebRequest::Get(server.Url("/text")));
+  ASSERT_EQ(r.result(), WebRequest::Result::Success) << r.error();
+  EXPECT_EQ(r.text(), "hello");
+}
+
 TEST(WebRequest, PostsTheEncodedFormAsUrlEncodedBody) {
   LoopbackServer server;
   WWWForm form;
