@@ -9,18 +9,16 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2026-12-25 05:15-05:45 UTC, shared 15-core machine, load 1.6-4.5, Mesa 22.3 llvmpipe,
-# 25 s runs, before and after one after the other; before = main 7445657, after = main 4f4cc7f:
-# one program per kind of surface and particle, no scene under what the UI paints opaque, the sky
-# after the opaque surfaces, label pictures, transparent layers skipped, a flush after the opaque
-# part of the scene):
-#   2 cores, no server:  p99 24.6, 25.2 -> 12.7, 11.4 ms; median 8.4, 10.3 -> 6.9, 7.6 ms
-#   2 cores, --server:   p99 25.1, 26.0 -> 18.0, 21.2 ms; median 11.2, 10.4 -> 7.7, 7.4 ms
-#   all cores:           p99 9.1 (no server), 10.1 (server) -> 8.6, 8.8 ms
-# The machine's load moves these figures by a factor of two within minutes (at busier moments
-# the before build read p99 31-43 ms on 2 cores, the after build 20-31 ms); processor seconds of a
-# fixed-step 25 s run on 2 cores (a --screenshot run steps at 1/60 s, 1500 frames), side by side on
-# separate cores, are steadier: 48-52 s before, 28-32 s after.
+# Last read (2026-12-25 07:00-08:05 UTC, shared 15-core machine, load 0.1-6, Mesa 22.3 llvmpipe,
+# 25 s runs on 2 pinned cores, before and after side by side on separate core pairs; before =
+# main 17b2438, after = the change that reads a mipped picture drawn at over half its size from
+# that level alone, lays a label's halo from its text texture and maps libcurl behind the splash):
+#   --server:   p99 27.2, 24.4, 25.4, 28.8 -> 17.9, 17.8, 19.2, 20.0 ms (busier sitting: 20.3,
+#               24.1, 32.3 -> 16.8, 21.4, 21.9); frames under the house ad, median 17-25 -> 11-14 ms;
+#               frames opening a layer, longest 26-46 -> 18-41 ms (the level-end card's first frame)
+#   no server:  p99 22.8, 21.0, 22.4 -> 22.6, 18.9, 20.9 ms
+# The machine's load moves these figures by a factor of two within minutes (the same build read
+# p99 12-15 ms at a quiet moment and 19-20 at a busy one): compare builds only side by side.
 set -euo pipefail
 build=build
 seconds=30
