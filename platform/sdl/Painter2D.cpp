@@ -400,8 +400,7 @@ void Painter2D::Paint(const Quad& q, const ColorMap& map, engine::Vector2 lo, en
     glUniform1i(p->flipV, q.textureIsTopDown ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, q.texture);
   }
-  const engine::Vector2 shown = q.max - q.min;
-  BindBilinear(q.texture && q.mippedTexels.x > 0 && q.mippedTexels.x < 2 * shown.x && q.mippedTexels.y < 2 * shown.y);
+  BindBilinear(q.texture && q.mippedTexels.x > 0 && q.mippedTexels.x < 2 * size.x && q.mippedTexels.y < 2 * size.y);
   glUniform1f(p->fillAmount, q.fillAmount);
   glUniform1i(p->fillOrigin, q.fillOrigin);
   glUniform1i(p->clockwise, q.fillClockwise ? 1 : 0);
