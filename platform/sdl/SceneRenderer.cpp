@@ -407,14 +407,19 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r) {
 }
 
 bool SceneRenderer::WarmUpOne() {
-  // The sky; the game's surfaces, opaque and lit, then blended by their vertices' alpha; each
-  // kind of particle.
-  constexpr int kSteps = 3 + 4;
+  // The depth cleared under an opaque card (a scissored clear is drawn as a quad, whose program
+  // is made on first use: 7 ms in the frame that first shows play under a card); the sky; the
+  // game's surfaces, opaque and lit, then blended by their vertices' alpha; each kind of particle.
+  constexpr int kSteps = 1 + 3 + 4;
   if (!ok() || warmed_ >= kSteps) return false;
   glViewport(0, 0, 1, 1);
-  const int step = warmed_++;
+  const int step = warmed_++ - 1;
   ++pass_.serial;
-  if (step == 0) {
+  if (step < 0) {
+    const PixelRect card{0, 0, 64, 64};
+    glDepthMask(GL_TRUE);  // a masked clear clears nothing
+    ClearDepth(std::span(&card, 1));
+  } else if (step == 0) {
     static const engine::Material sky("Sky", engine::ShaderKind::Sky);
     DrawSky(sky, ColorMap{});
   } else if (step < 3) {  // as Draw draws surfaces
