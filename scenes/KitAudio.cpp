@@ -6,6 +6,7 @@
 #include "kit/TSK_SFXController.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitSounds.h"
 
@@ -60,6 +61,11 @@ void BuildAudioController() {
   };
   engine::AudioSource& music = channel("BGAudioSource", "Music", true);
   engine::AudioSource& effects = channel("SFXAudioSource", "SFX", false);
+
+  // Made ahead by a window, in the order the game first wants them.
+  for (const auto* clip : {&clips.splash, &clips.menu, &clips.button, &clips.countDown, &clips.gameplay,
+                           &clips.complete, &clips.failed, &clips.purchase})
+    root.world().audio().Preload(*clip);
 
   auto& sfx = root.AddComponent<TSK_SFXController>();
   sfx.SoundFadeDuration = 0.5f;

@@ -65,6 +65,39 @@ void AudioClip::Prefetch() const {
   if (!prefetch_.valid()) prefetch_ = std::async(std::launch::async, [this] { Make(); });
 }
 
+AudioPreloader::~AudioPreloader() {
+  {
+    std::lock_guard lock(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void AudioPreloader::Add(std::span<const std::shared_ptr<const AudioClip>> clips) {
+  {
+    std::lock_guard lock(lock_);
+    for (const auto& clip : clips)
+      if (clip && !clip->ready()) queue_.push_back(clip);
+    if (queue_.empty()) return;
+    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+}
+
+void AudioPreloader::Run() {
+  std::unique_lock lock(lock_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    const std::shared_ptr<const AudioClip> clip = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    clip->samples();  // made once: a voice that starts it meanwhile waits for this
+    lock.lock();
+  }
+}
+
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float seconds, int frequency, int channels) {
   const auto frames = static_cast<std::size_t>(std::lround(std::max(0.0f, seconds) * static_cast<float>(frequency)));
   return std::make_shared<AudioClip>(

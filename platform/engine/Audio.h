@@ -4,13 +4,17 @@
 // playing voice in unscaled time, so a clip keeps time while the game is paused; a window backend
 // mixes voices() into its output.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,6 +145,11 @@ class AudioSystem {
   // The voices playing or paused now, in the order they started.
   const std::vector<Voice>& voices() const { return voices_; }
 
+  // Clips the game will play later, in the order it will want them. Nothing happens to them in
+  // the model; a backend that mixes makes them ahead (AudioPreloader).
+  void Preload(std::shared_ptr<const AudioClip> clip) { preloads_.push_back(std::move(clip)); }
+  const std::vector<std::shared_ptr<const AudioClip>>& preloads() const { return preloads_; }
+
   // Engine side, used by AudioSource.
   void Start(AudioSource& s, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale);
   void StopAll(const AudioSource& s);
@@ -150,7 +159,28 @@ class AudioSystem {
 
  private:
   std::vector<Voice> voices_;
+  std::vector<std::shared_ptr<const AudioClip>> preloads_;
   static float GainOf(const Voice& v);
+};
+
+// Makes deferred clips' samples ahead of their first use, one clip after another on one worker
+// thread: the frame that starts a piece of music does not make it, and the clips are not made
+// all at once beside the frames of a small machine. Destroying it waits only for the clip being
+// made.
+class AudioPreloader {
+ public:
+  ~AudioPreloader();
+  // Queues clips after those already queued; made ones cost nothing.
+  void Add(std::span<const std::shared_ptr<const AudioClip>> clips);
+
+ private:
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<const AudioClip>> queue_;
+  bool stopping_ = false;
+  std::thread worker_;  // last member: joined before the rest goes
+
+  void Run();
 };
 
 }  // namespace engine

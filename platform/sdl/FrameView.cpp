@@ -78,6 +78,10 @@ void FrameView::DrawFrameTime(int width, int height, const FrameStats& stats) {
 }
 
 void FrameView::FeedAudio(engine::World& world, AudioOut& audio) {
+  const auto& preloads = world.audio().preloads();
+  if (preloads.size() < preloadsQueued_) preloadsQueued_ = 0;  // another world's list
+  preloader_.Add(std::span(preloads).subspan(preloadsQueued_));
+  preloadsQueued_ = preloads.size();
   voices_.clear();
   for (const engine::AudioSystem::Voice& v : world.audio().voices()) {
     if (!v.clip) continue;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/Painter2D.h"
@@ -29,7 +30,8 @@ class FrameView {
   // Draws world into the current GL context's back buffer of width × height pixels. shake is a
   // pixel offset applied to the 3D scene (vibration without haptics).
   void Draw(engine::World& world, int width, int height, engine::Vector2 shake, const FrameStats& stats);
-  // Mixes the engine's playing voices into the sound device's queue.
+  // Mixes the engine's playing voices into the sound device's queue, and has the clips the game
+  // means to play later made on a worker.
   void FeedAudio(engine::World& world, AudioOut& audio);
 
   std::string glRenderer() const;
@@ -54,6 +56,8 @@ class FrameView {
   std::unique_ptr<UiRenderer> ui_;  // behind a pointer: the UI model stays out of this header
   SceneRenderer scene_{textures_};
   std::vector<MixVoice> voices_;
+  engine::AudioPreloader preloader_;
+  std::size_t preloadsQueued_ = 0;
   bool sceneDrawn_ = false, layerOpened_ = false;
   int layersOverWindow_ = 0;
   int hiddenFrames_ = 0;

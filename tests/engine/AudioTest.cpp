@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Check.h"
@@ -171,6 +178,55 @@ TEST_F(AudioFixture, ADeferredClipPlaysByItsLengthAndIsMadeOnceWhenItsSamplesAre
   EXPECT_TRUE(clip->ready());
   EXPECT_EQ(clip->samples()[999], 0.25f);
   EXPECT_EQ(made, 1);
+}
+
+TEST(AudioPreloader, MakesQueuedClipsInTurnOnOneWorkerAndStopsAtTheClipBeingMadeWhenDestroyed) {
+  std::mutex m;
+  std::condition_variable changed;
+  std::vector<std::string> order;
+  std::set<std::thread::id> threads;
+  bool release = false;
+  auto clip = [&](const std::string& name, bool hold) {
+    return std::make_shared<AudioClip>(name, 100, 1, 4, [&, name, hold] {
+      std::unique_lock lock(m);
+      order.push_back(name);
+      threads.insert(std::this_thread::get_id());
+      changed.notify_all();
+      if (hold) changed.wait(lock, [&] { return release; });
+      return std::vector<float>(4, 0.5f);
+    });
+  };
+  const auto made = std::make_shared<AudioClip>("made", 100, 1, std::vector<float>(4, 0.0f));
+  const auto music = clip("music", false), cue = clip("cue", false), held = clip("held", true),
+             last = clip("last", false);
+  std::thread releaser;
+  {
+    AudioPreloader preloader;
+    const std::shared_ptr<const AudioClip> first[] = {made, music, cue};
+    preloader.Add(first);
+    const std::shared_ptr<const AudioClip> second[] = {held, last};
+    preloader.Add(second);
+    {
+      std::unique_lock lock(m);
+      EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return order.size() == 3; }));
+      EXPECT_EQ(order, (std::vector<std::string>{"music", "cue", "held"})) << "in the order queued, one at a time";
+      EXPECT_EQ(threads.size(), 1u);
+      EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "not on the caller's thread";
+    }
+    EXPECT_TRUE(music->ready() && cue->ready());
+    // Destroyed while "held" is being made (it is let go a moment later): waits for it, and
+    // leaves "last" unmade.
+    releaser = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::lock_guard lock(m);
+      release = true;
+      changed.notify_all();
+    });
+  }
+  releaser.join();
+  EXPECT_TRUE(held->ready());
+  EXPECT_FALSE(last->ready());
+  EXPECT_EQ(order.size(), 3u);
 }
 
 TEST(AudioClip, ADeferredClipKeepsItsDeclaredLengthWhateverItsMakerGives) {
