@@ -174,17 +174,21 @@ bool PelkoAds::IsUsable(const CrossPromoURL& entry) {
   return false;
 }
 
-bool PelkoAds::SelectNextAd(AdTypes adType, int currentIndex) {
+int PelkoAds::NextAd(AdTypes adType, int currentIndex) {
   const AdTypes kind = CreativeKindOf(adType);
-  if (kind == AdTypes::REWARDED) return false;
+  if (kind == AdTypes::REWARDED) return -1;
   const int n = static_cast<int>(crossPromoURLs.size());
-  int chosen = -1;
   // First after currentIndex, then from the start of the list: every position once.
-  for (int step = 0; step < n && chosen < 0; ++step) {
+  for (int step = 0; step < n; ++step) {
     const int i = currentIndex + 1 + step < n ? currentIndex + 1 + step : (currentIndex + 1 + step) - n;
     if (i < 0 || i >= n) continue;
-    if (crossPromoURLs[i].AdType == Kind(kind) && IsUsable(crossPromoURLs[i])) chosen = i;
+    if (crossPromoURLs[i].AdType == Kind(kind) && IsUsable(crossPromoURLs[i])) return i;
   }
+  return -1;
+}
+
+bool PelkoAds::SelectNextAd(AdTypes adType, int currentIndex) {
+  const int chosen = NextAd(adType, currentIndex);
   if (chosen < 0) return false;
   const std::int32_t project = crossPromoURLs[chosen].Project;
   switch (adType) {
@@ -243,9 +247,24 @@ void PelkoAds::ShowBanner() {
   view->CreateAd(GetIcon(currentBannerProject), entry.Name, GetPromoText(currentBannerProject), entry.DownloadLink);
 }
 
+void PelkoAds::Update() {
+  // The interstitial to show next is decoded ahead, while none is on screen: the frame that
+  // shows it (the level-end dialogue's) has enough to draw without a picture being decoded
+  // beside it on a small machine's other core.
+  if (FetchCompleted && !nextInterstitialChosen_ && PelkoAdsInterstitial::Existing() == 0) {
+    nextInterstitialChosen_ = true;
+    nextInterstitial_ = {};
+    const int next = NextAd(AdTypes::INTERSTITIAL, currentInterstitial);
+    if (next < 0) return;
+    const CrossPromoURL& entry = crossPromoURLs[static_cast<std::size_t>(next)];
+    nextInterstitial_ = {Picture(entry), GetIcon(entry.Project)};
+  }
+}
+
 void PelkoAds::ShowInterstitial() {
   FollowOrientation();
   if (!SelectNextAd(AdTypes::INTERSTITIAL, currentInterstitial)) return;
+  nextInterstitialChosen_ = false;  // the one after it is decoded once this one is closed
   PelkoAdsInterstitial* view = Create<PelkoAdsInterstitial>(InterstitialPrefab, "interstitial");
   if (!view) return;
   const CrossPromoURL& entry = crossPromoURLs[currentInterstitial];

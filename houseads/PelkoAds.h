@@ -72,6 +72,8 @@ class PelkoAds : public engine::Component {
   // round; entries whose creative is missing or known to be broken are passed over (logged once).
   // Returns false, changing nothing, when no entry is left.
   bool SelectNextAd(Shared::AdTypes adType, int currentIndex);
+  // The entry SelectNextAd would move to; -1 for none.
+  int NextAd(Shared::AdTypes adType, int currentIndex);
 
   // --- Showing -------------------------------------------------------------------------------
   const engine::Template* IconPrefab = nullptr;
@@ -87,6 +89,7 @@ class PelkoAds : public engine::Component {
   void ShowIcon();
   void ShowBanner();
   void ShowInterstitial();
+  void Update() override;
   void ShowNativeAd();
   void ShowNativeAdWithPosition(float PosX, float PosY);
   void ShowVideo(engine::VideoPlayer* player = nullptr);
@@ -113,6 +116,9 @@ class PelkoAds : public engine::Component {
   // Decoded creatives by file, shared while any view shows them.
   std::unordered_map<std::string, std::weak_ptr<engine::Texture2D>> pictures_;
   std::vector<std::string> reportedMissing_;
+  // The creative and icon of the interstitial to show next, decoded ahead (Update).
+  std::pair<std::shared_ptr<engine::Texture2D>, std::shared_ptr<engine::Texture2D>> nextInterstitial_;
+  bool nextInterstitialChosen_ = false;
 
   std::shared_ptr<engine::Texture2D> Picture(const CrossPromoURL& entry);
   bool IsUsable(const CrossPromoURL& entry);

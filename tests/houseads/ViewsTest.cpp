@@ -55,6 +55,25 @@ TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterThreeSecondsAndNotWhileTimeIsS
   EXPECT_EQ(trace.Names("INTERSTITIAL", "closed"), std::vector<std::string>{"Bubble Burst"});
 }
 
+// The frame that shows an interstitial (the level end's) has enough to draw: its pictures were
+// decoded while no interstitial was on screen.
+TEST_F(HouseAdsTest, EachInterstitialIsShownWithItsPicturesAlreadyDecoded) {
+  Catalogue(TwoGames());
+  Frames(2);
+  for (const char* name : {"Bubble Burst", "Tile Tower", "Bubble Burst"}) {
+    ads->ShowInterstitial();
+    PelkoAdsInterstitial* view = Only<PelkoAdsInterstitial>(*world);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Components.Name->text, name);
+    const auto& picture = view->Components.AdImage->picture;
+    const auto& icon = view->Components.Icon->picture;
+    EXPECT_TRUE(picture && picture->ready()) << name;
+    EXPECT_TRUE(icon && icon->ready()) << name;
+    view->CloseInterstitial();
+    Frames(3);  // gone at the end of the first; the next one's decode is asked for and handed over
+  }
+}
+
 // Behind a level-end dialogue the game runs at the pause scale; the close control still unlocks
 // after three seconds of the player's time, not five minutes.
 TEST_F(HouseAdsTest, AnInterstitialBehindThePauseScaleClosesAfterThreeSeconds) {
