@@ -8,9 +8,14 @@ namespace sdl {
 FrameStats::FrameStats(std::size_t reserveFrames) { frames_.reserve(reserveFrames); }
 
 void FrameStats::Add(const FrameTimes& frame) {
-  if (frame.opened && !frames_.empty()) {
+  const bool startUp = frames_.empty();
+  if (frame.opened && !startUp) {
     ++openedCount_;
     longestOpened_ = std::max(longestOpened_, frame.total);
+  }
+  if (frame.overlaid && !startUp) {
+    ++overlaidCount_;
+    longestOverlaid_ = std::max(longestOverlaid_, frame.total);
   }
   frames_.push_back(frame);
   sumTotal_ += frame.total;
@@ -18,10 +23,6 @@ void FrameStats::Add(const FrameTimes& frame) {
   sumDraw_ += frame.draw;
   sumSwap_ += frame.swap;
   maxUpdate_ = std::max(maxUpdate_, frame.update);
-  if (frame.overlaid) {
-    ++overlaidCount_;
-    longestOverlaid_ = std::max(longestOverlaid_, frame.total);
-  }
 }
 
 double FrameStats::TotalPercentile(double p) const {

@@ -33,11 +33,11 @@ class FrameStats {
   // The longest update of any frame (a stall in the game's own step, such as waiting on I/O).
   double MaxUpdate() const { return maxUpdate_; }
   // Frames with a UI layer over the whole window, and the longest of them (0 with none): the
-  // moments a dialogue or an ad opens are the costliest to draw.
+  // moments a dialogue or an ad opens are the costliest to draw. Frames in which such a layer
+  // opened, and the longest of them. The first frame is left out of both: it is the window's
+  // start-up (see FirstFrame).
   std::size_t overlaidCount() const { return overlaidCount_; }
   double LongestOverlaid() const { return longestOverlaid_; }
-  // Frames in which a full-window layer opened, and the longest of them (0 with none). The
-  // first frame is left out: it is the window's start-up (see FirstFrame).
   std::size_t openedCount() const { return openedCount_; }
   double LongestOpened() const { return longestOpened_; }
   double FirstFrame() const { return frames_.empty() ? 0 : frames_.front().total; }

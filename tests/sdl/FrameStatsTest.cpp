@@ -67,7 +67,7 @@ TEST(FrameStats, FramesUnderAFullWindowLayerAreCountedWithTheLongestOfThem) {
   EXPECT_DOUBLE_EQ(s.LongestOverlaid(), 0.030) << "the longer plain frame is not one of them";
 }
 
-TEST(FrameStats, FramesOpeningALayerAreCountedApartFromTheFirstFrame) {
+TEST(FrameStats, FramesUnderOrOpeningALayerAreCountedApartFromTheFirstFrame) {
   FrameStats s(8);
   EXPECT_EQ(s.LongestOpened(), 0);
   EXPECT_EQ(s.FirstFrame(), 0);
@@ -86,5 +86,6 @@ TEST(FrameStats, FramesOpeningALayerAreCountedApartFromTheFirstFrame) {
   EXPECT_EQ(s.openedCount(), 2u);
   EXPECT_DOUBLE_EQ(s.LongestOpened(), 0.025);
   EXPECT_DOUBLE_EQ(s.FirstFrame(), 0.060);
-  EXPECT_DOUBLE_EQ(s.LongestOverlaid(), 0.060);
+  EXPECT_EQ(s.overlaidCount(), 4u);
+  EXPECT_DOUBLE_EQ(s.LongestOverlaid(), 0.040) << "the slower frame under the layer";
 }
