@@ -331,27 +331,53 @@ void Painter2D::BindBilinear(bool bilinear) {
 }
 
 void Painter2D::WarmUpOne() {
-  if (warmed_ < std::size(kWarmUp)) {
-    Quad q;
-    q.shape = kWarmUp[warmed_].first;
-    q.fill = kWarmUp[warmed_].second;
-    ++warmed_;
-    if (Program* p = ProgramFor(q)) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_CULL_FACE);
-      glDepthMask(GL_FALSE);
-      glBindVertexArray(vao_);
-      glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-      const float none[16] = {};
-      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof none, none);
-      p->program.Use();
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
-  }
+  if (warmed_ < std::size(kWarmUp) + 2) WarmUp(warmed_++);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void Painter2D::WarmUp(std::size_t step) {
+  Quad q;
+  bool blend = true;
+  GLuint texture = 0;
+  if (step < std::size(kWarmUp)) {
+    q.shape = kWarmUp[step].first;
+    q.fill = kWarmUp[step].second;
+  } else {
+    // A mipped picture read through the bilinear sampler, opaque and then blended: a house ad's
+    // creative at its first show, in the level-end frame.
+    blend = step > std::size(kWarmUp);
+    // Sides not powers of two, as a creative's are: the rasteriser's program depends on it.
+    const std::vector<std::uint8_t> white(3 * 3 * 4, 255);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 3, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    q.texture = texture;
+  }
+  if (Program* p = ProgramFor(q)) {
+    (blend ? glEnable : glDisable)(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const float none[16] = {};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof none, none);
+    p->program.Use();
+    if (texture) {
+      glUniform1i(p->tex, 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glBindSampler(0, bilinear_);
+    }
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (texture) glBindSampler(0, 0);
+  }
+  if (texture) glDeleteTextures(1, &texture);
 }
 
 void Painter2D::PaintPieces(const Quad& q, const ColorMap& map) {

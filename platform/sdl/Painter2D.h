@@ -107,10 +107,12 @@ class Painter2D {
   bool mapped_ = false;            // MapUnderPass was asked in this pass
   int covering_ = 0, layers_ = 0;  // quads over the whole viewport: this pass, the last one
 
-  std::size_t warmed_ = 0;  // programs of kWarmUp made ready so far
+  std::size_t warmed_ = 0;  // warm-up steps drawn so far
 
   bool Covers(const Quad& q) const;
   void WarmUpOne();
+  // Draws the step-th program of kWarmUp, then a picture read bilinearly, opaque and blended.
+  void WarmUp(std::size_t step);
   void BindBilinear(bool bilinear);
   // Whether every pixel the quad shades is opaque.
   static bool Opaque(const Quad& q);
