@@ -1,7 +1,8 @@
 // The main thread's cost of house ads in a real GL window (SDL's offscreen driver, Mesa):
-//   ShowInterstitial   the frame in which an interstitial is asked for (its pictures start
-//                      decoding on the background thread: no decode on this frame)
-//   FirstDraw          the frame that first draws it: the 1920x1080 picture and its icon uploaded
+//   ShowInterstitial   the frame in which an interstitial is asked for and drawn whole: its
+//                      pictures were decoded ahead, while none was on screen, and are uploaded
+//                      here (two creatives take turns, so every show uploads a 1920x1080
+//                      picture and its icon, as in a game whose rotation has more than one)
 //   InterstitialOnScreen  a later frame with it on screen
 //   VideoFrame         a frame of the video view playing: one 640x360 frame replaced on the GPU
 // Each reports milliseconds per frame (manual time around the frame alone). 33 ms is the budget.
@@ -48,6 +49,7 @@ struct Scene {
     fs::remove_all(data);
     fs::create_directories(data);
     fs::copy(fs::path(SUDS_BINARY_DIR) / "sample-creatives" / "17", data / "12");
+    fs::copy(fs::path(SUDS_BINARY_DIR) / "sample-creatives" / "23", data / "13");
     engine::Application::SetPersistentDataPath(data);
     scenes::RegisterHouseAdTemplates();
     world = std::make_unique<engine::World>();
@@ -57,7 +59,9 @@ struct Scene {
     houseAds = &vt.AddComponent<ads::PelkoAds>();
     houseAds->crossPromoURLs = {{"Bubble Burst", 12, 1, "12/icon.png", "https://example.com"},
                                 {"Bubble Burst", 12, 2, "12/interstitial.png", "https://example.com"},
-                                {"Bubble Burst", 12, 4, "12/video.mp4", "https://example.com"}};
+                                {"Bubble Burst", 12, 4, "12/video.mp4", "https://example.com"},
+                                {"Tile Tower", 13, 1, "13/icon.png", "https://example.com"},
+                                {"Tile Tower", 13, 2, "13/interstitial.png", "https://example.com"}};
     houseAds->FetchCompleted = true;
     houseAds->CacheAdPrefabs();
     engine::BackgroundWork::SetLockstep(false);  // as a real-time window runs
@@ -84,7 +88,7 @@ Scene& TheScene() {
   return scene;
 }
 
-void ShowAndDraw(benchmark::State& state, bool timeTheDraw) {
+void ShowInterstitial(benchmark::State& state) {
   Scene& s = TheScene();
   if (!s.ok) {
     state.SkipWithError("no GL window");
@@ -92,18 +96,14 @@ void ShowAndDraw(benchmark::State& state, bool timeTheDraw) {
   }
   for (auto _ : state) {
     s.houseAds->DestroyAd(PelkoInteractive::Shared::AdTypes::INTERSTITIAL);
-    s.Frame();
+    s.Frame();                        // the view goes at its end
+    s.Frame();                        // the next one's pictures are asked for
+    engine::BackgroundWork::Drain();  // and decoded, behind the game's frames in a real run
     const auto t0 = Clock::now();
     s.houseAds->ShowInterstitial();
-    double seconds = std::chrono::duration<double>(Clock::now() - t0).count() + (timeTheDraw ? 0 : s.Frame());
-    engine::BackgroundWork::Drain();  // the pictures are decoded (off the timed frames)
-    if (timeTheDraw) seconds = s.Frame();
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count() + s.Frame());
   }
 }
-
-void ShowInterstitial(benchmark::State& state) { ShowAndDraw(state, false); }
-void FirstDraw(benchmark::State& state) { ShowAndDraw(state, true); }
 
 void InterstitialOnScreen(benchmark::State& state) {
   Scene& s = TheScene();
@@ -134,7 +134,6 @@ void VideoFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ShowInterstitial)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FirstDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(InterstitialOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(VideoFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
