@@ -9,16 +9,20 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2026-12-25 07:00-08:05 UTC, shared 15-core machine, load 0.1-6, Mesa 22.3 llvmpipe,
-# 25 s runs on 2 pinned cores, before and after side by side on separate core pairs; before =
-# main 17b2438, after = the change that reads a mipped picture drawn at over half its size from
-# that level alone, lays a label's halo from its text texture and maps libcurl behind the splash):
-#   --server:   p99 27.2, 24.4, 25.4, 28.8 -> 17.9, 17.8, 19.2, 20.0 ms (busier sitting: 20.3,
-#               24.1, 32.3 -> 16.8, 21.4, 21.9); frames under the house ad, median 17-25 -> 11-14 ms;
-#               frames opening a layer, longest 26-46 -> 18-41 ms (the level-end card's first frame)
-#   no server:  p99 22.8, 21.0, 22.4 -> 22.6, 18.9, 20.9 ms
-# The machine's load moves these figures by a factor of two within minutes (the same build read
-# p99 12-15 ms at a quiet moment and 19-20 at a busy one): compare builds only side by side.
+# Last read (2026-12-25 09:20-10:15 UTC, shared 15-core machine, load 1-6, Mesa 22.3 llvmpipe, 25 s
+# runs on 2 pinned cores, before and after side by side on separate core pairs; before = main
+# e6068b1, after = the change that decodes the next house ad ahead, makes the clips ahead on one
+# worker and warms the scissored depth clear and the bilinear picture program):
+#   --server:   longest frame under a full-window layer (the first frame left out), per run, in
+#               three sittings: 40.0, 41.4, 43.4, 41.4, 34.1 -> 28.1, 33.9, 27.4, 23.7, 27.1 ms;
+#               45.7, 46.4, 36.5, 41.5, 45.8 -> 33.0, 33.1, 39.1, 31.8, 33.7; at load 4-6: 55.5,
+#               50.1, 30.9, 45.2, 58.5 -> 34.4, 35.0, 35.5, 32.1, 31.3; the level-end card's first
+#               frame 31-39 -> 18-26 ms; p99 18.4-21.5 -> 19.3-22.1 ms (unchanged, within noise)
+#   no server:  longest under a layer 35.0, 36.2, 35.6, 23.4 -> 28.9, 41.8, 21.9, 19.7 ms; at load
+#               4-6: 42.8, 46.3, 47.4, 44.0 -> 32.1, 22.2, 39.8, 26.3
+# The longest frames left are the menu's first frame under the fader (20 ms at a quiet moment).
+# The machine's load moves these figures by a factor of two within minutes: compare builds only
+# side by side.
 set -euo pipefail
 build=build
 seconds=30
