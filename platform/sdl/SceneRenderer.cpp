@@ -408,8 +408,9 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r) {
 
 bool SceneRenderer::WarmUpOne() {
   // The depth cleared under an opaque card (a scissored clear is drawn as a quad, whose program
-  // is made on first use: 7 ms in the frame that first shows play under a card); the sky; the
-  // game's surfaces, opaque and lit, then blended by their vertices' alpha; each kind of particle.
+  // is made on first use: 7 ms in the first frame that shows the scene under a card, the
+  // menu's); the sky; the game's surfaces, opaque and lit, then blended by their vertices'
+  // alpha; each kind of particle.
   constexpr int kSteps = 1 + 3 + 4;
   if (!ok() || warmed_ >= kSteps) return false;
   glViewport(0, 0, 1, 1);
