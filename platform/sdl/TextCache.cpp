@@ -91,6 +91,14 @@ std::vector<std::uint8_t> WithHalo(const SDL_Surface* letters, float halo, int p
     const float ox = -pad - d[0] * halo, oy = -pad - d[1] * halo;
     const float fx = std::floor(ox), fy = std::floor(oy), tx = ox - fx, ty = oy - fy;
     const int ax = static_cast<int>(fx), ay = static_cast<int>(fy);
+    // The columns whose centre falls on the copy: a run, the same in every row (u grows with
+    // i). On it the texel left of u, i + ax, lies in -1..w - 1, so no read needs clamping and
+    // the row loop below is plain arithmetic the compiler can vectorise.
+    int i0 = 0;
+    while (i0 < outW && static_cast<float>(i0) + 0.5f + ox < -kSlack) ++i0;
+    int i1 = i0;
+    while (i1 < outW && static_cast<float>(i1) + 0.5f + ox < static_cast<float>(w) - kSlack) ++i1;
+    const int left = ax + 1;  // the border column is -1
     for (int j = 0; j < outH; ++j) {
       const float v = static_cast<float>(j) + 0.5f + oy;
       if (v < -kSlack || v >= static_cast<float>(h) - kSlack) continue;
@@ -98,10 +106,8 @@ std::vector<std::uint8_t> WithHalo(const SDL_Surface* letters, float halo, int p
       const float* row0 = &cover[static_cast<std::size_t>(y0) * cw];
       const float* row1 = row0 + cw;
       float* out = &sum[static_cast<std::size_t>(j) * outW];
-      for (int i = 0; i < outW; ++i) {
-        const float u = static_cast<float>(i) + 0.5f + ox;
-        if (u < -kSlack || u >= static_cast<float>(w) - kSlack) continue;
-        const int x0 = std::clamp(i + ax, -1, w - 1) + 1;
+      for (int i = i0; i < i1; ++i) {
+        const int x0 = i + left;
         const float top = row0[x0] + (row0[x0 + 1] - row0[x0]) * tx;
         const float bottom = row1[x0] + (row1[x0 + 1] - row1[x0]) * tx;
         out[i] += top + (bottom - top) * ty;
