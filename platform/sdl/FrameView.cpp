@@ -79,12 +79,13 @@ void FrameView::DrawFrameTime(int width, int height, const FrameStats& stats) {
 
 void FrameView::FeedAudio(engine::World& world, AudioOut& audio) {
   // From the second frame on: the window's first frame, about to be rasterised, is its costliest.
-  if (++audioFrames_ > 1) {
+  if (fedAudio_) {
     const auto& preloads = world.audio().preloads();
     if (preloads.size() < preloadsQueued_) preloadsQueued_ = 0;  // another world's list
     preloader_.Add(std::span(preloads).subspan(preloadsQueued_));
     preloadsQueued_ = preloads.size();
   }
+  fedAudio_ = true;
   voices_.clear();
   for (const engine::AudioSystem::Voice& v : world.audio().voices()) {
     if (!v.clip) continue;

@@ -58,7 +58,7 @@ class FrameView {
   std::vector<MixVoice> voices_;
   engine::AudioPreloader preloader_;
   std::size_t preloadsQueued_ = 0;
-  int audioFrames_ = 0;
+  bool fedAudio_ = false;  // FeedAudio ran before
   bool sceneDrawn_ = false, layerOpened_ = false;
   int layersOverWindow_ = 0;
   int hiddenFrames_ = 0;

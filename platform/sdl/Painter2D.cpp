@@ -372,10 +372,10 @@ void Painter2D::WarmUp(std::size_t step) {
       glUniform1i(p->tex, 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, texture);
-      glBindSampler(0, bilinear_);
+      BindBilinear(true);
     }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (texture) glBindSampler(0, 0);
+    BindBilinear(false);
   }
   if (texture) glDeleteTextures(1, &texture);
 }
