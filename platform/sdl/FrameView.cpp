@@ -47,6 +47,7 @@ void FrameView::Draw(engine::World& world, int width, int height, engine::Vector
   if (showFrameTime) DrawFrameTime(width, height, stats);
   // One hidden label a frame, never in a frame that opened a layer (it has enough to do).
   if (!layerOpened_) ui_->PrepareHiddenText(world, 1);
+  painter_.EndFrame();
   text_.EndFrame();
 }
 

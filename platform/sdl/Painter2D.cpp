@@ -314,6 +314,11 @@ void Painter2D::End() {
         glClear(GL_COLOR_BUFFER_BIT);
         continue;
       }
+      if (i + 1 == coverEnd_ && q.texture &&
+          backdrop_.Draw(q, maps_[i], width_, height_, [&] { PaintPieces(q, maps_[i]); })) {
+        ++paintedOver_;  // copied, not shaded
+        continue;
+      }
       PaintPieces(q, maps_[i]);
     }
   }

@@ -8,6 +8,7 @@
 // each quad is shaded by a program built for its own shape, fill and texture only (uniform
 // branches in one program would cost every pixel all of their paths).
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/sdl/ColorMap.h"
 #include "platform/sdl/Gl.h"
 #include "platform/sdl/PixelRect.h"
+#include "platform/sdl/RetainedBackdrop.h"
 
 namespace sdl {
 
@@ -31,6 +33,7 @@ struct Quad {
   unsigned texture = 0;          // GL texture drawn with the colour as a tint (0: none)
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
   bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
+  std::uint64_t textureSerial = 0;  // changes whenever the texture's texels do (0: not known)
   // The size in texels of the texture's full level when it has smaller ones (0: none). Drawn
   // with under two texels a pixel each way, it is read from that level alone, bilinearly:
   // every texel still counts, and blending in a smaller level would only blur it, at the cost
@@ -75,6 +78,11 @@ class Painter2D {
   // Paints the pass (from the last quad that hides the viewport on) with alpha blending; a quad
   // whose every pixel a later one paints opaque is left out.
   void End();
+  // Ends a frame of passes: a full-window picture kept for the next frame is let go unless one
+  // of them drew it.
+  void EndFrame() { backdrop_.EndFrame(); }
+  // Whether such a picture is kept, shaded, for the next frame (tests).
+  bool holdingBackdrop() const { return backdrop_.holding(); }
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
   double paintedPixels() const { return paintedPixels_; }
   // Whether the last End painted a quad over the whole viewport, of any opacity.
@@ -107,7 +115,8 @@ class Painter2D {
   bool mapped_ = false;            // MapUnderPass was asked in this pass
   int covering_ = 0, layers_ = 0;  // quads over the whole viewport: this pass, the last one
 
-  std::size_t warmed_ = 0;  // warm-up steps drawn so far
+  std::size_t warmed_ = 0;     // warm-up steps drawn so far
+  RetainedBackdrop backdrop_;  // the textured quad that hides the viewport, kept from frame to frame
 
   bool Covers(const Quad& q) const;
   void WarmUpOne();

@@ -102,6 +102,7 @@ const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>&
   u.uploadedWidth = width;
   u.uploadedHeight = height;
   u.revision = picture->revision();
+  u.texture.serial = ++uploaded_;
   return u.texture;
 }
 
@@ -145,6 +146,7 @@ const Texture& TextureCache::Get(const std::string& path) {
     t.width = t.mippedWidth = w;
     t.height = t.mippedHeight = h;
     t.opaque = n == 1 || n == 3 || AllOpaque(pixels, static_cast<std::size_t>(w) * h);
+    t.serial = ++uploaded_;
     stbi_image_free(pixels);
   } else {
     engine::Debug::LogWarning(

@@ -25,6 +25,7 @@ struct Texture {
   // The size of the GL texture's full level, in texels, when it has smaller levels (0 × 0: it
   // has none).
   int mippedWidth = 0, mippedHeight = 0;
+  std::uint64_t serial = 0;  // new with every upload of texels, never 0 once uploaded
 };
 
 class TextureCache {
@@ -56,6 +57,7 @@ class TextureCache {
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::uint64_t, Upload> uploads_;
   Texture none_;
+  std::uint64_t uploaded_ = 0;  // texel uploads so far
   std::filesystem::path Resolve(const std::string& path) const;
 };
 

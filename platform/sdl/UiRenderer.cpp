@@ -156,6 +156,7 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
     if (t.id) {
       q.texture = t.id;
       q.textureIsOpaque = t.opaque;
+      q.textureSerial = t.serial;
       q.mippedTexels = {static_cast<float>(t.mippedWidth), static_cast<float>(t.mippedHeight)};
       draw(q);
       return;
@@ -244,6 +245,7 @@ void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, 
   Quad q = QuadOf(rect, color);
   q.texture = t.id;
   q.textureIsOpaque = t.opaque;
+  q.textureSerial = t.serial;
   q.mippedTexels = {static_cast<float>(t.mippedWidth), static_cast<float>(t.mippedHeight)};
   painter_.Draw(q);
 }

@@ -465,3 +465,61 @@ TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
   // The card's band starts at x = 31 (its side edges are shaded): a halo from 30.5 reaches out.
   EXPECT_GT(paint(32.5f).second, cardPixels) << "a label reaching the card's edge is painted";
 }
+
+TEST_F(PainterFixture, AFullWindowPictureKeptFromFrameToFrameShowsWhatPaintingItWouldAndNothingStale) {
+  // Four texels: the top row green, the bottom one blue, so a copy turned upside down shows.
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  auto upload = [&](std::uint8_t topGreen, std::uint8_t bottomBlue) {
+    const std::uint8_t texels[] = {0, topGreen, 0,          255, 0, topGreen, 0,          255,
+                                   0, 0,        bottomBlue, 255, 0, 0,        bottomBlue, 255};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  upload(255, 255);
+  sdl::Painter2D painter;
+  Quad back = Red();
+  back.texture = texture;
+  back.textureIsOpaque = true;
+  back.textureSerial = 1;
+  back.color = {1, 1, 1, 1};
+  auto frame = [&](bool withBack = true) {
+    Clear(0, 0, 0);
+    painter.Begin(width, height);
+    if (withBack) painter.Draw(back);
+    Quad mark = Red();
+    mark.min = {10, 10}, mark.max = {20, 20};
+    painter.Draw(mark);
+    painter.End();
+    painter.EndFrame();
+    return Read();
+  };
+  auto same = [&](const sdl::Image& a, const sdl::Image& b) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (!IsColor(At(a, x, y), At(b, x, y)[0], At(b, x, y)[1], At(b, x, y)[2], 0)) return false;
+    return true;
+  };
+  const sdl::Image painted = frame();
+  EXPECT_FALSE(painter.holdingBackdrop()) << "a picture seen once is not kept";
+  ASSERT_TRUE(IsColor(At(painted, 100, 90), 0, 255, 0) && IsColor(At(painted, 100, 10), 0, 0, 255));
+  EXPECT_TRUE(same(frame(), painted));
+  EXPECT_TRUE(painter.holdingBackdrop());
+  EXPECT_TRUE(same(frame(), painted)) << "copied, it shows what painting it showed, the later quads over it";
+
+  back.color = {0.5f, 0.5f, 0.5f, 1};
+  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 128, 0)) << "a new tint";
+  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 128, 0));
+  upload(100, 255);
+  back.textureSerial = 2;
+  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 50, 0)) << "new texels";
+  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 50, 0));
+  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 50, 0));
+
+  frame(false);
+  EXPECT_FALSE(painter.holdingBackdrop()) << "let go in a frame without it";
+  glDeleteTextures(1, &texture);
+}
