@@ -113,6 +113,8 @@ constexpr std::pair<Shape, FillMask> kWarmUp[] = {
     {Shape::RoundedRect, FillMask::Vertical},
 };
 
+static_assert(Painter2D::kCopyStep == std::size(kWarmUp) + 2);
+
 int ProgramIndex(const Quad& q) {
   if (q.haloed && q.texture) return 4 * 4 * 2;
   return (static_cast<int>(q.shape) * 4 + static_cast<int>(q.fill)) * 2 + (q.texture ? 1 : 0);
@@ -271,6 +273,9 @@ void Painter2D::Draw(const Quad& q) {
 }
 
 void Painter2D::End() {
+  // The last warm-up step copies a pixel into the window, which only a pass that hides the
+  // viewport paints over before anyone sees it.
+  if (warmed_ == kCopyStep && HidesViewport()) WarmUp(warmed_++);
   paintedPixels_ = 0;
   paintedOver_ = 0;
   layers_ = covering_;
@@ -336,7 +341,7 @@ void Painter2D::BindBilinear(bool bilinear) {
 }
 
 void Painter2D::WarmUpOne() {
-  if (warmed_ < std::size(kWarmUp) + 2) WarmUp(warmed_++);
+  if (warmed_ < kCopyStep) WarmUp(warmed_++);
   glBindVertexArray(0);
   glUseProgram(0);
 }
@@ -350,8 +355,10 @@ void Painter2D::WarmUp(std::size_t step) {
     q.fill = kWarmUp[step].second;
   } else {
     // A mipped picture read through the bilinear sampler, opaque and then blended: a house ad's
-    // creative at its first show, in the level-end frame.
-    blend = step > std::size(kWarmUp);
+    // creative at its first show, in the level-end frame; then opaque into a kept copy, copied
+    // to the window (its programs take the rasteriser some 50 ms to make, in the ad's second
+    // frame otherwise).
+    blend = step == std::size(kWarmUp) + 1;
     // Sides not powers of two, as a creative's are: the rasteriser's program depends on it.
     const std::vector<std::uint8_t> white(3 * 3 * 4, 255);
     glGenTextures(1, &texture);
@@ -379,7 +386,10 @@ void Painter2D::WarmUp(std::size_t step) {
       glBindTexture(GL_TEXTURE_2D, texture);
       BindBilinear(true);
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (step == kCopyStep)
+      backdrop_.WarmUp([] { glDrawArrays(GL_TRIANGLE_STRIP, 0, 4); });
+    else
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     BindBilinear(false);
   }
   if (texture) glDeleteTextures(1, &texture);

@@ -83,6 +83,8 @@ class Painter2D {
   void EndFrame() { backdrop_.EndFrame(); }
   // Whether such a picture is kept, shaded, for the next frame (tests).
   bool holdingBackdrop() const { return backdrop_.holding(); }
+  // The last warm-up step (after the shapes' and the pictures'): the kept copy's programs.
+  static constexpr std::size_t kCopyStep = 9;
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
   double paintedPixels() const { return paintedPixels_; }
   // Whether the last End painted a quad over the whole viewport, of any opacity.

@@ -38,6 +38,16 @@ class RetainedBackdrop {
     CopyOut(width, height);
     return true;
   }
+  // Makes the rasteriser build the programs that shade into a copy and copy it (the first
+  // copy would take some 50 ms otherwise): shades by paint() into a one-pixel copy, then copies
+  // it to the bound framebuffer's lower-left pixel, which the caller paints over.
+  template <class Paint> void WarmUp(Paint&& paint) {
+    if (!BindCopy(1, 1)) return;
+    paint();
+    UnbindCopy();
+    CopyOut(1, 1);
+    Release();
+  }
   // Ends a frame: a copy it did not draw is let go.
   void EndFrame();
   // Whether a copy is held (tests).
