@@ -273,9 +273,13 @@ void Painter2D::Draw(const Quad& q) {
 }
 
 void Painter2D::End() {
-  // The last warm-up step copies a pixel into the window, which only a pass that hides the
-  // viewport paints over before anyone sees it.
-  if (warmed_ == kCopyStep && HidesViewport()) WarmUp(warmed_++);
+  // The kept copy's warm-up copies pixels into the window, which only a pass that hides the
+  // viewport paints over before anyone sees them: the first such pass, in the window's first
+  // frame (the splash), which already builds the UI's programs and is not counted.
+  if (!copyWarmed_ && HidesViewport()) {
+    WarmUp(kCopyStep);
+    copyWarmed_ = true;
+  }
   paintedPixels_ = 0;
   paintedOver_ = 0;
   layers_ = covering_;

@@ -83,7 +83,7 @@ class Painter2D {
   void EndFrame() { backdrop_.EndFrame(); }
   // Whether such a picture is kept, shaded, for the next frame (tests).
   bool holdingBackdrop() const { return backdrop_.holding(); }
-  // The last warm-up step (after the shapes' and the pictures'): the kept copy's programs.
+  // The warm-up step after the shapes' and the pictures': the kept copy's programs.
   static constexpr std::size_t kCopyStep = 9;
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
   double paintedPixels() const { return paintedPixels_; }
@@ -117,7 +117,8 @@ class Painter2D {
   bool mapped_ = false;            // MapUnderPass was asked in this pass
   int covering_ = 0, layers_ = 0;  // quads over the whole viewport: this pass, the last one
 
-  std::size_t warmed_ = 0;     // warm-up steps drawn so far
+  std::size_t warmed_ = 0;     // warm-up steps drawn so far (up to kCopyStep)
+  bool copyWarmed_ = false;    // kCopyStep was drawn
   RetainedBackdrop backdrop_;  // the textured quad that hides the viewport, kept from frame to frame
 
   bool Covers(const Quad& q) const;

@@ -38,14 +38,17 @@ class RetainedBackdrop {
     CopyOut(width, height);
     return true;
   }
-  // Makes the rasteriser build the programs that shade into a copy and copy it (the first
-  // copy would take some 50 ms otherwise): shades by paint() into a one-pixel copy, then copies
-  // it to the bound framebuffer's lower-left pixel, which the caller paints over.
+  // Makes the rasteriser build the programs that shade into a copy and copy it (some 50 ms on
+  // two cores, in the second frame of the first picture kept otherwise): shades by paint() into
+  // a small copy, then copies that to the bound framebuffer's lower-left corner, which the caller
+  // paints over. The copy spans several of the rasteriser's tiles, whole and cut, as a window's
+  // does: each kind has programs of its own.
   template <class Paint> void WarmUp(Paint&& paint) {
-    if (!BindCopy(1, 1)) return;
+    constexpr int kSide = 200;
+    if (!BindCopy(kSide, kSide)) return;
     paint();
     UnbindCopy();
-    CopyOut(1, 1);
+    CopyOut(kSide, kSide);
     Release();
   }
   // Ends a frame: a copy it did not draw is let go.
