@@ -3,6 +3,8 @@
 // With SUDS_SHOT_DIR set, each frame is also written there as a PNG to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -108,6 +110,16 @@ bool ShowsCreative(const sdl::Image& frame, const RawImage& widget, const Decode
   return IsColor(At(frame, static_cast<int>(x), static_cast<int>(y)), want[0], want[1], want[2], 28);
 }
 
+// Whether the creative's pixel at (u, v) shows, dimmed by the backdrop's tint, at its place
+// across the whole window.
+bool ShowsBackdrop(const sdl::Image& frame, const RawImage& backdrop, const DecodedImage& source, float u, float v) {
+  const std::uint8_t* want = SourceAt(source, u, v);
+  const Color tint = backdrop.color;
+  const auto dim = [&](int c, float k) { return static_cast<int>(std::lround(want[c] * k)); };
+  return IsColor(At(frame, static_cast<int>(u * (frame.width - 1)), static_cast<int>((1 - v) * (frame.height - 1))),
+                 dim(0, tint.r), dim(1, tint.g), dim(2, tint.b), 4);
+}
+
 }  // namespace
 
 TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowShape) {
@@ -139,6 +151,11 @@ TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowSh
     ASSERT_EQ(shown.size(), 1u);
     for (const auto& [u, v] : {std::pair{0.22f, 0.37f}, {0.7f, 0.6f}, {0.05f, 0.95f}, {0.57f, 0.2f}})
       EXPECT_TRUE(ShowsCreative(full, *shown[0]->Components.AdImage, interstitial, u, v)) << u << "," << v;
+    // The frames after show the backdrop from a copy: the same picture, the right way up.
+    const sdl::Image again = Frame("houseads-interstitial-again");
+    for (const auto& [u, v] : {std::pair{0.02f, 0.08f}, {0.02f, 0.92f}, {0.98f, 0.4f}})
+      EXPECT_TRUE(ShowsBackdrop(again, *shown[0]->Components.AdBG, interstitial, u, v)) << u << "," << v;
+    EXPECT_TRUE(std::equal(full.rgba.begin(), full.rgba.end(), again.rgba.begin()));
     TearDown();
   }
 }
