@@ -34,6 +34,7 @@ struct Quad {
   bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
   bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
   std::uint64_t textureSerial = 0;  // changes whenever the texture's texels do (0: not known)
+  engine::Color textureMean{-1};    // the texels' average (alpha < 0: not known)
   // The size in texels of the texture's full level when it has smaller ones (0: none). Drawn
   // with under two texels a pixel each way, it is read from that level alone, bilinearly:
   // every texel still counts, and blending in a smaller level would only blur it, at the cost

@@ -19,10 +19,11 @@ RetainedBackdrop::Step RetainedBackdrop::Plan(const Quad& q, const ColorMap& map
   const Key key{q.texture, q.textureSerial,    q.min, q.max, q.mippedTexels,
                 q.color,   q.textureIsTopDown, map,   width, height};
   if (!known_ || !(key == last_)) {
+    const bool newPicture = !known_ || key.texture != last_.texture || key.serial != last_.serial;
     last_ = key;
     known_ = true;
     held_ = false;
-    return Step::PaintIt;
+    return newPicture && q.textureMean.a >= 0 ? Step::StandIn : Step::PaintIt;
   }
   return held_ ? Step::Copy : Step::ShadeThenCopy;
 }
@@ -61,6 +62,12 @@ void RetainedBackdrop::CopyOut(int width, int height) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+}
+
+void RetainedBackdrop::StandIn(const Quad& q, const ColorMap& map) {
+  const engine::Color c = map(q.color * q.textureMean);
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void RetainedBackdrop::EndFrame() {

@@ -24,9 +24,14 @@ class RetainedBackdrop {
   // returns true; or returns false, and the caller paints q itself: the first frame that shows q
   // so (a picture shown a single frame, or changing every frame under a fade, is never copied),
   // and when q's texels are of unknown age. paint() shades q into whichever framebuffer is bound.
+  // The first frame of a new picture whose average colour is known shows that colour, tinted,
+  // instead: shading the picture then would be thrown away, as the next frame shades it into the
+  // copy, and that frame, which opens a house ad, has the most else to do. Behind the ad the
+  // picture is dimmed to a fifth: one frame of its average hardly shows.
   template <class Paint> bool Draw(const Quad& q, const ColorMap& map, int width, int height, Paint&& paint) {
     switch (Plan(q, map, width, height)) {
       case Step::PaintIt: return false;
+      case Step::StandIn: StandIn(q, map); return true;
       case Step::ShadeThenCopy:
         if (!BindCopy(width, height)) return false;
         paint();
@@ -76,12 +81,14 @@ class RetainedBackdrop {
   int width_ = 0, height_ = 0;
   GLint boundDraw_ = 0;  // the framebuffer BindCopy replaced
 
-  enum class Step { PaintIt, ShadeThenCopy, Copy };
+  enum class Step { PaintIt, StandIn, ShadeThenCopy, Copy };
   Step Plan(const Quad& q, const ColorMap& map, int width, int height);
   // Makes the copy the framebuffer drawn into (false: it cannot be made).
   bool BindCopy(int width, int height);
   void UnbindCopy();
   void CopyOut(int width, int height);
+  // Fills the bound framebuffer with q's average colour, tinted and mapped.
+  static void StandIn(const Quad& q, const ColorMap& map);
   void Release();
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/engine/MathUtil.h"
+
 namespace engine {
 class Texture2D;
 }
@@ -26,6 +28,7 @@ struct Texture {
   // has none).
   int mippedWidth = 0, mippedHeight = 0;
   std::uint64_t serial = 0;  // new with every upload of texels, never 0 once uploaded
+  engine::Color mean{-1};    // the texels' average, when its levels go down to one (alpha < 0: not known)
 };
 
 class TextureCache {

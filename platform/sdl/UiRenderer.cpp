@@ -246,6 +246,7 @@ void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, 
   q.texture = t.id;
   q.textureIsOpaque = t.opaque;
   q.textureSerial = t.serial;
+  q.textureMean = t.mean;
   q.mippedTexels = {static_cast<float>(t.mippedWidth), static_cast<float>(t.mippedHeight)};
   painter_.Draw(q);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -466,11 +467,28 @@ TEST_F(PainterFixture, AQuadWhollyUnderALaterOpaqueOneIsNotPainted) {
   EXPECT_GT(paint(32.5f).second, cardPixels) << "a label reaching the card's edge is painted";
 }
 
-TEST_F(PainterFixture, AFullWindowPictureKeptFromFrameToFrameShowsWhatPaintingItWouldAndNothingStale) {
-  // Four texels: the top row green, the bottom one blue, so a copy turned upside down shows.
+namespace {
+// A full-window picture of four texels, the top row green and the bottom one blue (so a copy
+// turned upside down shows), drawn frame after frame under a small red mark.
+struct BackdropFixture : PainterFixture {
   GLuint texture = 0;
-  glGenTextures(1, &texture);
-  auto upload = [&](std::uint8_t topGreen, std::uint8_t bottomBlue) {
+  std::optional<sdl::Painter2D> painter;  // made once the window is
+  Quad back = Red();
+  void SetUp() override {
+    PainterFixture::SetUp();
+    painter.emplace();
+    glGenTextures(1, &texture);
+    Upload(255, 255);
+    back.texture = texture;
+    back.textureIsOpaque = true;
+    back.textureSerial = 1;
+    back.color = {1, 1, 1, 1};
+  }
+  void TearDown() override {
+    painter.reset();
+    glDeleteTextures(1, &texture);
+  }
+  void Upload(std::uint8_t topGreen, std::uint8_t bottomBlue) {
     const std::uint8_t texels[] = {0, topGreen, 0,          255, 0, topGreen, 0,          255,
                                    0, 0,        bottomBlue, 255, 0, 0,        bottomBlue, 255};
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -478,48 +496,62 @@ TEST_F(PainterFixture, AFullWindowPictureKeptFromFrameToFrameShowsWhatPaintingIt
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  };
-  upload(255, 255);
-  sdl::Painter2D painter;
-  Quad back = Red();
-  back.texture = texture;
-  back.textureIsOpaque = true;
-  back.textureSerial = 1;
-  back.color = {1, 1, 1, 1};
-  auto frame = [&](bool withBack = true) {
+  }
+  sdl::Image Frame(bool withBack = true) {
     Clear(0, 0, 0);
-    painter.Begin(width, height);
-    if (withBack) painter.Draw(back);
+    painter->Begin(width, height);
+    if (withBack) painter->Draw(back);
     Quad mark = Red();
     mark.min = {10, 10}, mark.max = {20, 20};
-    painter.Draw(mark);
-    painter.End();
-    painter.EndFrame();
+    painter->Draw(mark);
+    painter->End();
+    painter->EndFrame();
     return Read();
-  };
+  }
+  // The colours at the top and at the bottom of the window.
+  static bool Shows(const sdl::Image& img, std::array<int, 3> top, std::array<int, 3> bottom) {
+    return IsColor(At(img, 100, 90), top[0], top[1], top[2]) &&
+           IsColor(At(img, 100, 10), bottom[0], bottom[1], bottom[2]);
+  }
+};
+}  // namespace
+
+TEST_F(BackdropFixture, AFullWindowPictureKeptFromFrameToFrameShowsWhatPaintingItWouldAndNothingStale) {
   auto same = [&](const sdl::Image& a, const sdl::Image& b) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         if (!IsColor(At(a, x, y), At(b, x, y)[0], At(b, x, y)[1], At(b, x, y)[2], 0)) return false;
     return true;
   };
-  const sdl::Image painted = frame();
-  EXPECT_FALSE(painter.holdingBackdrop()) << "a picture seen once is not kept";
-  ASSERT_TRUE(IsColor(At(painted, 100, 90), 0, 255, 0) && IsColor(At(painted, 100, 10), 0, 0, 255));
-  EXPECT_TRUE(same(frame(), painted));
-  EXPECT_TRUE(painter.holdingBackdrop());
-  EXPECT_TRUE(same(frame(), painted)) << "copied, it shows what painting it showed, the later quads over it";
+  const sdl::Image painted = Frame();
+  EXPECT_FALSE(painter->holdingBackdrop()) << "a picture seen once is not kept";
+  ASSERT_TRUE(Shows(painted, {0, 255, 0}, {0, 0, 255}));
+  EXPECT_TRUE(same(Frame(), painted));
+  EXPECT_TRUE(painter->holdingBackdrop());
+  EXPECT_TRUE(same(Frame(), painted)) << "copied, it shows what painting it showed, the later quads over it";
 
   back.color = {0.5f, 0.5f, 0.5f, 1};
-  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 128, 0)) << "a new tint";
-  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 128, 0));
-  upload(100, 255);
+  EXPECT_TRUE(Shows(Frame(), {0, 128, 0}, {0, 0, 128})) << "a new tint";
+  EXPECT_TRUE(Shows(Frame(), {0, 128, 0}, {0, 0, 128}));
+  Upload(100, 255);
   back.textureSerial = 2;
-  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 50, 0)) << "new texels";
-  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 50, 0));
-  EXPECT_TRUE(IsColor(At(frame(), 100, 90), 0, 50, 0));
+  EXPECT_TRUE(Shows(Frame(), {0, 50, 0}, {0, 0, 128})) << "new texels";
+  EXPECT_TRUE(Shows(Frame(), {0, 50, 0}, {0, 0, 128}));
+  EXPECT_TRUE(Shows(Frame(), {0, 50, 0}, {0, 0, 128}));
 
-  frame(false);
-  EXPECT_FALSE(painter.holdingBackdrop()) << "let go in a frame without it";
-  glDeleteTextures(1, &texture);
+  Frame(false);
+  EXPECT_FALSE(painter->holdingBackdrop()) << "let go in a frame without it";
+}
+
+TEST_F(BackdropFixture, ANewPicturesFirstFrameShowsItsAverageColourTintedAndTheNextThePicture) {
+  back.textureMean = {0, 0.5f, 0.5f, 1};
+  EXPECT_TRUE(Shows(Frame(), {0, 128, 128}, {0, 128, 128})) << "the first frame";
+  EXPECT_TRUE(Shows(Frame(), {0, 255, 0}, {0, 0, 255})) << "the next";
+  EXPECT_TRUE(IsColor(At(Read(), 15, 15), 255, 0, 0)) << "under the later quads";
+  back.color = {0.5f, 0.5f, 0.5f, 1};
+  EXPECT_TRUE(Shows(Frame(), {0, 128, 0}, {0, 0, 128})) << "a new tint of the same picture is painted at once";
+  Upload(100, 255);
+  back.textureSerial = 2;
+  EXPECT_TRUE(Shows(Frame(), {0, 64, 64}, {0, 64, 64})) << "new texels: a new picture";
+  EXPECT_TRUE(Shows(Frame(), {0, 50, 0}, {0, 0, 128}));
 }
