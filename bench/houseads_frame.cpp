@@ -2,8 +2,10 @@
 //   ShowInterstitial   the frame in which an interstitial is asked for and drawn whole: its
 //                      pictures were decoded ahead, while none was on screen, and are uploaded
 //                      here (two creatives take turns, so every show uploads a 1920x1080
-//                      picture and its icon, as in a game whose rotation has more than one)
-//   InterstitialOnScreen  a later frame with it on screen
+//                      picture and its icon, as in a game whose rotation has more than one);
+//                      its full-window backdrop shows the picture's average colour this once
+//   InterstitialOnScreen  a later frame with it on screen (the backdrop copied from the window-
+//                      sized picture it was shaded into in the frame before)
 //   VideoFrame         a frame of the video view playing: one 640x360 frame replaced on the GPU
 // Each reports milliseconds per frame (manual time around the frame alone). 33 ms is the budget.
 #include <benchmark/benchmark.h>

@@ -9,21 +9,18 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2026-12-25 09:20-10:37 UTC, shared 15-core machine, load 1-6, Mesa 22.3 llvmpipe, 25 s
+# Last read (2026-12-25 12:00-12:35 UTC, shared 15-core machine, load 1-6, Mesa 22.3 llvmpipe, 25 s
 # runs on 2 pinned cores, before and after side by side on separate core pairs; before = main
-# e6068b1, after = the change that decodes the next house ad ahead, makes the clips ahead on one
-# worker, warms the scissored depth clear and the bilinear picture program, and sums a halo faster):
-#   --server:   longest frame under a full-window layer (the first frame left out), per run, in
-#               three sittings: 40.0, 41.4, 43.4, 41.4, 34.1 -> 28.1, 33.9, 27.4, 23.7, 27.1 ms;
-#               45.7, 46.4, 36.5, 41.5, 45.8 -> 33.0, 33.1, 39.1, 31.8, 33.7; at load 4-6: 55.5,
-#               50.1, 30.9, 45.2, 58.5 -> 34.4, 35.0, 35.5, 32.1, 31.3; the level-end card's first
-#               frame 31-39 -> 18-26 ms; p99 18.4-21.5 -> 19.3-22.1 ms (unchanged, within noise)
-#               with the halo made faster too, a fourth sitting: 32.7, 36.2, 42.0, 47.9 -> 27.8,
-#               36.0, 28.6, 29.5; the menu's first frame 32.7-39.7 -> 23.3-28.6 ms
-#   no server:  longest under a layer 35.0, 36.2, 35.6, 23.4 -> 28.9, 41.8, 21.9, 19.7 ms; at load
-#               4-6: 42.8, 46.3, 47.4, 44.0 -> 32.1, 22.2, 39.8, 26.3
-# The longest frames left: the menu's first frame under the fader (about 20 ms at a quiet moment)
-# and those under the house ad, whose rasterising the machine's load stretches most.
+# 97d3e0c, after = the change that copies a house ad's full-window picture from a kept copy after
+# its second frame and shows its average colour in its first):
+#   --server:   longest frame under a full-window layer (the first frame left out), per run:
+#               31.6, 23.2, 30.1, 30.6, 25.1 -> 27.0, 18.7, 24.0, 24.8, 24.4 ms; the frame that
+#               opens the house ad with the level-end card 32, 18, 26, 15, 25 -> 14, 11, 12, 13,
+#               10 ms; p99 21.9, 17.1, 20.4, 20.1, 20.1 -> 17.4, 16.9, 17.2, 15.9, 17.3 ms; the
+#               median frame under the ad 12.8, 10.0, 10.7, 10.6, 11.1 -> 8.4, 5.8, 7.8, 7.6, 7.7 ms
+#   no server:  unchanged (p99 19.4-19.9 -> 19.6-21.8 ms, within noise; no house ad)
+# The longest frames left: the first frame of a level under the fader (the scene's first draw,
+# about 23 ms at a quiet moment) and, at a busy moment, any frame whose buffer swap waits.
 # The machine's load moves these figures by a factor of two within minutes: compare builds only
 # side by side.
 set -euo pipefail
