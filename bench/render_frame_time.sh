@@ -9,7 +9,7 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2026-12-25 12:00-12:35 UTC, shared 15-core machine, load 1-6, Mesa 22.3 llvmpipe, 25 s
+# Last read (2026-12-25 12:00-13:00 UTC, shared 15-core machine, load 1-6, Mesa 22.3 llvmpipe, 25 s
 # runs on 2 pinned cores, before and after side by side on separate core pairs; before = main
 # 97d3e0c, after = the change that copies a house ad's full-window picture from a kept copy after
 # its second frame and shows its average colour in its first):
@@ -17,7 +17,12 @@
 #               31.6, 23.2, 30.1, 30.6, 25.1 -> 27.0, 18.7, 24.0, 24.8, 24.4 ms; the frame that
 #               opens the house ad with the level-end card 32, 18, 26, 15, 25 -> 14, 11, 12, 13,
 #               10 ms; p99 21.9, 17.1, 20.4, 20.1, 20.1 -> 17.4, 16.9, 17.2, 15.9, 17.3 ms; the
-#               median frame under the ad 12.8, 10.0, 10.7, 10.6, 11.1 -> 8.4, 5.8, 7.8, 7.6, 7.7 ms
+#               median frame under the ad 12.8, 10.0, 10.7, 10.6, 11.1 -> 8.4, 5.8, 7.8, 7.6, 7.7 ms;
+#               a second sitting at load 3-5: longest 26.3, 28.4, 26.8, 31.6, 27.1 -> 25.7, 27.7,
+#               22.2, 25.9, 26.0 ms, the ad-opening frame 23, 22, 23, 26, 18 -> 13, 10, 17, 18, 16,
+#               the median under the ad 12.6, 11.0, 13.3, 13.2, 11.0 -> 7.7, 7.6, 8.8, 9.0, 7.3,
+#               p99 19.4, 19.0, 21.5, 21.8, 19.2 -> 16.7, 16.6, 17.6, 19.3, 16.2; on all cores
+#               (unpinned, quiet) p99 8.4 and 7.1 ms
 #   no server:  unchanged (p99 19.4-19.9 -> 19.6-21.8 ms, within noise; no house ad)
 # The longest frames left: the first frame of a level under the fader (the scene's first draw,
 # about 23 ms at a quiet moment) and, at a busy moment, any frame whose buffer swap waits.
