@@ -30,6 +30,12 @@ RetainedBackdrop::Step RetainedBackdrop::Plan(const Quad& q, const ColorMap& map
 
 bool RetainedBackdrop::BindCopy(int width, int height) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDraw_);
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  if (samples > 0) {  // a copy cannot be blitted into a multisampled framebuffer
+    failed_ = true;
+    return false;
+  }
   if (!framebuffer_ || width != width_ || height != height_) {
     Release();
     glGenTextures(1, &texture_);
