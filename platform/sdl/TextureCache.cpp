@@ -103,6 +103,7 @@ const Texture& TextureCache::Get(const std::shared_ptr<const engine::Texture2D>&
   u.uploadedHeight = height;
   u.revision = picture->revision();
   u.texture.serial = ++uploaded_;
+  u.texture.mean = engine::Color{-1};
   if (!levels.empty() && levels.back().width == 1 && levels.back().height == 1) {
     const auto& m = levels.back().rgba;
     u.texture.mean = engine::Color{m[0], m[1], m[2], m[3]} / 255.0f;
