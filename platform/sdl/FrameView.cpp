@@ -83,7 +83,7 @@ void FrameView::FeedAudio(engine::World& world, AudioOut& audio) {
   if (fedAudio_) {
     const auto& preloads = world.audio().preloads();
     if (preloads.size() < preloadsQueued_) preloadsQueued_ = 0;  // another world's list
-    preloader_.Add(std::span(preloads).subspan(preloadsQueued_));
+    if (preloads.size() > preloadsQueued_) preloader_.Add(std::span(preloads).subspan(preloadsQueued_));
     preloadsQueued_ = preloads.size();
   }
   fedAudio_ = true;
