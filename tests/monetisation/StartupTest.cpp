@@ -65,28 +65,56 @@ TEST_F(StartupTest, TheRegionReplyDecidesWhetherTheDialogueShows) {
   };
   for (const Case& c : cases) {
     engine::PlayerPrefs::DeleteAll();
+    sdk::SetMediationSdk(std::make_unique<sdk::TestAds>());  // as at a fresh launch
+    VT().IsInitialized = false;
     services.SetRegion(c.reply);
     VT_PrivacyConsent& flow = Start();
-    const bool eea = c.region == EEARegionStatus::InEEA;
+    // An unknown region asks as the EEA does: a failure is no answer.
+    const bool asks = c.region != EEARegionStatus::NotInEEA;
     EXPECT_EQ(flow.Region, c.region) << c.reply.body;
-    EXPECT_EQ(DialogueShown(flow), eea) << c.reply.body;
-    EXPECT_EQ(Stored(), eea ? 2 : 1) << c.reply.body;
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), eea ? 0.001f : 1.0f) << c.reply.body;
-    if (eea) flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>()->CloseConsentDialogue();
+    EXPECT_EQ(DialogueShown(flow), asks) << c.reply.body;
+    EXPECT_EQ(Stored(), 2) << "only the player's answer is stored: " << c.reply.body;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), asks ? 0.001f : 1.0f) << c.reply.body;
+    if (asks) {
+      Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+      EXPECT_FALSE(d.CloseButton->interactable) << "closed only once the privacy policy is accepted";
+      d.PrivacyToggle->SetIsOn(true);
+      d.CloseConsentDialogue();
+    }
     EXPECT_TRUE(RunUntil([&] { return VT().IsInitialized; })) << "the start-up goes on";
+    EXPECT_EQ(Ads().consent(), !asks) << "consent is not required outside the EEA, undecided elsewhere";
   }
 }
 
-TEST_F(StartupTest, WithoutAConsentEndpointConsentCountsAsGivenAndNoDialogueShows) {
-  engine::LaunchOptions::SetCurrent({});
-  Vantle::VTServiceSettings::ResetInstance();
-  engine::PlayerPrefs::SetInt("ConsentGiven", 0);
-  VT_PrivacyConsent& flow = Start();
-  EXPECT_EQ(flow.Region, EEARegionStatus::Unknown);
-  EXPECT_FALSE(DialogueShown(flow));
-  EXPECT_EQ(Stored(), 1) << "a stored 0 outside the EEA is overwritten";
+TEST_F(StartupTest, AStoredAnswerStandsWhateverTheRegionCheckFinds) {
+  struct Case {
+    montest::LoopbackServices::Answer reply;  // status 0: no consent endpoint configured
+    int stored;
+    bool consent;  // what the SDK is told
+  };
+  const Case cases[] = {
+      {{0, ""}, 0, false},
+      {{0, ""}, 1, true},
+      {{500, "captive"}, 0, false},
+      {{200, R"({"is_request_in_eea_or_unknown":false})"}, 0, true},  // not required there; the 0 stays
+  };
+  for (const Case& c : cases) {
+    engine::LaunchOptions options;
+    options.serverUrl = services.Url();
+    if (c.reply.status != 0) options.consentUrl = services.Url();
+    engine::LaunchOptions::SetCurrent(options);
+    Vantle::VTServiceSettings::ResetInstance();
+    services.SetRegion(c.reply);
+    engine::PlayerPrefs::SetInt("ConsentGiven", c.stored);
+    sdk::SetMediationSdk(std::make_unique<sdk::TestAds>());
+    VT().IsInitialized = false;
+    VT_PrivacyConsent& flow = Start();
+    EXPECT_FALSE(DialogueShown(flow)) << c.reply.body;
+    ASSERT_TRUE(RunUntil([&] { return VT().IsInitialized; })) << c.reply.body;
+    EXPECT_EQ(Stored(), c.stored) << c.reply.body;
+    EXPECT_EQ(Ads().consent(), c.consent) << c.reply.body;
+  }
   EXPECT_TRUE(log.Contains("Region Status : Validate EEA region status via Google service error: no consent endpoint"));
-  EXPECT_EQ(services.RegionRequests(), 0);
 }
 
 TEST_F(StartupTest, InTheEeaTheDialogueAsksAndTheChoiceIsStored) {
@@ -127,7 +155,10 @@ TEST_F(StartupTest, ClosingInTheEeaStoresNothingAndAsksAgainAtTheNextStart) {
   services.SetRegion({200, R"({"is_request_in_eea_or_unknown":true})"});
   engine::PlayerPrefs::DeleteAll();
   VT_PrivacyConsent& flow = Start();
-  flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>()->CloseButton->Click();
+  Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+  EXPECT_FALSE(d.CloseButton->Click()) << "disabled while the privacy toggle is off";
+  d.PrivacyToggle->SetIsOn(true);
+  EXPECT_TRUE(d.CloseButton->Click());
   EXPECT_EQ(Stored(), 2);
   EXPECT_TRUE(RunUntil([&] { return VT().IsInitialized; }));
   EXPECT_FALSE(Ads().consent()) << "undecided is not consent";
@@ -147,18 +178,23 @@ TEST_F(StartupTest, AStoredRefusalInTheEeaIsNotAskedAgainButTheMenuReopensTheDia
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f);
 }
 
-TEST_F(StartupTest, RequestsWhileTheDialogueWaitsStartOneMoreFlowAndNoMore) {
+TEST_F(StartupTest, RequestsWhileTheDialogueWaitsAreServedAfterItWithoutASecondFlow) {
   services.SetRegion({200, R"({"is_request_in_eea_or_unknown":true})"});
   engine::PlayerPrefs::DeleteAll();
-  Start();
+  VT_PrivacyConsent& flow = Start();
   for (int i = 0; i < 5; ++i) Vantle::AdsManager::ShowBanner(Shared::PlacementNames::MainMenu);
-  RunUntil([&] { return services.RegionRequests() >= 2; });
-  Run(0.5);
-  EXPECT_EQ(services.RegionRequests(), 2) << "the second flow of the Part's last edge case, then a cap";
-  EXPECT_EQ(Logged("Mediation start-up is already running; this request waits for it."), 4);
+  Tessaly::GameManager::Instance().showAd = true;  // the ad gap has passed: closing asks for one
+  Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+  d.PrivacyToggle->SetIsOn(true);
+  d.CloseConsentDialogue();
+  ASSERT_TRUE(RunUntil([&] { return Ads().banner().visible; }));
+  EXPECT_EQ(services.RegionRequests(), 1);
   std::vector<VT_PrivacyConsent*> flows;
   world->FindObjectsOfType(flows);
-  EXPECT_EQ(flows.size(), 2u);
+  EXPECT_EQ(flows.size(), 1u);
+  EXPECT_FALSE(DialogueShown(flow)) << "no dialogue came back";
+  EXPECT_EQ(Logged("Show Banner Called ----------> Placement Name : MainMenu"), 1) << "served once, after the start-up";
+  EXPECT_EQ(Logged("Show Advertisement Called ----------> Placement Name : MainMenu"), 1) << "the timed one too";
 }
 
 TEST_F(StartupTest, EveryMediationServerAnswerLeadsToTheSdkStart) {
