@@ -51,7 +51,7 @@ std::optional<engine::WebRequest> ProjectRequest(std::string_view path, bool wit
 // HTTP error status.
 bool Failed(const engine::WebRequest& request) {
   if (!request.HasError()) return false;
-  SharedUtils::ShowError_TSK(request.error());
+  SharedUtils::ShowError_TSK(engine::Debug::Printable(request.error()));
   return true;
 }
 
@@ -61,7 +61,8 @@ template <class Parse> auto Parsed(std::string_view what, Parse parse) -> std::o
   try {
     return parse();
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string(what) + " from the product server could not be read: " + e.what());
+    engine::Debug::LogError(std::string(what) + " from the product server could not be read: " +
+                            engine::Debug::Printable(e.what()));
     return std::nullopt;
   }
 }
@@ -204,7 +205,8 @@ engine::Routine TSK_Initializer::FetchMediationIDs() {
     HandOver(true);
     co_return;
   }
-  engine::Debug::Log("EMPTY" + answer);
+  // The answer holds the keys: its size is logged, never its text.
+  engine::Debug::Log("EMPTY(" + std::to_string(answer.size()) + " characters of mediation keys, not shown)");
   const auto keys = Parsed("The mediation keys", [&] { return ParseMediationKeys(answer); });
   if (!keys) {
     HandOver(false);

@@ -111,7 +111,8 @@ void AdsManager::ShowBanner(PlacementNames placementName) {
   // Served after the start-up, before any banner could load: it shows once loaded.
   const auto later = [=] {
     ShowBanner(placementName);
-    if (Vantle* vt = Vantle::Instance(); vt && vt->IsInitialized) vt->DisplayBannerWhenLoaded();
+    if (Vantle* vt = Vantle::Instance(); vt && vt->IsInitialized && TSKSettings::IsAdvertisementsEnabled())
+      vt->DisplayBannerWhenLoaded();
   };
   if (NetworkAdsOff() || !IsReady(kBanner, later)) return;
   SharedUtils::ShowMessage_TSK("Show Banner Called ----------> Placement Name : " + EnumText(placementName));

@@ -9,6 +9,7 @@
 #include "monetisation/VTSettings.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
@@ -64,7 +65,7 @@ engine::Routine VT_PrivacyConsent::DetectRegionViaGoogleService() {
     SharedUtils::ShowMessage_VT("Region Status : " + EnumText(Region));
   } else {
     SharedUtils::ShowMessage_VT("Region Status : Validate EEA region status via Google service error: " +
-                                request.error());
+                                engine::Debug::Printable(request.error()));
     Region = EEARegionStatus::Unknown;
   }
   InitializeConsent();

@@ -12,6 +12,7 @@
 #include "monetisation/VT_GameAnalytics.h"
 #include "monetisation/VT_PrivacyConsent.h"
 #include "monetisation/Vantle.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/WebRequest.h"
@@ -110,7 +111,7 @@ bool Vantle::ApplyMediationData(const std::string& body) {
     const auto ids = JsonHelper::FromJson<AdIdData>(idLine);
     VTSettings::SetMediationDataFromServer(banners, ids);
   } catch (const std::exception& e) {
-    SharedUtils::ShowError_VT(std::string("Mediation data from the server could not be read (") + e.what() +
+    SharedUtils::ShowError_VT("Mediation data from the server could not be read (" + engine::Debug::Printable(e.what()) +
                               "); the keys in force are kept.");
     return false;
   }
@@ -127,11 +128,11 @@ engine::Routine Vantle::FetchMediationData() {
     engine::WebRequest request = Shared::ProductServer::Post("/vt/fetchServerAdIds.php", form);
     co_await request.Send();
     if (request.HasError()) {
-      SharedUtils::ShowError_VT(request.error());
+      SharedUtils::ShowError_VT(engine::Debug::Printable(request.error()));
     } else {
       const std::string& body = request.text();
       if (body.find("Failed") != std::string::npos || body.find("Invalid") != std::string::npos)
-        SharedUtils::ShowError_VT(body);
+        SharedUtils::ShowError_VT(engine::Debug::Printable(body));  // the server's words, cut and escaped
       else if (body.find("No Data") != std::string::npos)
         SharedUtils::ShowError_VT("Mediation data is not available on the server for this project!");
       else if (ApplyMediationData(body))

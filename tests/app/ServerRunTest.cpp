@@ -63,10 +63,10 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
   for (const char* line : {"Project record fetched from server for Project ID: 12 - Platform: Google",
                            "Project ad placements fetched from server for Project ID: 12 - Platform: Google",
                            "Project mediation keys fetched from server for Project ID: 12 - Platform: Google",
-                           "EMPTY{\"Data\": [{\"MediationKey\": \"server-google-app-key\""})
+                           "EMPTY("})
     EXPECT_TRUE(Logged(trace, line)) << line;
-  // After the key answer the remote configuration starts the controller (the ads facade may
-  // have started it before, from the menu's first ad requests).
+  EXPECT_FALSE(Logged(trace, "server-google-app-key")) << "a key is never logged";
+  // After the key answer the remote configuration starts the controller.
   bool keysAnswered = false, startedAfterKeys = false;
   for (const auto& l : trace) {
     if (l["kind"] == "http" && l["url"].get<std::string>().find("/vt/fetchMediationData.php") != std::string::npos)

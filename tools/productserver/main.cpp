@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/engine/DataFolders.h"
+#include "tools/productserver/Consent.h"
 #include "tools/productserver/Faults.h"
 #include "tools/productserver/ServerData.h"
 
@@ -130,6 +131,9 @@ int Run(int argc, char** argv) {
   cli.add_option("--port", port, "Port to listen on; 0 picks a free one (default 8080)")->check(CLI::Range(0, 65535));
   cli.add_option("--log", logPath, "Write the request log to this file instead of stdout");
   cli.add_option("--fault", faultRules, "PATH=FAULTS, such as /tsk/fetchproject.php=delay:500,status:503");
+  std::string region;
+  cli.add_option("--region", region, "Consent region: in, out or unknown (default: DATA/region.txt, else out)")
+      ->check(CLI::IsMember({"in", "out", "unknown"}));
   cli.add_option("--faults", faultsFile, "File of fault rules, one 'PATH FAULTS' a line")->check(CLI::ExistingFile);
   CLI11_PARSE(cli, argc, argv);
   if (data.empty()) {
@@ -191,6 +195,10 @@ int Run(int argc, char** argv) {
       answer = {200, std::string(std::istreambuf_iterator<char>(in), {})};
     }
     Respond(res, std::move(answer), fault, shutdown, "application/octet-stream");
+  });
+  server.Get(kConsentPath, [&](const httplib::Request& req, httplib::Response& res) {
+    const std::string told = region.empty() ? RegionOfFile(data).value_or("out") : region;
+    Respond(res, ConsentAnswer(told), faults.For(req.path), shutdown, "application/json");
   });
   server.set_error_handler([&](const httplib::Request& req, httplib::Response& res) {
     if (res.status == 404 && res.body.empty()) res.set_content("Not Found", "text/plain");
