@@ -41,6 +41,8 @@ lines and lines starting with # are skipped. Verbs:
   back             the back key (Escape)
   click NAME       clicks the active button or toggle of that object name
   resize WxH       changes the screen size
+  background       the application goes to the background (as a minimised or unfocused window)
+  foreground       and comes back
   answer "TEXT"    presses that button on the oldest open native dialogue
   closead          closes the test ad on screen (skips a rewarded video before its end)
 

@@ -9,6 +9,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Tween.h"
@@ -391,6 +392,9 @@ void World::Step(double unscaledDelta) {
 }
 
 void World::SetApplicationPaused(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  Trace::Emit("app_pause", {{"paused", paused}});
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

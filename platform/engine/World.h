@@ -110,8 +110,11 @@ class World {
 
   // Called once a frame at step 8 by the window backend.
   std::function<void()> presentHook;
-  // Sends OnApplicationPause(paused) to every active component.
+  // The application went to the background (a minimised or unfocused window, a script's
+  // "background") or came back: sends OnApplicationPause(paused) to every active component, once
+  // per change, and writes an "app_pause" trace line.
   void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
 
   PhysicsWorld& physics() { return *physics_; }
   VisibilitySystem& visibility() { return *visibility_; }
@@ -143,6 +146,7 @@ class World {
   void StructureChanged() { ++structureVersion_; }
 
  private:
+  bool applicationPaused_ = false;
   World* previous_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
   std::vector<Component*> components_;                // every live component, creation order

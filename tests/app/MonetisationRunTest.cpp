@@ -242,4 +242,26 @@ TEST_F(MonetisationRun, AHostileServerAnswerIsLoggedEscapedAndCut) {
   EXPECT_LT(err.size(), 100'000u);
 }
 
+// Leaving the game mid-level (a minimised window, here the script's verbs) pauses the level and
+// the ad SDK; coming back resumes the SDK and reconnects attribution, the level waits for the player.
+TEST_F(MonetisationRun, GoingToTheBackgroundMidLevelPausesTheLevelAndTheSdk) {
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data");
+  std::ofstream(dir / "away.txt") << "4 click PlayButton\n8.5 press\n9 release\n10 background\n12 foreground\n";
+  const auto trace = Run({"--server", server.url(), "--script", (dir / "away.txt").string(), "--seconds", "20"});
+  std::vector<std::string> seen;  // what happened from the background on, in order
+  for (const auto& l : trace) {
+    if (l["t"].get<double>() < 10) continue;
+    if (l["kind"] == "app_pause") seen.push_back(l["paused"] ? "away" : "back");
+    if (IsCall(l, "mediation", "SetPaused")) seen.push_back(l["args"]["paused"] ? "sdk paused" : "sdk resumed");
+    if (IsDialog(l, "PauseDialogue", true)) seen.push_back("pause dialogue");
+    if (IsDialog(l, "PauseDialogue", false)) seen.push_back("pause dialogue closed");
+    if (IsCall(l, "attribution", "Reconnect")) seen.push_back("attribution");
+    EXPECT_FALSE(l["kind"] == "plate" && l["t"].get<double>() > 10.5) << "the level stays paused: " << l.dump();
+  }
+  // The components hear of it in no fixed order; the game's answer comes within the same frame.
+  if (seen.size() > 2 && seen[1] == "sdk paused") std::swap(seen[1], seen[2]);
+  EXPECT_EQ(seen, (std::vector<std::string>{"away", "pause dialogue", "sdk paused", "back", "sdk resumed",
+                                            "attribution"}));
+}
+
 }  // namespace
