@@ -262,3 +262,40 @@ TEST_F(StartupTest, EachStoreStartsTheSdkWithItsKey) {
     EXPECT_EQ(VT().MED_KEY, c.key) << EnumText(c.platform);
   }
 }
+
+// The privacy button while the SDK is not started (no key) and the ad gap has passed: the
+// timed interstitial it asks for starts no pass that would take the dialogue away.
+TEST_F(StartupTest, ThePrivacyButtonsDialogueStaysWhileTheSdkIsNotStarted) {
+  engine::PlayerPrefs::SetInt("ConsentGiven", 1);
+  VTSettings::Instance().MEDKEY_Google.clear();
+  VT().Initialize();
+  ASSERT_TRUE(RunUntil([&] { return !VT().IsPassRunning(); }));
+  ASSERT_FALSE(VT().IsInitialized);
+  BuildPanels();
+  Tessaly::GameManager::Instance().showAd = true;
+  menu->PrivacyDialogue();
+  Run(1);
+  ASSERT_TRUE(VT()._Privacy);
+  EXPECT_TRUE(DialogueShown(*VT()._Privacy));
+  std::vector<VT_PrivacyConsent*> flows;
+  world->FindObjectsOfType(flows);
+  EXPECT_EQ(flows.size(), 1u);
+  EXPECT_EQ(services.RegionRequests(), 1);
+}
+
+TEST_F(StartupTest, WithoutAKeyThePassIsTriedAgainAfterDelaysThatDouble) {
+  engine::PlayerPrefs::SetInt("ConsentGiven", 1);
+  VTSettings::Instance().MEDKEY_Google.clear();
+  VT().Initialize();
+  ASSERT_TRUE(RunUntil([&] { return !VT().IsPassRunning(); }));
+  for (const double delay : {30.0, 60.0, 120.0}) {
+    EXPECT_EQ(VT().RetryDelay(), delay);
+    Vantle::AdsManager::ShowBanner(Shared::PlacementNames::MainMenu);  // no pass of its own meanwhile
+    Run(delay - 1);
+    EXPECT_FALSE(VT().IsPassRunning());
+    ASSERT_TRUE(RunUntil([&] { return VT().IsPassRunning(); }, 2)) << "tried again after " << delay << " s";
+    ASSERT_TRUE(RunUntil([&] { return !VT().IsPassRunning(); }));
+  }
+  EXPECT_EQ(services.RegionRequests(), 1) << "the consent was decided once";
+  EXPECT_EQ(Logged("Mediation start-up is tried again in 240 s."), 1);
+}
