@@ -91,7 +91,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto* screenOpt = cli.add_option("--screen", screen, "Window or screen size WIDTHxHEIGHT (default 720x1280)")
                         ->check(CheckScreenSize);
   cli.add_option("--server", o.serverUrl, "Product server base address")->check(CheckWebAddress);
-  cli.add_option("--consent-url", o.consentUrl, "Consent-configuration endpoint address (default: the --server address)")->check(CheckWebAddress);
+  cli.add_option("--consent-url", o.consentUrl,
+                 "Consent-configuration endpoint address (default: the --server address)")
+      ->check(CheckWebAddress);
   std::string policy;
   auto* autoplayOpt =
       cli.add_option("--autoplay", policy,

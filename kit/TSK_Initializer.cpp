@@ -61,8 +61,8 @@ template <class Parse> auto Parsed(std::string_view what, Parse parse) -> std::o
   try {
     return parse();
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string(what) + " from the product server could not be read: " +
-                            engine::Debug::Printable(e.what()));
+    engine::Debug::LogError(std::string(what) +
+                            " from the product server could not be read: " + engine::Debug::Printable(e.what()));
     return std::nullopt;
   }
 }

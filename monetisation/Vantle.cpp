@@ -199,9 +199,7 @@ void Vantle::ShowCrosspromoBanner() {
 }
 void Vantle::HideCrosspromoBanner() { DestroyCrossPromo(AdTypes::BANNER); }
 
-bool Vantle::ShowCrosspromoInterstitial() {
-  return IsCrossPromoInitialized() && _PelkoAds->ShowInterstitial();
-}
+bool Vantle::ShowCrosspromoInterstitial() { return IsCrossPromoInitialized() && _PelkoAds->ShowInterstitial(); }
 
 void Vantle::ShowCrosspromoVideo() {
   if (_PelkoAds) _PelkoAds->ShowVideo();

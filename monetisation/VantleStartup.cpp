@@ -111,8 +111,8 @@ bool Vantle::ApplyMediationData(const std::string& body) {
     const auto ids = JsonHelper::FromJson<AdIdData>(idLine);
     VTSettings::SetMediationDataFromServer(banners, ids);
   } catch (const std::exception& e) {
-    SharedUtils::ShowError_VT("Mediation data from the server could not be read (" + engine::Debug::Printable(e.what()) +
-                              "); the keys in force are kept.");
+    SharedUtils::ShowError_VT("Mediation data from the server could not be read (" +
+                              engine::Debug::Printable(e.what()) + "); the keys in force are kept.");
     return false;
   }
   return true;
@@ -205,8 +205,9 @@ void Vantle::EndPass() {
     if (gameObject().IsPendingDestroy() || retryDue_) return;
     retryDelay_ = retryDelay_ == 0 ? kFirstRetrySeconds : std::min(retryDelay_ * 2, kLongestRetrySeconds);
     retryDue_ = true;
-    SharedUtils::ShowWarning_VT("Mediation start-up is tried again in " + std::to_string(static_cast<int>(retryDelay_)) +
-                                " s" + (waiting.empty() ? "" : "; the ad requests waiting for it are dropped") + ".");
+    SharedUtils::ShowWarning_VT("Mediation start-up is tried again in " +
+                                std::to_string(static_cast<int>(retryDelay_)) + " s" +
+                                (waiting.empty() ? "" : "; the ad requests waiting for it are dropped") + ".");
     StartCoroutine(RetryStartup(retryDelay_));
     return;
   }

@@ -5,10 +5,10 @@
 // (its consent endpoint included) with the server's data changed where a case needs it.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "RunProgram.h"
@@ -161,8 +161,9 @@ TEST_F(MonetisationRun, AnEeaFirstStartAgainstTheProductServerRunsTheStartUpOnce
 }
 
 TEST_F(MonetisationRun, WhenTheMediationServerHasNoDataTheRemoteConfigurationsKeyStartsTheSdk) {
-  const auto data = ServerData({{"server-ad-ids.txt", ""},  // "No Data"
-                                {"mediation-keys.json", R"({"Data": [{"MediationKey": "remote-key", "Platform": "Google"}]})"}});
+  const auto data =
+      ServerData({{"server-ad-ids.txt", ""},  // "No Data"
+                  {"mediation-keys.json", R"({"Data": [{"MediationKey": "remote-key", "Platform": "Google"}]})"}});
   kittest::ProductServerProcess server(data);
   const auto trace = Run({"--server", server.url(), "--seconds", "10"});
   std::vector<std::string> keys;
@@ -183,7 +184,8 @@ TEST_F(MonetisationRun, ALateRegionAnswerLeavesAPausedLevelPaused) {
     if (l["kind"] == "http" && l["url"].get<std::string>().ends_with(kRegionPath)) answeredAt = l["t"];
   ASSERT_GT(answeredAt, 10.5) << "answered after the pause";
   for (const auto& l : trace) {
-    EXPECT_FALSE(l["kind"] == "plate" && l["t"].get<double>() > 10.5) << "the belt moved behind the pause: " << l.dump();
+    EXPECT_FALSE(l["kind"] == "plate" && l["t"].get<double>() > 10.5)
+        << "the belt moved behind the pause: " << l.dump();
     EXPECT_NE(l["kind"], "level_end") << l.dump();
   }
 }
@@ -260,8 +262,8 @@ TEST_F(MonetisationRun, GoingToTheBackgroundMidLevelPausesTheLevelAndTheSdk) {
   }
   // The components hear of it in no fixed order; the game's answer comes within the same frame.
   if (seen.size() > 2 && seen[1] == "sdk paused") std::swap(seen[1], seen[2]);
-  EXPECT_EQ(seen, (std::vector<std::string>{"away", "pause dialogue", "sdk paused", "back", "sdk resumed",
-                                            "attribution"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"away", "pause dialogue", "sdk paused", "back", "sdk resumed", "attribution"}));
 }
 
 }  // namespace

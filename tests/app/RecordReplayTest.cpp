@@ -57,8 +57,8 @@ struct RecordReplay : ::testing::Test {
 TEST_F(RecordReplay, AScriptedRunReplaysWithTheSameTraceAndSaveFileFromAFolderOfItsOwn) {
   // A folder that already holds progress: the recording carries it, so the replay starts there too.
   const std::string warmup = Write("warmup.txt",
-                                    "4 click ConsentPrivacyToggle\n4.2 click ConsentAcceptButton\n"
-                                    "5 click PlayButton\n7 press\n9 release\n");
+                                   "4 click ConsentPrivacyToggle\n4.2 click ConsentAcceptButton\n"
+                                   "5 click PlayButton\n7 press\n9 release\n");
   ASSERT_EQ(
       RunSuds({"--headless", "--seconds", "10", "--seed", "3", "--script", warmup, "--data-dir", Path("recorded")}, dir)
           .exitCode,

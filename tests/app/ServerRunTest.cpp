@@ -51,19 +51,19 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
       EXPECT_EQ(l["status"], 200) << l.dump();
     } else if (l["kind"] == "http") {
       EXPECT_EQ(l["status"], 200) << l.dump();
-      EXPECT_EQ(l["method"], "POST");
       const std::string path = l["url"].get<std::string>().substr(server.url().size());
-      // The mediation start-up's own request may finish at any point among these.
-      if (path != "/vt/fetchServerAdIds.php") fetched.push_back(path);
+      EXPECT_EQ(l["method"], path == "/getconfig/pubvendors" ? "GET" : "POST") << path;
+      // The mediation start-up's own requests may finish at any point among these.
+      if (path != "/vt/fetchServerAdIds.php" && path != "/getconfig/pubvendors") fetched.push_back(path);
     }
   ASSERT_GE(fetched.size(), 3u);
   EXPECT_EQ(fetched[0], "/tsk/fetchproject.php");
   EXPECT_TRUE(std::find(fetched.begin(), fetched.end(), "/tsk/fetchadplacements.php") != fetched.end());
   EXPECT_TRUE(std::find(fetched.begin(), fetched.end(), "/vt/fetchMediationData.php") != fetched.end());
-  for (const char* line : {"Project record fetched from server for Project ID: 12 - Platform: Google",
-                           "Project ad placements fetched from server for Project ID: 12 - Platform: Google",
-                           "Project mediation keys fetched from server for Project ID: 12 - Platform: Google",
-                           "EMPTY("})
+  for (const char* line :
+       {"Project record fetched from server for Project ID: 12 - Platform: Google",
+        "Project ad placements fetched from server for Project ID: 12 - Platform: Google",
+        "Project mediation keys fetched from server for Project ID: 12 - Platform: Google", "EMPTY("})
     EXPECT_TRUE(Logged(trace, line)) << line;
   EXPECT_FALSE(Logged(trace, "server-google-app-key")) << "a key is never logged";
   // After the key answer the remote configuration starts the controller.

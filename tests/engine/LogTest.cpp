@@ -17,10 +17,14 @@ TEST(Log, QuotesOutsideTextEscapedAndCutOnACharacterBoundary) {
   const Case cases[] = {
       {"plain words", 300, "plain words"},
       {"two\r\nlines\tand\x1b[31mred\x07", 300, "two\\r\\nlines\\tand\\x1b[31mred\\x07"},
-      {"del\x7f and C1 \xc2\x9b" "2J", 300, "del\\x7f and C1 \\u009b2J"},
-      {"caf\xc3\xa9 ok", 300, "caf\xc3\xa9 ok"},                          // UTF-8 stays as it is
+      {"del\x7f and C1 \xc2\x9b"
+       "2J",
+       300, "del\\x7f and C1 \\u009b2J"},
+      {"caf\xc3\xa9 ok", 300, "caf\xc3\xa9 ok"},  // UTF-8 stays as it is
       {"abcdef", 4, "abcd... (2 more bytes)"},
-      {"ab\xc3\xa9" "cd", 3, "ab... (4 more bytes)"},  // é is not split
+      {"ab\xc3\xa9"
+       "cd",
+       3, "ab... (4 more bytes)"},  // é is not split
       {std::string(4'000'000, 'k'), 300, std::string(300, 'k') + "... (3999700 more bytes)"},
   };
   for (const Case& c : cases) EXPECT_EQ(Debug::Printable(c.text, c.max), c.printed) << c.text.substr(0, 40);

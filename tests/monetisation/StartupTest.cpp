@@ -99,9 +99,8 @@ TEST_F(StartupTest, AStoredAnswerStandsWhateverTheRegionCheckFinds) {
       {{200, R"({"is_request_in_eea_or_unknown":false})"}, 0, true},  // not required there; the 0 stays
   };
   for (const Case& c : cases) {
-    engine::LaunchOptions options;
-    options.serverUrl = services.Url();
-    if (c.reply.status != 0) options.consentUrl = services.Url();
+    engine::LaunchOptions options;  // no server either: it would answer for the consent endpoint
+    if (c.reply.status != 0) options.serverUrl = options.consentUrl = services.Url();
     engine::LaunchOptions::SetCurrent(options);
     Vantle::VTServiceSettings::ResetInstance();
     services.SetRegion(c.reply);
