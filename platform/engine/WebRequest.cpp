@@ -257,7 +257,7 @@ void WebRequest::Transfer::Complete(CURLcode code) {
   if (result != Result::Success) DropTempFile();
   Trace::Fields line{{"method", method}, {"url", url}, {"status", status}};
   if (result != Result::Success) line["error"] = error;  // why it failed, as the caller is told
-  Trace::Emit("http", std::move(line));
+  Trace::Emit("http", line);
   Recording::Note("net", std::to_string(serial));
 }
 
