@@ -146,6 +146,7 @@ class Vantle : public engine::Component {
   void RewardedAvailabilityChanged(bool available);
   void Rewarded(std::string placement);
   bool passRunning_ = false;
+  bool consentPending_ = false;  // the running pass waits for the consent flow's answer
   bool held_ = false;
   bool retryDue_ = false;
   bool displayBannerOnLoad_ = false;

@@ -45,8 +45,11 @@ void Vantle::Initialize() {
     SharedUtils::ShowWarning_VT("Mediation start-up is already running; this request waits for it.");
     return;
   }
+  // The SDK runs for the rest of the run; a second consent flow could only ask again.
+  if (IsInitialized) return;
   engine::Trace::Emit("vantle", {{"call", "Initialize"}});
   passRunning_ = true;
+  consentPending_ = true;
   // A dialogue on screen (re-opened from the menu) is this pass's consent flow: its answer goes on.
   if (_Privacy && _Privacy->IsDialogueShown()) return;
   if (_Privacy) {
@@ -59,7 +62,8 @@ void Vantle::Initialize() {
 }
 
 void Vantle::ConsentDecided() {
-  if (!passRunning_) return;  // the dialogue re-opened from the menu, no pass waiting on it
+  if (!consentPending_) return;  // the dialogue re-opened from the menu, no pass waiting on it
+  consentPending_ = false;
   if (IsInitialized)
     EndPass();
   else

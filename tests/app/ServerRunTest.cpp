@@ -147,6 +147,7 @@ TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
   for (const auto& l : trace) {
     if (l["kind"] == "http") {
       EXPECT_EQ(l["status"], 0);
+      EXPECT_NE(l.value("error", ""), "") << "the trace says why: " << l.dump();
     }
     if (l["kind"] == "http" && l["url"].get<std::string>().find("/tsk/") != std::string::npos) ++configRequests;
   }

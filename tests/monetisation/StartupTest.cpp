@@ -162,7 +162,8 @@ TEST_F(StartupTest, ClosingInTheEeaStoresNothingAndAsksAgainAtTheNextStart) {
   EXPECT_TRUE(RunUntil([&] { return VT().IsInitialized; }));
   EXPECT_FALSE(Ads().consent()) << "undecided is not consent";
 
-  VT_PrivacyConsent& next = Start();  // as at the next launch
+  VT().IsInitialized = false;  // as at the next launch
+  VT_PrivacyConsent& next = Start();
   EXPECT_TRUE(DialogueShown(next));
 }
 
