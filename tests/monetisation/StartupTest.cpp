@@ -173,9 +173,17 @@ TEST_F(StartupTest, AStoredRefusalInTheEeaIsNotAskedAgainButTheMenuReopensTheDia
   VT_PrivacyConsent& flow = Start();
   EXPECT_FALSE(DialogueShown(flow));
   EXPECT_TRUE(RunUntil([&] { return VT().IsInitialized; }));
+  engine::Time::SetTimeScale(0.01f);  // a paused screen behind it
   VT().ShowConsentDialogue();
   EXPECT_TRUE(DialogueShown(flow));
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f);
+  VT().ShowConsentDialogue();  // asked twice: still the paused screen's scale to go back to
+  Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+  d.PrivacyToggle->SetIsOn(true);
+  d.ConsentToggle->SetIsOn(true);
+  d.AcceptButton->Click();
+  EXPECT_EQ(Stored(), 1) << "the new choice is stored (the SDK hears of it at the next run)";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.01f) << "the pause behind the dialogue holds";
 }
 
 TEST_F(StartupTest, RequestsWhileTheDialogueWaitsAreServedAfterItWithoutASecondFlow) {
