@@ -1,4 +1,4 @@
-#include "kit/TessalyTypes.h"
+#include "common/TessalyTypes.h"
 
 namespace PelkoInteractive::Tessaly {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "kit/EnumText.h"
-#include "kit/JsonFields.h"
-#include "kit/SharedTypes.h"
+#include "common/EnumText.h"
+#include "common/JsonFields.h"
+#include "common/SharedTypes.h"
 
 namespace PelkoInteractive::Tessaly {
 

@@ -1,4 +1,4 @@
-#include "kit/SharedUtils.h"
+#include "common/SharedUtils.h"
 
 #include <algorithm>
 #include <array>

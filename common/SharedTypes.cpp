@@ -1,4 +1,4 @@
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 
 namespace PelkoInteractive::Shared {
 

@@ -8,8 +8,8 @@
 // record's counter, which is saved after every call. Main thread only.
 #include <string>
 
-#include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 
 namespace PelkoInteractive::Vantle {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/EnumText.h"
+#include "common/EnumText.h"
 
 namespace PelkoInteractive {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "kit/EnumText.h"
-#include "kit/JsonFields.h"
+#include "common/EnumText.h"
+#include "common/JsonFields.h"
 
 namespace PelkoInteractive::Shared {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "platform/engine/Application.h"
 
 namespace PelkoInteractive::Shared {

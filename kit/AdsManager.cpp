@@ -1,10 +1,10 @@
-#include "monetisation/AdsManager.h"
+#include "kit/AdsManager.h"
 
+#include "common/EnumText.h"
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
 #include "houseads/PelkoAds.h"
-#include "kit/EnumText.h"
 #include "kit/SaveData.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_SaveSystem.h"
 #include "monetisation/Vantle.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/JsonFields.h"
+#include "common/JsonFields.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 

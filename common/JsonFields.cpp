@@ -1,4 +1,4 @@
-#include "kit/JsonFields.h"
+#include "common/JsonFields.h"
 
 #include <limits>
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/JsonFields.h"
-#include "kit/SharedTypes.h"
-#include "kit/SharedUtils.h"
-#include "kit/TessalyTypes.h"
+#include "common/JsonFields.h"
+#include "common/SharedTypes.h"
+#include "common/SharedUtils.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Resources.h"
 
 namespace PelkoInteractive::Tessaly {

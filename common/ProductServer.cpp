@@ -1,6 +1,6 @@
-#include "kit/ProductServer.h"
+#include "common/ProductServer.h"
 
-#include "kit/TSKSettings.h"
+#include "common/TSKSettings.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/LaunchOptions.h"
 

@@ -1,9 +1,9 @@
-#include "kit/TSKSettings.h"
+#include "common/TSKSettings.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "kit/SettingsResource.h"
+#include "common/SettingsResource.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/JsonText.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/JsonFields.h"
+#include "common/JsonFields.h"
 #include "platform/engine/JsonText.h"
 
 class JsonHelper {
