@@ -4,7 +4,7 @@
 // and the level's reports (the washer fell or came back, the level ended or starts again).
 //
 // The gameplay includes only this header and links none of the kit: the kit installs its host
-// when the gameplay scene is built (InstallKitGameplayHost). Without one, Current() is a host with
+// when the gameplay scene is built (kit/KitHosts.h). Without one, Current() is a host with
 // the kit's defaults that hears nothing, so gameplay code runs alone in its own tests.
 #include "platform/engine/Event.h"
 
@@ -50,8 +50,5 @@ class GameplayHost {
   static inline GameplayHost* installed_ = nullptr;
   engine::Event<> rewardedVideoCompleted_;
 };
-
-// Installs the kit's host (kit/KitGameplayHost.cpp); the gameplay scene's builder calls it.
-void InstallKitGameplayHost();
 
 }  // namespace PelkoInteractive::Tessaly

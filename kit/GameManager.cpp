@@ -5,6 +5,7 @@
 #include "common/SharedUtils.h"
 #include "kit/AdsManager.h"
 #include "kit/FadeSystem.h"
+#include "kit/KitHosts.h"
 #include "kit/SaveData.h"
 #include "kit/SaveNotice.h"
 #include "kit/TSK_GamePlay.h"

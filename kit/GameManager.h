@@ -59,7 +59,4 @@ class GameManager {
   TSK_GamePlay* RequireGC(const char* call);
 };
 
-// Installs the kit's host of the mediation (kit/KitAdsHost.cpp); done once at load time.
-void InstallKitAdsHost();
-
 }  // namespace PelkoInteractive::Tessaly

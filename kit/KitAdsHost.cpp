@@ -1,6 +1,7 @@
 // The kit's answers to the mediation: a closed consent dialogue checks the main menu's ads again,
 // a closed interstitial restarts the interface's ad timer.
 #include "kit/GameManager.h"
+#include "kit/KitHosts.h"
 #include "kit/TSK_InterfaceController.h"
 #include "monetisation/AdsHost.h"
 

@@ -4,6 +4,7 @@
 #include "gameplay/GameplayHost.h"
 #include "kit/AdsManager.h"
 #include "kit/GameManager.h"
+#include "kit/KitHosts.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_GamePlay.h"
 #include "monetisation/Vantle.h"
