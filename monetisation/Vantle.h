@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"

@@ -6,7 +6,7 @@
 
 #include "KitPanelsSupport.h"
 #include "kit/SaveData.h"
-#include "kit/TSKSettings.h"
+#include "common/TSKSettings.h"
 #include "platform/engine/Time.h"
 
 using namespace PelkoInteractive::Tessaly;
