@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "KitPanelsSupport.h"
-#include "kit/SaveData.h"
 #include "common/TSKSettings.h"
+#include "kit/SaveData.h"
 #include "platform/engine/Time.h"
 
 using namespace PelkoInteractive::Tessaly;
