@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Trace.h"
@@ -22,10 +23,9 @@ bool g_unattended = false;
 std::optional<std::int64_t> g_pinnedClock;
 std::int64_t g_clockFrame = -1, g_clockValue = 0;
 
+// Empty when the process has no home folder at all: the program then asks for --data-dir.
 std::filesystem::path DefaultPersistent() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "suds";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local" / "share" / "suds";
-  return std::filesystem::temp_directory_path() / "suds";
+  return DataFolders::PlayerDataFolder(DataFolders::Current()).value_or(std::filesystem::path());
 }
 }  // namespace
 

@@ -16,12 +16,12 @@ TEST(TextUtil, PercentEncodeKeepsOnlyTheUnreservedSetAndWhatTheCallerKeeps) {
   const Case cases[] = {
       {"AZaz09-._~", "", "AZaz09-._~"},
       {"a b&c=d+e", "", "a%20b%26c%3Dd%2Be"},
-      {"100%", "", "100%25"},                          // an existing escape is never passed through
-      {"%41", "/", "%2541"},                           // nor one that looks decoded
-      {"../../etc/passwd", "/", "../../etc/passwd"},   // dots are unreserved: the caller checks paths
+      {"100%", "", "100%25"},                         // an existing escape is never passed through
+      {"%41", "/", "%2541"},                          // nor one that looks decoded
+      {"../../etc/passwd", "/", "../../etc/passwd"},  // dots are unreserved: the caller checks paths
       {"../x", "", "..%2Fx"},
       {"12/my icon&x.png", "/", "12/my%20icon%26x.png"},
-      {"caf\xc3\xa9", "", "caf%C3%A9"},                // UTF-8 byte by byte, upper-case hex
+      {"caf\xc3\xa9", "", "caf%C3%A9"},  // UTF-8 byte by byte, upper-case hex
       {std::string_view("a\0b", 3), "", "a%00b"},
       {"\xff", "", "%FF"},
       {"", "", ""},
