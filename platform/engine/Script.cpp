@@ -22,7 +22,6 @@ std::map<std::string, ScriptVerb, std::less<>>& Verbs() {
   return verbs;
 }
 
-
 // Script text quoted in a message, cut short: an error never echoes a huge line back.
 std::string Shown(std::string_view text) {
   constexpr std::size_t kShown = 60;

@@ -22,6 +22,9 @@
 
 namespace engine {
 
+// Sections: the transfer record and libcurl helpers (form encoding, answer buffers, file
+// downloads); the transfer pump shared by every request; the WebRequest handle; the trace line.
+
 struct WebRequest::Transfer {
   std::string method, url, body;
   std::filesystem::path filePath, tempPath;  // file downloads only

@@ -18,6 +18,9 @@
 
 namespace engine {
 
+// Sections: the current world, construction and teardown; objects (create, find, destroy,
+// component lists); the frame, step by step in the order World.h lists.
+
 namespace {
 World* g_current = nullptr;
 }
