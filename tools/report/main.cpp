@@ -39,9 +39,7 @@ report::InputSpec ParseInput(const std::string& argument) {
   return {argument, ""};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"suds-report: a page of charts from the game's analytics files and traces"};
   engine::ProgramOptions::SetUp(app, "suds-report");
   std::vector<std::string> arguments;
@@ -56,6 +54,7 @@ int main(int argc, char** argv) {
   if (const auto exitCode = engine::ProgramOptions::Parse(app, argc, argv)) return *exitCode;
 
   std::vector<report::InputSpec> inputs;
+  inputs.reserve(arguments.size());
   for (const std::string& argument : arguments) inputs.push_back(ParseInput(argument));
   report::ReportData data;
   try {
@@ -70,4 +69,14 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", output.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {  // out of memory, a broken pipe on stdout: said, never an abort
+    return Fail(e.what());
+  }
 }
