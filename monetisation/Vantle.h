@@ -16,7 +16,7 @@
 // and are served once a pass has started it. A pass that finds no key is tried again later, with
 // a delay that doubles from 30 s to 10 min; requests meanwhile are dropped.
 //
-// Sections: singleton and events · start-up · network ads · house ads · analytics.
+// Sections: singleton and events; start-up; network ads; house ads; analytics.
 #include <functional>
 #include <string>
 #include <vector>

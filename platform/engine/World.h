@@ -108,8 +108,6 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   int exitCode() const { return exitCode_; }
 
-  // Called once a frame at step 8 by the window backend.
-  std::function<void()> presentHook;
   // The application went to the background (a minimised or unfocused window, a script's
   // "background") or came back: sends OnApplicationPause(paused) to every active component, once
   // per change, and writes an "app_pause" trace line.
