@@ -16,6 +16,7 @@
 #include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/FolderLock.h"
 #include "platform/engine/Modules.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Recording.h"
@@ -147,6 +148,17 @@ int main(int argc, char** argv) {
                  "suds: the game's data (a folder with resources/ in it) is in none of %s; set "
                  "SUDS_RESOURCES to its resources folder\n",
                  looked.c_str());
+    return 1;
+  }
+  // One copy of the game on a data folder: a second would write over the first's progress with
+  // its own older one. It is refused rather than run without saving, which would lose what the
+  // player does in it just as quietly.
+  std::string lockError;
+  engine::Files::CreateDirectories(engine::Application::persistentDataPath());
+  const std::optional<engine::FolderLock> folderLock =
+      engine::FolderLock::Take(engine::Application::persistentDataPath(), &lockError);
+  if (!folderLock) {
+    std::fprintf(stderr, "suds: %s\n", lockError.c_str());
     return 1;
   }
   // Temporaries of rewrites that a killed run left behind.
