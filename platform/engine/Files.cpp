@@ -47,7 +47,8 @@ bool CheckWritableTarget(const std::filesystem::path& target, std::string* error
   struct stat st {};
   if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT || Fail(error, "cannot look at " + target.string());
   if (S_ISREG(st.st_mode)) return true;
-  if (error) *error = "refusing to replace " + target.string() + ": it is " + KindOf(st.st_mode) + ", not a regular file";
+  if (error)
+    *error = "refusing to replace " + target.string() + ": it is " + KindOf(st.st_mode) + ", not a regular file";
   return false;
 }
 
@@ -182,6 +183,33 @@ ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes) {
   }
   r.status = ReadResult::Status::Ok;
   return r;
+}
+
+int OpenRegularForAppend(const std::filesystem::path& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    Fail(error, "cannot open " + path.string());
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    Fail(error, "cannot look at " + path.string());
+  } else if (!S_ISREG(st.st_mode)) {
+    if (error) *error = path.string() + " is " + KindOf(st.st_mode) + ", not a regular file";
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+std::optional<std::uint64_t> RegularFileSize(const std::filesystem::path& path, std::string* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = path.string() + " is no regular file";
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {

@@ -4,9 +4,10 @@
 // power cut leaves the old file or the new one, never half a file; a failed step keeps the old
 // file and reports why. A path that is a symbolic link is written through to the link's target
 // (the link stays a link), and only when what it leads to is a regular file or nothing yet: a
-// device, a FIFO or a socket is refused, never replaced. Temporaries are named ".<name>.tmp<pid>-<hex>", so the ones a killed
-// process left are known by name and by their writer being gone.
+// device, a FIFO or a socket is refused, never replaced. Temporaries are named ".<name>.tmp<pid>-<hex>", so the ones a
+// killed process left are known by name and by their writer being gone.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +32,12 @@ struct ReadResult {
   bool ok() const { return status == Status::Ok; }
 };
 ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes);
+
+// A regular file (a link to one too) opened for appending, made when missing: the descriptor,
+// or -1 with *error saying why. A FIFO, device or socket is refused, never waited on.
+int OpenRegularForAppend(const std::filesystem::path& path, std::string* error);
+// The size of the regular file path names; nullopt when there is none (or it is another kind).
+std::optional<std::uint64_t> RegularFileSize(const std::filesystem::path& path, std::string* error = nullptr);
 
 // The file a path names once symbolic links are followed (the path itself when it is no link;
 // the last link of a chain longer than 40).
