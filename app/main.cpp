@@ -226,7 +226,15 @@ int main(int argc, char** argv) {
     }
   }
   code = engine::Recording::StopReplay(code);
-  engine::Recording::StopRecording();
-  engine::Trace::Close();
+  // A trace or recording cut short by a failed write would otherwise pass for a whole one.
+  std::string error;
+  if (!engine::Recording::StopRecording(&error)) {
+    std::fprintf(stderr, "suds: --record: %s\n", error.c_str());
+    if (code == 0) code = 1;
+  }
+  if (!engine::Trace::Close(&error)) {
+    std::fprintf(stderr, "suds: --trace: %s\n", error.c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }
