@@ -184,9 +184,8 @@ TEST_F(AtomicFiles, ARewriteReplacesNothingButARegularFile) {
     bool written;
     const char* said;  // in the message when refused
   } cases[] = {
-      {"fifo", false, "a FIFO"},           {"link-to-fifo", false, "a FIFO"},
-      {"loop", false, "leads on too far"}, {"link-to-real", true, ""},
-      {"link-to-new", true, ""},
+      {"fifo", false, "a FIFO"},  {"link-to-fifo", false, "a FIFO"}, {"loop", false, "leads on too far"},
+      {"link-to-real", true, ""}, {"link-to-new", true, ""},
   };
   for (const auto& c : cases) {
     std::string error;

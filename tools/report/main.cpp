@@ -52,9 +52,7 @@ std::string InputAt(const std::string& output, const report::ReportData& data) {
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"suds-report: a page of charts from the game's analytics files and traces"};
   std::vector<std::string> arguments;
   std::string output = "report.html";
@@ -73,6 +71,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<report::InputSpec> inputs;
+  inputs.reserve(arguments.size());
   for (const std::string& argument : arguments) inputs.push_back(ParseInput(argument));
   report::ReportData data;
   try {
@@ -89,4 +88,16 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", output.c_str());
   return 0;
+}
+
+}  // namespace
+
+// Whatever else goes wrong (no memory, say) is reported, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "suds-report: %s\n", e.what());
+    return 1;
+  }
 }
