@@ -87,6 +87,13 @@ void TSK_GamePlay::OnGameInitialized() {
 
   gm.Score = 0;
   startCounter = 3;
+  // A stored sub-level outside 0..TotalSubLevels can never be completed, so the level would
+  // never advance: it is a bad value, and counts from 0 again.
+  if (save.SubLevel < 0 || save.SubLevel > TotalSubLevels) {
+    engine::Debug::LogWarning("The saved sub-level " + std::to_string(save.SubLevel) + " is outside 0 to " +
+                              std::to_string(TotalSubLevels) + "; it counts from 0");
+    save.SubLevel = 0;
+  }
   currentSublevel = save.SubLevel;
   rewardAmount = 0;
   GameEnded = false;

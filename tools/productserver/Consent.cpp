@@ -19,4 +19,13 @@ Answer ConsentAnswer(std::string_view region) {
   return {200, "region unknown"};
 }
 
+void AddConsentRoute(BoundedServer& server, std::string region, std::filesystem::path data, const Faults& faults,
+                     Shutdown& shutdown) {
+  server.Get(kConsentPath, [&faults, &shutdown, region = std::move(region), data = std::move(data)](
+                               const httplib::Request& req, httplib::Response& res) {
+    const std::string told = region.empty() ? RegionOfFile(data).value_or("out") : region;
+    Respond(res, ConsentAnswer(told), faults.For(req.path), shutdown, "application/json");
+  });
+}
+
 }  // namespace productserver

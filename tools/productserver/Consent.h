@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/productserver/Routes.h"
 #include "tools/productserver/ServerData.h"
 
 namespace productserver {
@@ -23,5 +24,9 @@ bool IsRegion(std::string_view region);
 std::optional<std::string> RegionOfFile(const std::filesystem::path& data);
 // The endpoint's answer for a region word (anything else answers as "unknown").
 Answer ConsentAnswer(std::string_view region);
+// Serves the endpoint: region when not empty, else data/region.txt's; bent by faults as the other
+// routes are. The parts outlive the server.
+void AddConsentRoute(BoundedServer& server, std::string region, std::filesystem::path data, const Faults& faults,
+                     Shutdown& shutdown);
 
 }  // namespace productserver

@@ -81,9 +81,13 @@ class Collector {
     InputSummary& input = data_.inputs.emplace_back();
     input.name = spec.name;
     input.path = spec.path;
+    input.files = {spec.path};
     if (std::filesystem::is_directory(spec.path)) {
+      // A data folder: its analytics file and the ones rotated out of it, oldest first.
       input.path = (std::filesystem::path(spec.path) / sdk::DesktopAnalytics::kFileName).string();
-      if (!std::filesystem::exists(input.path)) {
+      input.files.clear();
+      for (const auto& file : sdk::DesktopAnalytics::Files(spec.path)) input.files.push_back(file.string());
+      if (input.files.empty()) {
         throw InputError(spec.path + ": a folder without " + sdk::DesktopAnalytics::kFileName +
                          " (not a data folder of the game)");
       }
@@ -92,17 +96,19 @@ class Collector {
     PolicyTally& policy = policies_[spec.name];
     std::set<std::string> sessions;
     TraceState trace;
-    const JsonLinesResult read = ReadJsonLines(input.path, [&](const nlohmann::json& line, const LinePlace& at) {
-      if (input.kind == InputKind::Empty) input.kind = Classify(line, at);
-      if (input.kind == InputKind::Analytics) {
-        sessions.insert(StringField(line, "session", at));
-        AddAnalytics(line, at, player, policy.analytics);
-      } else {
-        AddTrace(line, at, player, policy.trace, trace);
-      }
-    });
-    input.lines = read.lines;
-    input.tornLines = read.tornLines;
+    for (const std::string& file : input.files) {
+      const JsonLinesResult read = ReadJsonLines(file, [&](const nlohmann::json& line, const LinePlace& at) {
+        if (input.kind == InputKind::Empty) input.kind = Classify(line, at);
+        if (input.kind == InputKind::Analytics) {
+          sessions.insert(StringField(line, "session", at));
+          AddAnalytics(line, at, player, policy.analytics);
+        } else {
+          AddTrace(line, at, player, policy.trace, trace);
+        }
+      });
+      input.lines += read.lines;
+      input.tornLines += read.tornLines;
+    }
     input.sessions = sessions.size();
     data_.sessions += sessions.size();
     if (input.kind == InputKind::Trace) policy.hasTrace = true;

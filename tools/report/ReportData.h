@@ -17,12 +17,13 @@ namespace report {
 enum class InputKind { Analytics, Trace, Empty };
 
 struct InputSummary {
-  std::string path;  // the file read
+  std::string path;  // the file read (a data folder's current analytics file)
   std::string name;  // the policy or player name given with it, or empty
   InputKind kind = InputKind::Empty;
   std::size_t lines = 0;
-  std::size_t tornLines = 0;  // cut-off lines of a killed run, skipped
-  std::size_t sessions = 0;   // analytics sessions (game launches)
+  std::size_t tornLines = 0;       // cut-off lines of a killed run, skipped
+  std::size_t sessions = 0;        // analytics sessions (game launches)
+  std::vector<std::string> files;  // every file read, in order (with a folder's rotated ones)
 };
 
 struct FunnelRow {
