@@ -28,6 +28,9 @@ struct Shape {
   Vector2 reference() const { return portrait ? Vector2{720, 1280} : Vector2{1280, 720}; }
 };
 
+// A house ad's controls take a press only after it has been on screen this long (see TestAdView).
+constexpr double kAdPressGuard = 0.5;
+
 engine::Transform& Root(engine::GameObject& root, Shape shape, int order) {
   auto& canvas = root.AddComponent<engine::Canvas>();
   canvas.referenceResolution = shape.reference();
@@ -59,6 +62,7 @@ engine::Button& TapButton(const std::string& name, engine::Transform* parent, co
   engine::Image& image = Card(name, parent, position, size, color);
   image.sprite.name = "Button";
   auto& button = image.gameObject().AddComponent<engine::Button>();
+  button.pressGuardSeconds = kAdPressGuard;
   if (!text.empty()) {
     engine::RectTransform& lr = engine::RectTransform::Create("Label", &image.transform());
     lr.Stretch();
@@ -76,7 +80,9 @@ engine::Button& ClearButton(engine::Transform* over) {
   r.Stretch();
   auto& image = r.gameObject().AddComponent<engine::Image>();
   image.color = {1, 1, 1, 0};
-  return r.gameObject().AddComponent<engine::Button>();
+  auto& button = r.gameObject().AddComponent<engine::Button>();
+  button.pressGuardSeconds = kAdPressGuard;
+  return button;
 }
 
 engine::Template Icon(Shape shape) {
