@@ -195,8 +195,12 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   PanelLayout& layout = MakeFrame("MainMenuLayout", ui, {670, 1200}, {1240, 660});
   engine::Transform* frame = &layout.transform();
 
-  layout.Move(*Label("GameTitle", frame, "Suds", {0, 420}, {600, 160}, 120, engine::colors::white).rectTransform(),
+  layout.Move(*Label("GameTitle", frame, "Suds", {0, 420}, {340, 160}, 104, engine::colors::white).rectTransform(),
               {-310, 170});
+  // The house-ad icon's and video's places: beside the title in portrait; in landscape the icon
+  // left of the title and the video under the progress line, clear of the info menu.
+  layout.Move(Box(kHouseAdIconSlot, frame, {-252, 440}, {150, 200}), {-558, 205});
+  layout.Move(Box(kHouseAdVideoSlot, frame, {252, 440}, {150, 130}), {-310, -52});
   auto& progress = group.AddComponent<ProgressLabel>();
   progress.text = &Label("ProgressText", frame, "", {0, 300}, {600, 50}, 30, engine::colors::white);
   layout.Move(*progress.text->rectTransform(), {-310, 40});
