@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 std::filesystem::path g_dataPath;
 std::filesystem::path g_persistent;
-std::function<void(const std::string&)> g_opener;
+std::function<bool(const std::string&)> g_opener;
 std::function<void()> g_vibrator;
 int g_width = 720, g_height = 1280;
 bool g_unattended = false;
@@ -58,10 +58,9 @@ bool OpenURL(std::string_view url) {
     return false;
   }
   Trace::Emit("url", {{"url", url}});
-  if (g_opener) g_opener(std::string(url));
-  return true;
+  return !g_opener || g_opener(std::string(url));
 }
-void SetURLOpener(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
+void SetURLOpener(std::function<bool(const std::string&)> opener) { g_opener = std::move(opener); }
 
 std::int64_t wallClock() {
   const World* world = World::TryCurrent();

@@ -22,9 +22,10 @@ void SetPersistentDataPath(std::filesystem::path path);
 // True for the schemes the system may open: http, https and the app-store schemes.
 bool IsOpenableURL(std::string_view url);
 // Records the address in the trace and hands it to the backend's opener (xdg-open in a window,
-// nothing headless). Other schemes are refused with a warning; returns whether it was handed on.
+// nothing headless). Other schemes are refused with a warning; returns whether it was handed on
+// and the opener (which answers whether it started) took it.
 bool OpenURL(std::string_view url);
-void SetURLOpener(std::function<void(const std::string&)> opener);
+void SetURLOpener(std::function<bool(const std::string&)> opener);
 
 // Seconds since 1970 by the wall clock, read once a frame. While a run is recorded or replayed
 // it is pinned: the recorded start plus the whole seconds of game time, the same in both.
