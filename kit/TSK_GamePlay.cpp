@@ -261,8 +261,7 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
   TSK_SaveSystem::SaveProgress();
   // No interstitial covers the revive offer: the placements wait until it is turned down or
   // runs out (a revive ends this routine).
-  if (reviveOffer != ReviveOffer::None)
-    co_await engine::WaitUntil([this] { return reviveOffer == ReviveOffer::None; });
+  if (reviveOffer != ReviveOffer::None) co_await engine::WaitUntil([this] { return reviveOffer == ReviveOffer::None; });
   if (DivisorOk(LevelWinCounter, "LevelWinCounter") && currentWinCounter % LevelWinCounter == 0)
     ShowPlacement(levelWinPlacement, Shared::PlacementNames::LevelComplete);
   currentWinCounter += 1;

@@ -13,6 +13,7 @@
 #include "platform/sdk/TestAds.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/PanelLayout.h"
 
 namespace scenes {
 
@@ -46,6 +47,7 @@ class TestAdView : public engine::Component {
   }
   void OnDestroy() override {
     if (TestAds* ads = sdk::DesktopTestAds()) ads->changed.Remove(this, &TestAdView::Rebuild);
+    PanelLayout::ReserveBottom(0);
   }
   void Update() override {
     TestAds* ads = sdk::DesktopTestAds();
@@ -70,6 +72,7 @@ class TestAdView : public engine::Component {
     Clear(banner_);
     Clear(card_);
     countdown_.reset();
+    reserveUnits_ = 0;
     TestAds* ads = sdk::DesktopTestAds();
     if (!ads) return;
     if (ads->banner().visible) BuildBanner(*ads);
@@ -100,6 +103,15 @@ class TestAdView : public engine::Component {
     engine::Text& label = Label("TestAdBannerText", &r.transform(), text, {0, 0}, {300, 40}, 16, kAdMark);
     label.rectTransform()->Stretch();
     banner_ = &r.gameObject();
+    // The kit's panels keep clear of a bottom banner (its height follows the window's scale).
+    if (!top) reserveUnits_ = units.y;
+  }
+  float reserveUnits_ = 0;
+
+  void LateUpdate() override {
+    const auto* canvas = GetComponent<engine::Canvas>();
+    const bool bottom = banner_ && banner_->activeInHierarchy() && reserveUnits_ > 0;
+    PanelLayout::ReserveBottom(bottom && canvas ? reserveUnits_ * canvas->scaleFactor() : 0);
   }
 
   void BuildCard(TestAds& ads) {

@@ -217,8 +217,7 @@ void WebRequest::Transfer::Start() {
     m.curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, g_lowSpeedBytesPerSecond);
     m.curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, g_lowSpeedSeconds);
     // A Content-Length over the limit ends the transfer before its body.
-    if (maxFileBytes > 0)
-      m.curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxFileBytes));
+    if (maxFileBytes > 0) m.curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxFileBytes));
   } else {
     m.curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToMemory);
     m.curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(totalSeconds));

@@ -139,7 +139,8 @@ TEST_F(HouseAdsTest, APictureThatDoesNotDecodeIsNeitherShownNorCounted) {
   ads->ShowIcon();
   Frames(3);
   EXPECT_EQ(ads->currentIcon, 3) << "the view went on to the next icon";
-  EXPECT_EQ(trace.Names("ICON", "displayed"), std::vector<std::string>{"Tile Tower"}) << "the broken one is not counted";
+  EXPECT_EQ(trace.Names("ICON", "displayed"), std::vector<std::string>{"Tile Tower"})
+      << "the broken one is not counted";
 }
 
 TEST_F(HouseAdsTest, AClipThatDoesNotDecodeEndsAtOnceAndIsPassedOverFromThenOn) {

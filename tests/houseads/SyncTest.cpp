@@ -189,9 +189,9 @@ TEST_F(SyncTest, OversizeCreativesAreAbortedAndLeftoversOfAKilledRunCleared) {
   server.files["12/streamed.png"] = std::string(9u << 20, 'x');
   server.files["12/clip.mp4"] = std::string(9u << 20, 'x');  // a video may be that large
   server.unsized = "12/streamed.png";
-  server.creativeList = List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/big.png"),
-                              Entry("Bubble Burst", 12, 2, "12/streamed.png"),
-                              Entry("Bubble Burst", 12, 4, "12/clip.mp4")});
+  server.creativeList =
+      List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/big.png"),
+            Entry("Bubble Burst", 12, 2, "12/streamed.png"), Entry("Bubble Burst", 12, 4, "12/clip.mp4")});
   kittest::WriteFile(persistent / "12" / ".icon.png.part123456", "half a picture");
   Sync(*ads);
   ASSERT_TRUE(ads->FetchCompleted);
@@ -210,12 +210,13 @@ TEST_F(SyncTest, OversizeCreativesAreAbortedAndLeftoversOfAKilledRunCleared) {
 // the next sync.
 TEST_F(SyncTest, ACreativeThatDoesNotDecodeIsFetchedAgainAtTheNextSync) {
   server.projectAnswer = kIds + "\n" + kTexts;
-  server.creativeList = List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
-                              Entry("Tile Tower", 17, 1, "17/icon.png"), Entry("Tile Tower", 17, 2, "17/interstitial.png")});
+  server.creativeList =
+      List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
+            Entry("Tile Tower", 17, 1, "17/icon.png"), Entry("Tile Tower", 17, 2, "17/interstitial.png")});
   kittest::WriteFile(persistent / "12" / "icon.png", "not a picture");
   Sync(*ads);
   ads->ShowIcon();
-  Frames(2);     // its decode fails
+  Frames(2);        // its decode fails
   ads->ShowIcon();  // passed over: the next icon shows
   EXPECT_EQ(ads->currentIcon, 2);
   EXPECT_FALSE(fs::exists(persistent / "12" / "icon.png"));

@@ -44,7 +44,7 @@ TEST_F(AdsManagerTest, InterstitialsWaitForLevelThreeAndSixtySecondsOfPlay) {
     double playSecondsBefore;  // play added before the request
     bool shown;
   };
-  const Step steps[] = {{1, 200, false}, {3, 200, false}, {4, 0, true},  {4, 30, false},
+  const Step steps[] = {{1, 200, false}, {3, 200, false}, {4, 0, true},   {4, 30, false},
                         {5, 29, false},  {5, 1.5, true},  {5, 0.5, false}};
   int n = 0;
   for (const Step& st : steps) {

@@ -2,8 +2,8 @@
 // 3840x2160 in both orientations and after a resize: the real program, with the local product
 // server's house ads, visits the menu with its info menu open, the settings, the washers panel,
 // the shop, the pause card and the level-end card, and each screenshot's trace line says where
-// every drawn widget is. The house-ad icon and video never touch the menu's title or buttons, and
-// a panel opened over them hides them.
+// every drawn widget is. The house-ad icon and video never touch the menu's title or buttons, a
+// panel opened over them hides them, and no panel's button lies under the bottom banner.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -102,7 +102,7 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
       const Box b = BoxOf(widgets[k]["rect"]);
       if (b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h && widgets[k].value("alpha", 1.0) > 0) topLayer = k;
     }
-    std::vector<std::pair<std::string, Box>> buttons, houseAds, menuMarks;
+    std::vector<std::pair<std::string, Box>> buttons, houseAds, menuMarks, banners;
     for (std::size_t k = 0; k < widgets.size(); ++k) {
       const json& wd = widgets[k];
       const std::string path = wd["path"].get<std::string>();
@@ -111,6 +111,7 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
       reached |= path.find(kMoments[i].mustShow) != std::string::npos;
       const bool houseAd = path.find("IconCard") != std::string::npos || path.find("VideoCard") != std::string::npos;
       if (houseAd && k >= topLayer) houseAds.emplace_back(path, b);
+      if (path.ends_with("TestAdBanner")) banners.emplace_back(path, b);
       EXPECT_FALSE(houseAd && topLayer > 0 && k > topLayer) << path << " is drawn over an open panel";
       if (!houseAd && k >= topLayer &&
           (path.find("GameTitle") != std::string::npos || wd.value("sprite", "") == "Button"))
@@ -132,6 +133,9 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
                   texts.find("|Clean a third to pass|") != std::string::npos)
           << texts;
     }
+    for (const auto& [bannerPath, banner] : banners)
+      for (const auto& [buttonPath, button] : buttons)
+        EXPECT_FALSE(banner.Overlaps(button)) << buttonPath << " lies under the banner";
     for (const auto& [adPath, ad] : houseAds)
       for (const auto& [markPath, mark] : menuMarks)
         EXPECT_FALSE(ad.Overlaps(mark)) << adPath << " overlaps " << markPath;
