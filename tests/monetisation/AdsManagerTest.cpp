@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "MonetisationSupport.h"
+#include "common/TSKSettings.h"
 #include "houseads/PelkoAds.h"
+#include "kit/AdsManager.h"
 #include "kit/GameManager.h"
-#include "kit/TSKSettings.h"
-#include "monetisation/AdsManager.h"
 
 using namespace PelkoInteractive;
 using Shared::PlacementNames;
