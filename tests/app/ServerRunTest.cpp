@@ -1,9 +1,9 @@
 // Whole headless runs of the game against the local product server, and with no server there.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "RunProgram.h"
