@@ -195,6 +195,7 @@ std::set<std::filesystem::path>& Undecodable() {
 }  // namespace
 
 bool IsKnownUndecodable(const std::filesystem::path& path) { return Undecodable().count(path) > 0; }
+void ForgetUndecodable(const std::filesystem::path& path) { Undecodable().erase(path); }
 
 std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
   auto texture = std::make_shared<Texture2D>();

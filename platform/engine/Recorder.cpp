@@ -237,7 +237,8 @@ void NotePointer(const PointerEvent& event) {
   const char* type = event.type == PointerEvent::Type::Down ? "down"
                      : event.type == PointerEvent::Type::Up ? "up"
                                                             : "move";
-  Note("pointer", std::string(type) + " " + detail::Number(event.position.x) + "," + detail::Number(event.position.y));
+  Note("pointer", std::string(type) + " " + detail::Number(event.position.x) + "," + detail::Number(event.position.y) +
+                      (event.key ? " key" : ""));
 }
 
 void Remark(std::string_view text) {

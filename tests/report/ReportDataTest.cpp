@@ -160,6 +160,13 @@ TEST_F(ReportInputs, WithoutAnalyticsFilesTheTracesGiveTheFunnelAndEachNamedRunI
   EXPECT_EQ(fromTraces.houseAds[0].placement, "INTERSTITIAL");
   ASSERT_EQ(fromTraces.policies.size(), 2u);
   EXPECT_EQ(fromTraces.policies[1].name, "again");
+  // The interstitials against the play: the network one and the house one after level 1 (the
+  // refused show is none), over 10 + 5 + 10 s of levels running.
+  const report::PolicyRow& hold = fromTraces.policies[0];
+  EXPECT_EQ(hold.interstitials, 2);
+  EXPECT_DOUBLE_EQ(hold.playSeconds, 25);
+  EXPECT_EQ(hold.levelsBeforeFirstInterstitial, 1);
+  EXPECT_DOUBLE_EQ(hold.shortestInterstitialGap, 0);
 
   // A policy given only by its data folder is scored from its progression events.
   const report::ReportData fromAnalytics = report::ReadReport({{(dir / "a").string(), "late"}});

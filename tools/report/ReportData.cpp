@@ -152,7 +152,34 @@ class Collector {
     bool fell = false;
     std::string interstitialPlacement, bannerPlacement = kNoPlacement;
     std::pair<std::string, std::string> lastInterstitial{kNoPlacement, "interstitial"};
+    double lastInterstitialPlay = -1, previousInterstitialPlay = -1, previousShortestGap = -1;
   };
+
+  // Play so far: the ended levels' and the running one's.
+  static double PlayAt(const PolicyRow& policy, const TraceState& state, double t) {
+    return policy.playSeconds + (state.level ? t - state.startedAt : 0.0);
+  }
+
+  static void InterstitialShown(PolicyRow& policy, TraceState& state, double t) {
+    const double play = PlayAt(policy, state, t);
+    if (policy.interstitials++ == 0) policy.levelsBeforeFirstInterstitial = policy.ended;
+    state.previousInterstitialPlay = state.lastInterstitialPlay;
+    state.previousShortestGap = policy.shortestInterstitialGap;
+    if (state.lastInterstitialPlay >= 0) {
+      const double gap = play - state.lastInterstitialPlay;
+      if (policy.shortestInterstitialGap < 0 || gap < policy.shortestInterstitialGap)
+        policy.shortestInterstitialGap = gap;
+    }
+    state.lastInterstitialPlay = play;
+  }
+
+  // The SDK refused the show just asked for: it did not happen.
+  static void InterstitialNotShown(PolicyRow& policy, TraceState& state) {
+    if (policy.interstitials == 0) return;
+    if (--policy.interstitials == 0) policy.levelsBeforeFirstInterstitial = -1;
+    state.lastInterstitialPlay = state.previousInterstitialPlay;
+    policy.shortestInterstitialGap = state.previousShortestGap;
+  }
 
   ReportData data_;
   FunnelTally analyticsFunnel_, traceFunnel_;
@@ -242,7 +269,10 @@ class Collector {
       } else {
         cleanliness_[level].push_back(cleanliness);
       }
-      if (state.level == level) seconds_[level].push_back(NumberField(line, "t", at) - state.startedAt);
+      if (state.level == level) {
+        seconds_[level].push_back(NumberField(line, "t", at) - state.startedAt);
+        policy.playSeconds += NumberField(line, "t", at) - state.startedAt;
+      }
       state.level.reset();
       state.fell = false;
     } else if (kind == "house_ad") {
@@ -250,12 +280,17 @@ class Collector {
       AdCounts& c = traceHouse_[{StringField(line, "view", at), StringField(line, "name", at)}];
       if (event == "displayed") ++c.shown;
       if (event == "clicked") ++c.clicked;
+      if (event == "displayed" && StringField(line, "view", at) == "INTERSTITIAL")
+        InterstitialShown(policy, state, NumberField(line, "t", at));
     } else if (kind == "log") {
       const std::string& text = StringField(line, "text", at);
       if (text.find("Show Advertisement Called") != std::string::npos) state.interstitialPlacement = PlacementIn(text);
       if (text.find("Show Banner Called") != std::string::npos) state.bannerPlacement = PlacementIn(text);
     } else if (kind == "sdk" && StringField(line, "sdk", at) == "mediation") {
-      AddMediationCall(StringField(line, "call", at), state);
+      const std::string& call = StringField(line, "call", at);
+      AddMediationCall(call, state);
+      if (call == "ShowInterstitial") InterstitialShown(policy, state, NumberField(line, "t", at));
+      if (call == "onInterstitialShowFailed") InterstitialNotShown(policy, state);
     }
   }
 

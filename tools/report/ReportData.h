@@ -56,6 +56,12 @@ struct PolicyRow {
   long long topLevel = 0;             // highest level started
   std::map<long long, int> attempts;  // starts of each level
   bool fromTrace = false;
+  // Interstitials (network and house) against the play they came after, from traces: play is
+  // game seconds with a level running (first press to level end).
+  int interstitials = 0;
+  double playSeconds = 0;
+  int levelsBeforeFirstInterstitial = -1;  // level ends before the first one; -1: none shown
+  double shortestInterstitialGap = -1;     // least play between two; -1: fewer than two
 };
 
 struct ReportData {
