@@ -78,7 +78,7 @@ TEST_F(AdsManagerTest, InterstitialsWaitForLevelThreeAndSixtySecondsOfPlay) {
                    "complete)"),
             1);
   // The house kind counts against the same clock.
-  VT()._PelkoAds->FetchCompleted = true;
+  HouseCatalogue();
   gm.PlaySeconds += 60;
   AdsManager::ShowAds({true, PlacementNames::LevelComplete, PlacementTypes::CrossPromo});
   EXPECT_EQ(House(), 1);

@@ -192,6 +192,7 @@ TEST_F(StartupTest, RequestsWhileTheDialogueWaitsAreServedAfterItWithoutASecondF
   VT_PrivacyConsent& flow = Start();
   for (int i = 0; i < 5; ++i) Vantle::AdsManager::ShowBanner(Shared::PlacementNames::MainMenu);
   Tessaly::GameManager::Instance().showAd = true;  // the ad gap has passed: closing asks for one
+  Tessaly::TSKSettings::Instance().InterstitialsAfterLevel = 0;  // and no pacing holds it back
   Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
   d.PrivacyToggle->SetIsOn(true);
   d.CloseConsentDialogue();
