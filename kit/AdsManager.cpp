@@ -106,8 +106,8 @@ void AdsManager::ShowAdvertisement(PlacementNames placementName) {
 }
 
 void AdsManager::ShowHouseAdvertisement(PlacementNames placementName) {
-  if (!TSKSettings::IsCrossPromoEnabled() ||
-      !IsReady(kInterstitial, [=] { ShowHouseAdvertisement(placementName); }) || !PacingAllows(placementName))
+  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady(kInterstitial, [=] { ShowHouseAdvertisement(placementName); }) ||
+      !PacingAllows(placementName))
     return;
   if (!VT().ShowCrosspromoInterstitial()) {
     ShowAdvertisement(placementName);

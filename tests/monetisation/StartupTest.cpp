@@ -191,7 +191,7 @@ TEST_F(StartupTest, RequestsWhileTheDialogueWaitsAreServedAfterItWithoutASecondF
   engine::PlayerPrefs::DeleteAll();
   VT_PrivacyConsent& flow = Start();
   for (int i = 0; i < 5; ++i) Vantle::AdsManager::ShowBanner(Shared::PlacementNames::MainMenu);
-  Tessaly::GameManager::Instance().showAd = true;  // the ad gap has passed: closing asks for one
+  Tessaly::GameManager::Instance().showAd = true;                // the ad gap has passed: closing asks for one
   Tessaly::TSKSettings::Instance().InterstitialsAfterLevel = 0;  // and no pacing holds it back
   Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
   d.PrivacyToggle->SetIsOn(true);
