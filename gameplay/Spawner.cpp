@@ -30,17 +30,39 @@ void Spawner::ReviveWasher() {
   if (PlayerController* washer = PlayerController::Instance()) washer->RevivePlayer();
 }
 
-void Spawner::ApplySpeedBand() {
-  const SpeedBand* band = nullptr;
-  for (const SpeedBand& b : speedBands)
+void Spawner::ApplyBand() {
+  const LevelBand* band = nullptr;
+  for (const LevelBand& b : bands)
     if (b.fromLevel <= CurrentLevel() && (!band || b.fromLevel >= band->fromLevel)) band = &b;
   if (!band) return;
   startSpeed = platformSpeed = band->speed;
   comboSpeed = band->comboSpeed;
+  obstacleGap = band->obstacleGap;
+  emptyGap = band->emptyGap;
+  starGap = band->starGap;
+  wallMix = *band;
+}
+
+Wall::Kind Spawner::DrawWall() {
+  const int weights[] = {wallMix.plain, wallMix.tall, wallMix.sliding, wallMix.pair};
+  int total = 0;
+  for (int w : weights) total += w > 0 ? w : 0;
+  if (total <= 0) return Wall::Kind::Plain;
+  int pick = engine::Random::Range(0, total);
+  int i = 0;
+  for (; i < 3; ++i) {
+    pick -= weights[i] > 0 ? weights[i] : 0;
+    if (pick < 0) break;
+  }
+  if (i == 3) {  // a pair: this wall, one platform, then a plain one
+    pairCountdown = 2;
+    return Wall::Kind::Plain;
+  }
+  return static_cast<Wall::Kind>(i);
 }
 
 void Spawner::Start() {
-  ApplySpeedBand();
+  ApplyBand();
   startSpeed = platformSpeed;
   totalPlates = estimateTotalPlates;
   currentPosVal = rules::StartCursor(platformLength, startPlatforms);
@@ -77,12 +99,14 @@ void Spawner::NewPlatform() {
   engine::Transform* t = pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
   auto* platform = t->gameObject().GetComponent<PlatformData>();
   const float x = latestSpawnPlat ? latestSpawnPlat->localPosition().x : currentPosVal;
+  const bool pairWall = pairCountdown > 0 && --pairCountdown == 0;
+  const bool wall = cadence_.spawnObstacle || pairWall;
   try {
     if (!platform) throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
-    if (spawnEmpty && !cadence_.spawnObstacle)
+    if (spawnEmpty && !wall)
       platform->InItEmptyPlatform(axis, x - platformLength);
     else
-      platform->InItPlatform(axis, x - platformLength, cadence_.spawnObstacle);
+      platform->InItPlatform(axis, x - platformLength, wall);
   } catch (...) {
     // Nothing is laid when a take fails: the half-set platform goes back to the pool, and an
     // obstacle order stands for the next platform.
@@ -90,9 +114,12 @@ void Spawner::NewPlatform() {
     throw;
   }
   latestSpawnPlat = t;
+  if (wall && t->childCount() > 0)
+    if (auto* w = t->GetChild(0)->gameObject().GetComponent<Wall>())
+      w->Configure(pairWall ? Wall::Kind::Plain : DrawWall());
   if (cadence_.spawnObstacle)
     cadence_.spawnObstacle = false;
-  else
+  else if (!wall)
     spawnEmpty = false;
 }
 
@@ -119,7 +146,7 @@ engine::Transform* Spawner::SpawnPlate() {
 void Spawner::PlatePassed() {
   tempDisableStar = false;
   ++platePassedCounter;
-  cadence_.PlatePassed(obstacleGap);
+  if (obstacleGap > 0) cadence_.PlatePassed(obstacleGap);
   if (emptyGap > 0 && ++emptyCounter >= emptyGap) {
     emptyCounter = 0;
     spawnEmpty = true;
@@ -187,7 +214,7 @@ void Spawner::NextLevel() {
   gameStarted = false;
   levelEnded = false;
   estimateTotalPlates = totalPlates;
-  ApplySpeedBand();
+  ApplyBand();
   CalculateGameTime();
   if (UIManager* hud = UIManager::Instance()) hud->ResetUI();
   GameplayHost::Current().LevelReset();

@@ -17,6 +17,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"
 #include "platform/sdk/NativeServices.h"
 
@@ -250,6 +251,8 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
       save.Coins = SaturatingAdd(save.Coins, spawner->starsCollected);
   }
   TSK_SaveSystem::SaveProgress();
+  if (engine::Trace::IsOpen())
+    engine::Trace::Emit("reward", {{"won", win}, {"reward", win ? rewardAmount : 0}, {"coins", save.Coins}});
   if (DivisorOk(LevelWinCounter, "LevelWinCounter") && currentWinCounter % LevelWinCounter == 0)
     ShowPlacement(levelWinPlacement, Shared::PlacementNames::LevelComplete);
   currentWinCounter += 1;

@@ -12,6 +12,7 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
@@ -152,6 +153,7 @@ void BuildStore(const KitPanelsSetup& setup) {
     item.Icon.name = std::string(g.slot) == "Store.Soap" ? "Bubble Circle" : "Panel";
     item.ItemButton = &button;
     store.VirtualItems.push_back(std::move(item));
+    if (engine::Trace::IsOpen()) engine::Trace::Emit("offer", {{"item", g.name}, {"price", g.price}});
   }
   MakeButton("CloseStoreButton", c, "Close", {0, -250}, {300, 90}, kBlue, store, [&store] { store.CloseStore(); });
 }

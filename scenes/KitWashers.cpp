@@ -15,6 +15,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
@@ -156,6 +157,8 @@ void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui)
     p.LevelRequired = offer.level;
     p.PlayerInfo = offer.info;
     selection.Players.push_back(std::move(p));
+    if (engine::Trace::IsOpen() && offer.type != ItemPurchaseTypes::None)
+      engine::Trace::Emit("offer", {{"item", names[i]}, {"price", offer.price}, {"level", offer.level}});
   }
 
   // One frame for the panel: the preview above the controls in portrait, beside them in
