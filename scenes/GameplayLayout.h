@@ -39,9 +39,16 @@ struct LevelStep {
   int plain, tall, sliding, pair;  // weights of the wall kinds
 };
 inline constexpr LevelStep kLevelBands[] = {
-    {1, 0.9f, 0, 0, 0, 1, 0, 0, 0},   {2, 1.0f, 4, 0, 3, 1, 0, 0, 0},   {4, 1.0f, 4, 5, 3, 1, 0, 0, 0},
-    {8, 1.05f, 4, 4, 3, 1, 0, 0, 0},  {11, 1.1f, 3, 4, 3, 3, 1, 0, 0},  {16, 1.2f, 3, 4, 3, 2, 1, 1, 0},
-    {21, 1.35f, 3, 4, 3, 3, 1, 1, 1},  {31, 1.5f, 3, 4, 3, 2, 1, 1, 1}, {41, 1.6f, 3, 4, 3, 1, 1, 2, 2},
+    // from  speed  gaps: wall empty star   walls: plain tall sliding pair
+    {1, 0.9f, 0, 0, 0, 1, 0, 0, 0},
+    {2, 1.0f, 3, 0, 2, 1, 0, 0, 0},
+    {4, 1.0f, 4, 5, 2, 1, 0, 0, 0},
+    {8, 1.05f, 4, 4, 2, 1, 0, 0, 0},
+    {11, 1.1f, 3, 4, 2, 3, 1, 0, 0},
+    {16, 1.2f, 3, 4, 2, 2, 1, 1, 0},
+    {21, 1.35f, 3, 4, 2, 3, 1, 1, 1},
+    {31, 1.5f, 3, 4, 2, 2, 1, 1, 1},
+    {41, 1.6f, 3, 4, 2, 1, 1, 2, 2},
 };
 // Before any band applies (a spawner built without them): the first wall band's values.
 inline constexpr int kObstacleGap = 4;
