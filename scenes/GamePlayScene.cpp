@@ -433,9 +433,10 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   hints.tapPrompt = &prompt;
   auto& hold = engine::RectTransform::Create("HoldHint", &root);
   hold.anchorMin = hold.anchorMax = mid;
+  hold.anchoredPosition = {0, -40};
   hold.sizeDelta = {640, 260};
-  AddText(hold.transform(), "HoldHintText", "Hold to wash", 52, mid, {0, 20}, {640, 80}).color = {1, 1, 1, 1};
-  AddText(hold.transform(), "HoldHintFinger", "\u261D", 110, mid, {0, -90}, {200, 140}).color = {1, 0.95f, 0.8f, 1};
+  AddText(hold.transform(), "HoldHintText", "Hold to wash", 52, mid, {0, 0}, {640, 80}).color = {1, 1, 1, 1};
+  AddText(hold.transform(), "HoldHintFinger", "\u261D", 110, mid, {120, -110}, {200, 140}).color = {1, 0.95f, 0.8f, 1};
   hold.gameObject().AddComponent<gameplay::Pulse>();
   hints.holdHint = &hold.gameObject();
   auto& lift = AddText(root, "LiftHint", "Lift!", 96, mid, {0, 150}, {500, 130});
