@@ -28,8 +28,8 @@ inline constexpr float kComboSpeed = 1.25f;    // a streak speeds the belt up by
 // falls.
 inline constexpr int kBasePlates = 10;
 // The levels by band: the belt's speed, how often walls, empty slots and stars come, and which
-// walls. Level 1 only teaches holding (no walls, no empty slots); level 2 brings the first wall
-// slowly; from there the belt speeds up and the walls get harder to read: tall walls need a
+// walls. Level 1 only teaches holding (no walls, no empty slots; stars, as in every level);
+// level 2 brings the first wall slowly; from there the belt speeds up and the walls get harder to read: tall walls need a
 // longer lift, sliding walls give less warning, pairs need a quick lower-and-lift between them.
 // A streak runs the belt kComboSpeed / kPlatformSpeed times faster.
 struct LevelStep {
@@ -40,7 +40,7 @@ struct LevelStep {
 };
 inline constexpr LevelStep kLevelBands[] = {
     // from  speed  gaps: wall empty star   walls: plain tall sliding pair
-    {1, 0.9f, 0, 0, 0, 1, 0, 0, 0},
+    {1, 0.9f, 0, 0, 2, 1, 0, 0, 0},
     {2, 1.0f, 3, 0, 2, 1, 0, 0, 0},
     {4, 1.0f, 4, 5, 2, 1, 0, 0, 0},
     {8, 1.05f, 4, 4, 2, 1, 0, 0, 0},
