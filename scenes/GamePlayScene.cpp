@@ -246,7 +246,8 @@ void BuildConveyor(int startPlatforms) {
   for (const auto& kind : PlateKinds())  // list positions 1 to 5
     pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), std::max(L::kPlateCopies, halfLine)));
   pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), std::max(L::kObstacleCopies, halfLine)));
-  pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), L::kStarCopies));
+  // A star rides on at most every second plate.
+  pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), std::max(L::kStarCopies, halfLine)));
 
   GameObject& lines = GameObject::Create("SpeedLines");
   lines.transform().SetLocalPosition({0, 2.5f, 0.8f});
