@@ -14,6 +14,7 @@ namespace gameplay {
 using PelkoInteractive::Tessaly::GameplayHost;
 
 void FirstTimeHints::Start() {
+  if (tapPrompt) usualPrompt_ = tapPrompt->text;
   if (holdHint) holdHint->SetActive(false);
   if (liftHint) liftHint->SetActive(false);
 }
@@ -60,7 +61,10 @@ void FirstTimeHints::LateUpdate() {
     engine::Trace::Emit("hint", {{"name", "hold"}, {"shown", true}});
   holdShown_ = showHold;
   if (holdHint && holdHint->activeSelf() != showHold) holdHint->SetActive(showHold);
-  if (showHold && tapPrompt && tapPrompt->activeSelf()) tapPrompt->SetActive(false);
+  if (tapPrompt) {
+    const std::string& words = holdDue ? firstPrompt : usualPrompt_;
+    if (tapPrompt->text != words) tapPrompt->text = words;
+  }
 
   if (slowLeft_ > 0) {
     // The slow motion lasts until the player has lifted (after a glance at the word), at most

@@ -428,16 +428,15 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   GameObject& prompt =
       AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, mid, {0, -40}, {640, 80}).gameObject();
   hud.tapToContinue = &prompt;
-  // The first game's lessons: a finger pressing under "Hold to wash" in the prompt's place, and
-  // "Lift!" over the washer as the first wall comes.
+  // The first game's lessons: a finger pressing beside the prompt, which reads "Hold to wash"
+  // then, and "Lift!" over the washer as the first wall comes.
   auto& hints = canvasObject.AddComponent<gameplay::FirstTimeHints>();
-  hints.tapPrompt = &prompt;
+  hints.tapPrompt = prompt.GetComponent<engine::Text>();
   auto& hold = engine::RectTransform::Create("HoldHint", &root);
   hold.anchorMin = hold.anchorMax = mid;
-  hold.anchoredPosition = {0, -40};
-  hold.sizeDelta = {640, 260};
-  AddText(hold.transform(), "HoldHintText", "Hold to wash", 52, mid, {0, 0}, {640, 80}).color = {1, 1, 1, 1};
-  AddText(hold.transform(), "HoldHintFinger", "\u261D", 110, mid, {120, -110}, {200, 140}).color = {1, 0.95f, 0.8f, 1};
+  hold.anchoredPosition = {150, -150};
+  hold.sizeDelta = {160, 140};
+  AddText(hold.transform(), "HoldHintFinger", "\u261D", 110, mid, {0, 0}, {160, 140}).color = {1, 0.95f, 0.8f, 1};
   hold.gameObject().AddComponent<gameplay::Pulse>();
   hints.holdHint = &hold.gameObject();
   auto& lift = AddText(root, "LiftHint", "Lift!", 96, mid, {0, 150}, {500, 130});

@@ -305,6 +305,7 @@ TEST_F(GameplayScene, AnExhaustedPlatformPoolLaysNothingButStillRecyclesTheLeavi
 // Growing a pool in play makes copies mid-level (about ten allocations each); the pools are sized
 // from the line so that even a 40-platform belt under the bot never needs that.
 TEST(ConveyorPools, ALongLineNeverGrowsAPoolInPlay) {
+  const ScratchPrefs prefs;
   engine::Debug::SetEcho(false);
   engine::Random::InitState(1);
   engine::Screen::SetSize(6200, 1080);
