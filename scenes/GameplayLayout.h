@@ -23,10 +23,11 @@ inline constexpr int kZoneLayer = 14;  // the washing zone: plates, stars
 // Spawner.
 inline constexpr float kPlatformSpeed = 1.0f;  // level 1: 7 plates in 7 s
 inline constexpr float kComboSpeed = 1.25f;    // a streak speeds the belt up by a quarter
-// Plates in the levels 1 to 9 (one more every ten levels, at most 12): about ten seconds of
-// washing, long enough for two or three walls to meet the washer, so a player who never lifts
-// falls.
-inline constexpr int kBasePlates = 10;
+// Plates in a level: twelve, the most a level holds, in every level. A wall is laid at the rear of
+// the line, out of sight, so on a wide window (a long line) it takes longer to reach the washer;
+// twelve plates let two walls reach it in a level even in landscape, so a player who never lifts
+// falls there too. The level lasts 13 s on the slowest belt and 7.5 s on the fastest.
+inline constexpr int kBasePlates = 12;
 // The levels by band: the belt's speed, how often walls, empty slots and stars come, and which
 // walls. Level 1 only teaches holding (no walls, no empty slots; stars, as in every level);
 // level 2 brings the first wall slowly; from there the belt speeds up and the walls get harder to read: tall walls need a
@@ -42,8 +43,9 @@ inline constexpr LevelStep kLevelBands[] = {
     // from  speed  gaps: wall empty star   walls: plain tall sliding pair
     {1, 0.9f, 0, 0, 2, 1, 0, 0, 0},
     {2, 1.0f, 3, 0, 2, 1, 0, 0, 0},
-    {4, 1.0f, 4, 5, 2, 1, 0, 0, 0},
-    {8, 1.05f, 4, 4, 2, 1, 0, 0, 0},
+    {3, 0.95f, 4, 0, 2, 1, 0, 0, 0},
+    {4, 0.95f, 5, 5, 2, 1, 0, 0, 0},
+    {8, 1.0f, 4, 4, 2, 1, 0, 0, 0},
     {11, 1.1f, 3, 4, 2, 3, 1, 0, 0},
     {16, 1.2f, 3, 4, 2, 2, 1, 1, 0},
     {21, 1.35f, 3, 4, 2, 3, 1, 1, 1},

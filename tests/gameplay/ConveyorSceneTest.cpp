@@ -24,7 +24,7 @@ TEST_F(GameplayScene, LaysSixPlatformsWithPlatesAroundTheWasher) {
     EXPECT_TRUE(platforms[i]->HasPlate());
     EXPECT_NEAR(platforms[i]->transform().GetChild(0)->localPosition().y, 0.9f, 1e-5);
   }
-  EXPECT_FLOAT_EQ(spawner->maxGameTime, 10 / 0.9f) << "level 1: ten plates at speed 0.9";
+  EXPECT_FLOAT_EQ(spawner->maxGameTime, 12 / 0.9f) << "level 1: twelve plates at speed 0.9";
 }
 
 TEST_F(GameplayScene, RecyclesPlatformsThatLeaveTheViewAndKeepsTheLineWhole) {
@@ -190,7 +190,7 @@ TEST_F(GameplayScene, TheLevelEndsWhenTheClockHasRunOutAndTheZoneIsEmpty) {
   spawner->obstacleGap = 1000;  // plates only: the held washer meets no wall
   spawner->emptyGap = 0;
   Press();
-  ASSERT_TRUE(RunUntil([&] { return !Lines("level_end").empty(); }, 15));
+  ASSERT_TRUE(RunUntil([&] { return !Lines("level_end").empty(); }, 16));
   EXPECT_GE(spawner->gameTime, spawner->maxGameTime);
   EXPECT_FALSE(washer->plateInRange);
   const auto end = Lines("level_end")[0];

@@ -44,7 +44,7 @@ TEST_F(LevelBands, Level1LaysNoWallAndAWasherHeldThroughItWinsIt) {
         wallSeen |= !Walls().empty();
         return !Lines("level_end").empty();
       },
-      15));
+      16));
   EXPECT_FALSE(wallSeen);
   EXPECT_EQ(washer->hitCounter, 0);
   EXPECT_EQ(Lines("level_end")[0]["won"], true);
@@ -56,7 +56,7 @@ TEST_F(LevelBands, LaterLevelsRunFasterWithHarderKindsOfWall) {
     int level;
     std::set<Kind> kinds;  // exactly the kinds met in a long level
   };
-  const Case cases[] = {{3, {Kind::Plain}}, {30, {Kind::Plain, Kind::Tall, Kind::Sliding}}};
+  const Case cases[] = {{3, {Kind::Plain}}, {45, {Kind::Plain, Kind::Tall, Kind::Sliding}}};
   float lastSpeed = 0;
   world.Build([] { engine::GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>(); });
   for (const Case& c : cases) {
@@ -67,22 +67,19 @@ TEST_F(LevelBands, LaterLevelsRunFasterWithHarderKindsOfWall) {
     ASSERT_TRUE(RunUntil([&] { return spawner->gameStarted; }, 3));
     spawner->maxGameTime = 1000;  // one long level
     std::set<Kind> met;
-    std::set<const gameplay::Wall*> counted;
     int pairs = 0;
-    for (int frame = 0; frame < 60 * 40; ++frame) {
+    for (int frame = 0; frame < 60 * 90; ++frame) {
       Step();
       const auto walls = Walls();
-      for (const gameplay::Wall* w : walls)
-        if (counted.insert(w).second) met.insert(w->kind());
+      for (const gameplay::Wall* w : walls) met.insert(w->kind());
       // A pair: two walls one platform apart on the belt.
       for (const gameplay::Wall* a : walls)
         for (const gameplay::Wall* b : walls)
           pairs += std::abs(a->transform().position().x - b->transform().position().x - 2 * spawner->platformLength) <
                    0.05f;
-      if (frame % 600 == 0) counted.clear();  // pooled walls come round again as other kinds
     }
     EXPECT_EQ(met, c.kinds);
-    EXPECT_EQ(pairs > 0, c.level == 30) << "pairs come in the later bands";
+    EXPECT_EQ(pairs > 0, c.level == 45) << "pairs come in the later bands";
     EXPECT_EQ(washer->hitCounter, 0) << "the skilled bot lifts for every kind";
     spawner->GameComplete(true);
   }
