@@ -1,9 +1,9 @@
 #include "gameplay/FirstTimeHints.h"
 
+#include "gameplay/GameplayHost.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/Spawner.h"
-#include "kit/GameplayHost.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"

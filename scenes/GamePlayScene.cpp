@@ -20,7 +20,7 @@
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
 #include "gameplay/Wall.h"
-#include "kit/GameplayHost.h"
+#include "kit/KitHosts.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
