@@ -161,8 +161,7 @@ bool AutoplayBot::WantsDown() {
       if (const auto* wall = cargo.GetComponent<Wall>(); wall && !wall->Announced()) continue;
       // The conveyor runs towards +X: an obstacle is a danger from raiseLead seconds before it
       // meets the hitbox until it has left the hitbox behind.
-      if (box.max.x >= hitBox.min.x - speed * raiseLead - margin && box.min.x <= hitBox.max.x + margin)
-        danger = true;
+      if (box.max.x >= hitBox.min.x - speed * raiseLead - margin && box.min.x <= hitBox.max.x + margin) danger = true;
       continue;
     }
     if (!platform || !platform->HasPlate()) continue;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Graphic.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Graphic.h"
 #include "platform/engine/Object.h"
 
 namespace gameplay {
@@ -24,8 +24,8 @@ class FirstTimeHints : public engine::Component {
   engine::Ref<engine::GameObject> liftHint;
   // The wall's front this far (world X) before the washer's hitbox starts the lesson.
   float liftAhead = 1.3f;
-  float slowScale = 0.3f;    // the time scale of the slow motion
-  float slowSeconds = 2.0f;  // real seconds it lasts at most (it ends sooner once the player lifts)
+  float slowScale = 0.3f;                 // the time scale of the slow motion
+  float slowSeconds = 2.0f;               // real seconds it lasts at most (it ends sooner once the player lifts)
   static constexpr float kGlance = 0.4f;  // real seconds the word shows at least
 
   void Start() override;

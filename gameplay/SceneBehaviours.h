@@ -30,7 +30,7 @@ class RotateAround : public engine::Component {
 // Beats gently in size (a hint that wants a touch), on real time so a paused game still shows it.
 class Pulse : public engine::Component {
  public:
-  float amount = 0.07f;   // share of the size
+  float amount = 0.07f;    // share of the size
   float perSecond = 1.6f;  // beats
   void Update() override;
 

@@ -11,7 +11,8 @@ namespace gameplay {
 void Wall::Configure(Kind kind) {
   kind_ = kind;
   engine::Transform& t = transform();
-  // Laid afresh at the platform's wallOffset each time. Scaled about the wall's own origin, then moved up so that its foot stays on the belt.
+  // Laid afresh at the platform's wallOffset each time. Scaled about the wall's own origin, then moved up so that its
+  // foot stays on the belt.
   const float scale = kind == Kind::Tall ? tallScale : 1.0f;
   const float y = t.localPosition().y;
   t.SetLocalScale({1, scale, 1});

@@ -30,28 +30,30 @@ inline constexpr float kComboSpeed = 1.25f;    // a streak speeds the belt up by
 inline constexpr int kBasePlates = 12;
 // The levels by band: the belt's speed, how often walls, empty slots and stars come, and which
 // walls. Level 1 only teaches holding (no walls, no empty slots; stars, as in every level);
-// level 2 brings the first wall slowly; from there the belt speeds up and the walls get harder to read: tall walls need a
-// longer lift, sliding walls give less warning, pairs need a quick lower-and-lift between them.
-// A streak runs the belt kComboSpeed / kPlatformSpeed times faster.
+// level 2 brings the first wall slowly; from there the belt speeds up and the walls get harder
+// to read: tall walls need a longer lift, sliding walls give less warning, pairs need a quick
+// lower-and-lift between them. A streak runs the belt kComboSpeed / kPlatformSpeed times faster.
 struct LevelStep {
   int fromLevel;
   float speed;
   int obstacleGap, emptyGap, starGap;
   int plain, tall, sliding, pair;  // weights of the wall kinds
 };
+// clang-format off
 inline constexpr LevelStep kLevelBands[] = {
     // from  speed  gaps: wall empty star   walls: plain tall sliding pair
-    {1, 0.9f, 0, 0, 2, 1, 0, 0, 0},
-    {2, 1.0f, 3, 0, 2, 1, 0, 0, 0},
-    {3, 0.95f, 4, 0, 2, 1, 0, 0, 0},
-    {4, 0.95f, 5, 5, 2, 1, 0, 0, 0},
-    {8, 1.0f, 4, 4, 2, 1, 0, 0, 0},
-    {11, 1.1f, 3, 4, 2, 3, 1, 0, 0},
-    {16, 1.2f, 3, 4, 2, 2, 1, 1, 0},
-    {21, 1.35f, 3, 4, 2, 3, 1, 1, 1},
-    {31, 1.5f, 3, 4, 2, 2, 1, 1, 1},
-    {41, 1.6f, 3, 4, 2, 1, 1, 2, 2},
+    {1,  0.9f,  0, 0, 2,  1, 0, 0, 0},
+    {2,  1.0f,  3, 0, 2,  1, 0, 0, 0},
+    {3,  0.95f, 4, 0, 2,  1, 0, 0, 0},
+    {4,  0.95f, 5, 5, 2,  1, 0, 0, 0},
+    {8,  1.0f,  4, 4, 2,  1, 0, 0, 0},
+    {11, 1.1f,  3, 4, 2,  3, 1, 0, 0},
+    {16, 1.2f,  3, 4, 2,  2, 1, 1, 0},
+    {21, 1.35f, 3, 4, 2,  3, 1, 1, 1},
+    {31, 1.5f,  3, 4, 2,  2, 1, 1, 1},
+    {41, 1.6f,  3, 4, 2,  1, 1, 2, 2},
 };
+// clang-format on
 // Before any band applies (a spawner built without them): the first wall band's values.
 inline constexpr int kObstacleGap = 4;
 inline constexpr int kEmptyGap = 4;

@@ -115,7 +115,8 @@ class LevelEndSummary : public engine::Component {
     const auto& r = hud->result;
     const float shown = gauge ? gauge->fillAmount : r.percentage;
     // Rounded down: a plate with one spot left is not "100%". A fall has no cleanliness to show.
-    if (percent) percent->text = r.fell ? "\u2013" : std::to_string(static_cast<int>(std::floor(shown * 100 + 1e-3f))) + "%";
+    if (percent)
+      percent->text = r.fell ? "\u2013" : std::to_string(static_cast<int>(std::floor(shown * 100 + 1e-3f))) + "%";
     const int stars = gameplay::rules::Grade(r.percentage);
     const LevelEndGrade g = GradeOf(stars);
     if (medal) {

@@ -84,9 +84,12 @@ class ShopShelf : public engine::Component {
         price->text = worn ? "In use" : owned ? "Use" : std::to_string(g.price);
         price->color = worn ? kGreen : owned ? kBlue : short_ ? kLockedInk : kPriceInk;
       }
-      if (note) note->text = short_ ? "\u2298 " + std::to_string(g.price - coins) + " more" : owned || worn ? "" : "Buy";
+      if (note)
+        note->text = short_ ? "\u2298 " + std::to_string(g.price - coins) + " more" : owned || worn ? "" : "Buy";
       if (auto* image = button->GetComponent<engine::Image>())
-        image->color = worn ? engine::Color{0.85f, 0.97f, 0.88f, 1} : short_ ? kLockedCard : engine::Color{1, 1, 1, 0.95f};
+        image->color = worn     ? engine::Color{0.85f, 0.97f, 0.88f, 1}
+                       : short_ ? kLockedCard
+                                : engine::Color{1, 1, 1, 0.95f};
       if (auto* icon = button->transform().Find("Icon"))
         if (auto* img = icon->gameObject().GetComponent<engine::Image>()) img->color.a = short_ ? 0.4f : g.colour.a;
     }
@@ -200,8 +203,9 @@ void BuildStore(const KitPanelsSetup& setup) {
     const Goods& g = kGoods[i];
     engine::Button& button = ItemButton(c, g, store);
     // Two columns, cheapest first.
+    const int row = i / 2;
     button.GetComponent<engine::RectTransform>()->anchoredPosition = {i % 2 == 0 ? -160.0f : 160.0f,
-                                                                      235.0f - 145.0f * static_cast<float>(i / 2)};
+                                                                      235.0f - 145.0f * static_cast<float>(row)};
     TSK_StoreManager::VirtualItem item;
     item.Name = g.name;
     item.Description = g.description;

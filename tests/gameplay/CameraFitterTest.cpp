@@ -246,8 +246,8 @@ TEST(CameraFitter, ThePlateUnderTheWasherReadsLargeAndClearOfTheHudOnEveryWindow
   const Screen shapes[] = {{640, 480},   {480, 640},   {720, 1280},  {1280, 720},  {1024, 768},
                            {768, 1024},  {800, 800},   {1920, 1080}, {1080, 1920}, {3840, 2160},
                            {2160, 3840}, {2560, 1080}, {2560, 640},  {640, 2560}};
-  const char* widgets[] = {"LevelText", "ProgressBarTrack", "GoodEmoji",    "SadEmoji",
-                           "SpotText",  "WasteWarning",     "TapToContinue", "HoldHint", "LiftHint"};
+  const char* widgets[] = {"LevelText",    "ProgressBarTrack", "GoodEmoji", "SadEmoji", "SpotText",
+                           "WasteWarning", "TapToContinue",    "HoldHint",  "LiftHint"};
   for (const Screen& s : shapes) {
     SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
     engine::World world;

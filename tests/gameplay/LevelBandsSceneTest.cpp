@@ -75,8 +75,8 @@ TEST_F(LevelBands, LaterLevelsRunFasterWithHarderKindsOfWall) {
       // A pair: two walls one platform apart on the belt.
       for (const gameplay::Wall* a : walls)
         for (const gameplay::Wall* b : walls)
-          pairs += std::abs(a->transform().position().x - b->transform().position().x - 2 * spawner->platformLength) <
-                   0.05f;
+          pairs +=
+              std::abs(a->transform().position().x - b->transform().position().x - 2 * spawner->platformLength) < 0.05f;
     }
     EXPECT_EQ(met, c.kinds);
     EXPECT_EQ(pairs > 0, c.level == 45) << "pairs come in the later bands";

@@ -57,7 +57,7 @@ TEST_F(LevelEndCard, SaysWhyALevelWasLostAndGradesAWonOne) {
     const char* what;
     bool fall;
     int cleaned;  // of 100 vertices, when no fall
-    const char* reason, *percent, *grade, *button;
+    const char *reason, *percent, *grade, *button;
   };
   const Case cases[] = {
       {"a fall", true, 0, "Two bumps \u2014 the washer fell", "\u2013", "", "Try again"},
