@@ -88,9 +88,14 @@ void Spawner::Update() {
   if (!gameStarted) return;
   gameTime += engine::Time::deltaTime();
   if (UIManager* hud = UIManager::Instance()) hud->UpdateLevelProgress(gameTime / maxGameTime);
+  if (gameTime < maxGameTime) return;
+  // The level ends once the zone is empty. Plates laid back to back leave the zone empty for a
+  // moment shorter than a frame on a fast belt or a slow machine: then the plate that was in the
+  // zone when the clock ran out leaving it ends the level too.
+  if (clockOutPassed_ < 0) clockOutPassed_ = platePassedCounter;
   PlayerController* washer = PlayerController::Instance();
   const bool plateInZone = washer && washer->plateInRange;
-  if (gameTime >= maxGameTime && !plateInZone) GameComplete(true);
+  if (!plateInZone || platePassedCounter > clockOutPassed_) GameComplete(true);
 }
 
 void Spawner::NewPlatform() {
@@ -211,6 +216,7 @@ void Spawner::NextLevel() {
   starsCollected = totalStars = coloredVertexCount = totalVertexCount = platePassedCounter = 0;
   streak_.comboCount = 0;
   gameTime = maxGameTime = 0;
+  clockOutPassed_ = -1;
   gameStarted = false;
   levelEnded = false;
   estimateTotalPlates = totalPlates;

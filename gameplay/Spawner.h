@@ -20,6 +20,7 @@ class Spawner : public engine::Component {
   // The obstacle order and the streak count follow the tested rules; the fields below name them.
   rules::ObstacleCadence cadence_;
   rules::Streak streak_;
+  int clockOutPassed_ = -1;  // platePassedCounter when the clock ran out (-1: still running)
 
  public:
   // --- Settings ---

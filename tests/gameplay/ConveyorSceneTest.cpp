@@ -289,6 +289,23 @@ TEST_F(GameplayScene, AWonLevelWithNoCountedVertexReportsFullCleanliness) {
   EXPECT_EQ(end[0]["won"], true);
 }
 
+// Back-to-back plates leave the zone empty for less than a frame of a slow machine (or a fast
+// belt): the level still ends when the plate that was in the zone at the clock's end leaves it.
+TEST_F(GameplayScene, AHeldWasherOverBackToBackPlatesStillEndsTheLevelAtTenFramesASecond) {
+  spawner->obstacleGap = 0;  // plates only, none missing
+  spawner->emptyGap = 0;
+  Press();
+  bool ended = false;
+  for (int frame = 0; frame < 10 * 20 && !ended; ++frame) {
+    world.Step(0.1);
+    ended = !Lines("level_end").empty();
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_GE(spawner->gameTime, spawner->maxGameTime);
+  EXPECT_LT(spawner->gameTime, spawner->maxGameTime + 1.5f) << "a plate's time later at most";
+  EXPECT_EQ(Lines("level_end")[0]["won"], true);
+}
+
 TEST_F(GameplayScene, AnExhaustedPlatformPoolLaysNothingButStillRecyclesTheLeavingPlatform) {
   engine::LogCapture log;
   auto& pool = const_cast<gameplay::PoolerObject&>(*pooler->FindPool("Platform"));

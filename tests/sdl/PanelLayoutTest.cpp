@@ -28,7 +28,7 @@ const Moment kMoments[] = {{5.9, "InfoMenu/ResetButton"},
                            {8.6, "PlayerSelectionLayout/BackButton"},
                            {9.9, "StoreCard/CloseStoreButton"},
                            {11.8, "PauseCard/BackToGameButton"},
-                           {25.3, "GameWinCard/ReplayButton"}};
+                           {28.6, "GameWinCard/ReplayButton"}};
 
 const char* kScript =
     "4.5 resize SHOWN\n"
@@ -45,7 +45,7 @@ const char* kScript =
     "11.5 closead\n"  // the pause placement's test interstitial
     "12.0 click BackToGameButton\n"
     "12.3 press\n"
-    "25.0 closead\n";  // the level-end placement's
+    "27.4 closead\n";  // the level-end placement's
 
 struct Box {
   double x, y, w, h;
@@ -63,7 +63,7 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
   script.replace(script.find("SHOWN"), 5, shape.shown);
   std::ofstream(dir / "script.txt") << script;
   // Ten frames a second: the panels' own motion (fades, the info menu's opening) still plays out.
-  std::string args = std::string("--fps 10 --seed 3 --seconds 26 --screen ") + shape.start + " --data-dir '" +
+  std::string args = std::string("--fps 10 --seed 3 --seconds 29.5 --screen ") + shape.start + " --data-dir '" +
                      (dir / "data").string() + "' --script '" + (dir / "script.txt").string() + "' --trace '" +
                      (dir / "trace.jsonl").string() + "'";
   for (std::size_t i = 0; i < std::size(kMoments); ++i)
@@ -109,10 +109,11 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
       std::string texts;
       for (const json& wd : widgets)
         if (wd["type"] == "text") texts += wd.value("text", "") + "|";
-      for (const char* words : {"%|", "|clean|", "|Pass mark 33%|", "|stars|", " / "})
+      for (const char* words : {"%|", "|clean|", "|Pass mark 33%|", "|\u2605 stars|", " / "})
         EXPECT_NE(texts.find(words), std::string::npos) << "no \"" << words << "\" in " << texts;
-      EXPECT_TRUE(texts.find("|Grade ") != std::string::npos ||
-                  texts.find("|Clean a third to pass|") != std::string::npos)
+      // A medal for a won level, the reason for a lost one.
+      EXPECT_TRUE(texts.find(" medal|") != std::string::npos || texts.find(" to pass|") != std::string::npos ||
+                  texts.find(" fell|") != std::string::npos)
           << texts;
     }
     for (std::size_t a = 0; a < buttons.size(); ++a)
