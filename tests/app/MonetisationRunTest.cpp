@@ -41,7 +41,7 @@ struct MonetisationRun : ::testing::Test {
 };
 
 TEST_F(MonetisationRun, OfflineTheBundledKeysShowInterstitialsAtLevelEndsAndTheBannerOnlyInTheMenu) {
-  const auto trace = Run({"--autoplay", "--seconds", "120"});
+  const auto trace = Run({"--autoplay", "--seconds", "170"});
   int interstitials = 0, menuBanners = 0, levelEnds = 0;
   double lastLevelEnd = -100;
   bool inPlay = false, inMenu = false, bannerUp = false;
