@@ -10,8 +10,10 @@
 # Then the economy, from the skilled runs: the coins after each won level, the level at which each
 # shop item and washer becomes affordable (coins saved, nothing spent), and when a player who buys
 # the cheapest new thing as soon as it is affordable gets each one.
-#   bash bench/policy_wins.sh [build-folder] [levels] [seeds...]
+#   [SCREEN=WxH] bash bench/policy_wins.sh [build-folder] [levels] [seeds...]
+# SCREEN is the window shape played on (720x1280 by default): a wider one shows a longer belt.
 set -euo pipefail
+screen=${SCREEN:-720x1280}
 build=${1:-build}
 levels=${2:-50}
 shift $(($# < 2 ? $# : 2))
@@ -30,14 +32,14 @@ seconds=$((levels * 45))
 for policy in "${policies[@]}"; do
   for seed in "${seeds[@]}"; do
     run="$work/${policy/:/-}-$seed"
-    echo "$exe --headless --autoplay $policy --seed $seed --seconds $seconds --data-dir $run --trace $run.jsonl"
+    echo "$exe --headless --autoplay $policy --seed $seed --seconds $seconds --data-dir $run --trace $run.jsonl --screen $screen"
   done
 done | xargs -P 4 -I{} sh -c '{} >/dev/null 2>&1 || true'
 
-python3 - "$work" "$levels" "${policies[*]}" "${seeds[*]}" <<'PY'
+python3 - "$work" "$levels" "${policies[*]}" "${seeds[*]}" "$screen" <<'PY'
 import json, os, sys
 work, levels = sys.argv[1], int(sys.argv[2])
-policies, seeds = sys.argv[3].split(), sys.argv[4].split()
+policies, seeds, screen = sys.argv[3].split(), sys.argv[4].split(), sys.argv[5]
 bands = [(lo, min(lo + 9, levels)) for lo in range(1, levels + 1, 10)]
 
 def runs(policy):
@@ -59,7 +61,7 @@ targets = {
     "late:0.15": {b: (0.80, 1.0) for b in range(len(bands))},
     "late:0.25": {0: (0.90, 1.0), 2: (0.60, 0.85), 4: (0.40, 0.75)},
 }
-print(f"Levels won of levels played, per band, {len(seeds)} seeds ({', '.join(seeds)}), up to level {levels}")
+print(f"Levels won of levels played, per band, {len(seeds)} seeds ({', '.join(seeds)}), up to level {levels}, on {screen}")
 header = f"{'policy':<10}" + "".join(f"{f'{lo}-{hi}':>16}" for lo, hi in bands) + f"{'top':>6}{'falls':>7}  targets"
 print(header)
 for policy in policies:
