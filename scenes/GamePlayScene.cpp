@@ -10,6 +10,7 @@
 #include "gameplay/CameraFitter.h"
 #include "gameplay/DishInBoundary.h"
 #include "gameplay/DishPainter.h"
+#include "gameplay/FirstTimeHints.h"
 #include "gameplay/GameplayDebugView.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/ObstacleCollision.h"
@@ -18,6 +19,7 @@
 #include "gameplay/SceneBehaviours.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/Wall.h"
 #include "kit/KitHosts.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Camera.h"
@@ -74,7 +76,7 @@ std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderK
 }
 
 struct Materials {
-  std::shared_ptr<engine::Material> belt, dirt, porcelain, obstacle, star;
+  std::shared_ptr<engine::Material> belt, dirt, porcelain, obstacle, star, tallObstacle, slidingObstacle;
 };
 const Materials& SharedMaterials() {
   using engine::ShaderKind;
@@ -84,6 +86,9 @@ const Materials& SharedMaterials() {
       MakeMaterial("Porcelain", ShaderKind::VertexAlphaLit, {0.97f, 0.97f, 1.0f, 1}),
       MakeMaterial("Obstacle", ShaderKind::Lit, {0.85f, 0.22f, 0.2f, 1}),
       MakeMaterial("Star", ShaderKind::Lit, {1.0f, 0.82f, 0.2f, 1}),
+      // The harder walls read apart at a glance: a tall wall in deep plum, a sliding one in amber.
+      MakeMaterial("TallObstacle", ShaderKind::Lit, {0.55f, 0.16f, 0.42f, 1}),
+      MakeMaterial("SlidingObstacle", ShaderKind::Lit, {0.98f, 0.6f, 0.12f, 1}),
   };
   return m;
 }
@@ -169,6 +174,15 @@ engine::Template ObstacleTemplate() {
             static const auto wall = BoxMesh("Obstacle", L::kObstacleSize, center);
             AddMesh(root, *wall, SharedMaterials().obstacle);
             AddTrigger(root, center, L::kObstacleSize);
+            auto& kind = root.AddComponent<gameplay::Wall>();
+            kind.bottom = L::kObstacleBottom - wallOffset;
+            kind.tallScale = L::kTallWallScale;
+            kind.slideFrom = L::kSlideFrom;
+            kind.slideAhead = L::kSlideAhead;
+            kind.slideSeconds = L::kSlideSeconds;
+            kind.plainLook = SharedMaterials().obstacle;
+            kind.tallLook = SharedMaterials().tallObstacle;
+            kind.slidingLook = SharedMaterials().slidingObstacle;
           }};
 }
 
@@ -232,7 +246,8 @@ void BuildConveyor(int startPlatforms) {
   for (const auto& kind : PlateKinds())  // list positions 1 to 5
     pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), std::max(L::kPlateCopies, halfLine)));
   pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), std::max(L::kObstacleCopies, halfLine)));
-  pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), L::kStarCopies));
+  // A star rides on at most every second plate.
+  pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), std::max(L::kStarCopies, halfLine)));
 
   GameObject& lines = GameObject::Create("SpeedLines");
   lines.transform().SetLocalPosition({0, 2.5f, 0.8f});
@@ -248,8 +263,9 @@ void BuildConveyor(int startPlatforms) {
   spawner.obstacleGap = L::kObstacleGap;
   spawner.estimateTotalPlates = L::kBasePlates;
   spawner.emptyGap = L::kEmptyGap;
-  for (const L::SpeedStep& band : L::kSpeedBands)
-    spawner.speedBands.push_back({band.fromLevel, band.speed, band.speed * L::kComboSpeed / L::kPlatformSpeed});
+  for (const L::LevelStep& b : L::kLevelBands)
+    spawner.bands.push_back({b.fromLevel, b.speed, b.speed * L::kComboSpeed / L::kPlatformSpeed, b.obstacleGap,
+                             b.emptyGap, b.starGap, b.plain, b.tall, b.sliding, b.pair});
   spawner.axis = gameplay::SnapAxis::X;
   spawner.startPlatforms = startPlatforms;
   spawner.speedLines = &speedLines;
@@ -412,6 +428,20 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   GameObject& prompt =
       AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, mid, {0, -40}, {640, 80}).gameObject();
   hud.tapToContinue = &prompt;
+  // The first game's lessons: a finger pressing beside the prompt, which reads "Hold to wash"
+  // then, and "Lift!" over the washer as the first wall comes.
+  auto& hints = canvasObject.AddComponent<gameplay::FirstTimeHints>();
+  hints.tapPrompt = prompt.GetComponent<engine::Text>();
+  auto& hold = engine::RectTransform::Create("HoldHint", &root);
+  hold.anchorMin = hold.anchorMax = mid;
+  hold.anchoredPosition = {150, -150};
+  hold.sizeDelta = {160, 140};
+  AddText(hold.transform(), "HoldHintFinger", "\u261D", 110, mid, {0, 0}, {160, 140}).color = {1, 0.95f, 0.8f, 1};
+  hold.gameObject().AddComponent<gameplay::Pulse>();
+  hints.holdHint = &hold.gameObject();
+  auto& lift = AddText(root, "LiftHint", "Lift!", 96, mid, {0, 150}, {500, 130});
+  lift.color = {1.0f, 0.85f, 0.2f, 1};
+  hints.liftHint = &lift.gameObject();
   // Pop-ups: a row of faces under the progress bar, the streak or spot message below them and
   // the waste warning below that, so none covers the level label, the bar or another pop-up.
   hud.goodEmoji = &AddImage(root, "GoodEmoji", "HappyFace", top, {-170, -225}, {140, 140}).transform();
@@ -496,8 +526,8 @@ KitPanelsSetup BuildGameplayContent() {
   engine::GameObject& hud = BuildHud(washer, touchArea);
   if (engine::LaunchOptions::Current().autoplay) {
     auto& bot = GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
-    bot.policy = gameplay::AutoplayBot::ParsePolicy(engine::LaunchOptions::Current().autoplayPolicy)
-                     .value_or(gameplay::AutoplayBot::Policy::Skilled);
+    bot.Choose(gameplay::AutoplayBot::ParsePolicy(engine::LaunchOptions::Current().autoplayPolicy)
+                   .value_or(gameplay::AutoplayBot::Choice{}));
     bot.touchArea = touchArea;
   }
   KitPanelsSetup setup{
