@@ -39,12 +39,14 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 out vec3 vWorld;
+out vec3 vLocal;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
+  vLocal = aPos;
   vNormal = uNormalMat * aNormal;
   vColor = aColor;
   vUv = aUv;
@@ -52,8 +54,12 @@ void main() {
 }
 )";
 
+// SURFACE picks what the material is made of: 0 paint, 1 glazed porcelain (a highlight and a
+// sheen), 2 food grime (stains, crusts and specks, with foam where it is being washed off), 3 the
+// belt's rubber (ridges, and the soft shadows of what stands on it).
 const char* kMeshFragment = R"(
 in vec3 vWorld;
+in vec3 vLocal;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
@@ -62,8 +68,23 @@ uniform sampler2D uTex;
 uniform vec3 uLight;  // normalised
 uniform float uAmbient;
 uniform float uDiffuse;
+uniform vec3 uEye;
+uniform float uGround;  // the belt's top: surfaces darken as they near it (contact occlusion)
+uniform float uSeed;
+uniform vec4 uCaster[4];  // footprints over the belt: centre x, z, half extents x, z
+uniform vec4 uCasterH[4];  // x: height of the footprint's bottom over the belt, y: strength
 uniform vec4 uMap;  // the full-window layers over the scene: rgb × a + offset (ColorMap)
 out vec4 fragColor;
+
+float Hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+float Noise(vec3 p) {
+  vec3 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+             f.z);
+}
+
 void main() {
 #if VERTEX_ALPHA
   vec4 c = uColor * vColor;
@@ -72,6 +93,29 @@ void main() {
 #endif
 #if TEX
   c *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));  // images load top row first
+#endif
+#if SURFACE == 2
+  // Food: a sauce stain, darker crusts where it dried, light specks of crumbs. Its edge is broken
+  // up by the noise, and a band of foam stands where the washer is taking it off.
+  vec3 q = vLocal * 9.0 + vec3(uSeed);
+  float blot = Noise(q) * 0.65 + Noise(q * 2.7) * 0.35;
+  float crust = smoothstep(0.55, 0.75, Noise(q * 1.7 + 3.1));
+  float speck = step(0.95, Hash(floor(vLocal * 34.0) + uSeed)) * (1.0 - crust);
+  vec3 food = mix(uColor.rgb * 1.12, uColor.rgb * 0.55, crust);
+  food = mix(food, vec3(0.93, 0.86, 0.62), speck * 0.7);
+  food *= 0.9 + 0.2 * blot;
+  float dirt = vColor.a;
+  float edge = smoothstep(0.25 + 0.35 * blot, 0.55 + 0.35 * blot, dirt);
+  float foam = (1.0 - smoothstep(0.0, 0.5, abs(dirt - 0.45))) * step(0.02, dirt) * step(dirt, 0.98);
+  float bubbles = smoothstep(0.45, 0.6, Noise(vLocal * 38.0 + vec3(uSeed)));
+  c.rgb = mix(food, vec3(0.97, 0.98, 1.0), foam * (0.55 + 0.45 * bubbles));
+  c.a = max(edge, foam * 0.9) * uColor.a;
+#endif
+#if SURFACE == 3
+  // Rubber ridges across the run of the belt and a darker rail along each edge.
+  float ridge = abs(fract(vLocal.x * 8.0) - 0.5);
+  c.rgb *= 0.88 + 0.12 * smoothstep(0.1, 0.2, ridge);
+  c.rgb *= 1.0 - 0.35 * smoothstep(0.42, 0.47, abs(vLocal.z));
 #endif
 #if TEX || VERTEX_ALPHA
   if (c.a < 0.004) discard;   // an invisible fragment must not hide what lies behind it
@@ -83,8 +127,34 @@ void main() {
   vec3 n = normalize(vNormal);
 #endif
   // Two-sided: the inside of a dish is lit like its outside.
-  float lambert = abs(dot(n, uLight));
-  c.rgb *= min(1.0, uAmbient + uDiffuse * lambert);
+  vec3 toEye = normalize(uEye - vWorld);
+  if (dot(n, toEye) < 0.0) n = -n;
+  float lambert = max(dot(n, uLight), 0.0) * 0.8 + abs(dot(n, uLight)) * 0.2;
+  // Sky light from above, a warm bounce from below.
+  float hemi = 0.85 + 0.15 * n.y;
+  float h = vWorld.y - uGround;
+  // Faces that look up (a plate's well) see the sky even low down.
+  float occlusion = h < 0.003 ? 1.0 : mix(mix(0.7, 0.92, abs(n.y)), 1.0, smoothstep(0.0, 0.25, h));
+  c.rgb *= min(1.15, (uAmbient * hemi + uDiffuse * lambert) * occlusion);
+#if SURFACE == 1
+  vec3 halfway = normalize(uLight + toEye);
+  float glint = pow(max(dot(n, halfway), 0.0), 60.0);
+  float sheen = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+  c.rgb += vec3(glint * 0.85 + sheen * 0.18) * c.a;
+#endif
+#if SURFACE == 3
+  // Soft contact shadows: each footprint moved along the light by its height, softer and
+  // fainter the higher it stands.
+  float shade = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    float lift = uCasterH[i].x + 0.06;
+    vec2 centre = uCaster[i].xy - uLight.xz / max(uLight.y, 0.2) * lift;
+    vec2 d = (vWorld.xz - centre) / (uCaster[i].zw + vec2(0.04 + 0.25 * lift));
+    float s = 1.0 - smoothstep(0.55 - 0.2 * min(lift, 1.0), 1.0, length(d));
+    shade = max(shade, s * uCasterH[i].y / (1.0 + 1.5 * lift));
+  }
+  c.rgb *= 1.0 - 0.55 * shade;
+#endif
 #endif
   fragColor = vec4(c.rgb * uMap.a + uMap.rgb, c.a);
 }
@@ -106,6 +176,98 @@ uniform vec4 uBottom;
 uniform vec4 uMap;
 out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)) * uMap.a + uMap.rgb, 1.0); }
+)";
+
+// The kitchen round the belt, shaded per pixel where no surface is: each pixel's view ray meets
+// the tiled wall (z = room.x), the counter top (y = room.y) or the cupboard fronts below its
+// edge (z = room.z). A window in the wall shows the sky's two colours and throws its light on the
+// wall and counter. Corners darken (occlusion), and the belt's shadow lies on the counter.
+const char* kKitchenVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4 - 1, (gl_VertexID & 2) * 2 - 1);
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kKitchenFragment = R"(#version 330 core
+in vec4 vFar;
+uniform vec3 uEye;
+uniform vec4 uRoom;     // wall z, counter top y, cupboard front z, tile size
+uniform vec4 uWindow;   // left, bottom, right, top on the wall
+uniform vec4 uBelt;     // the belt's near z, far z, bottom y: its shadow on the counter
+uniform vec4 uTop;      // sky through the window, top
+uniform vec4 uBottom;   // and bottom
+uniform vec4 uWall;
+uniform vec4 uGrout;
+uniform vec4 uCounter;
+uniform vec4 uCabinet;
+uniform vec4 uMap;
+out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+  vec3 ray = vFar.xyz / vFar.w - uEye;
+  float tWall = ray.z > 0.0 ? (uRoom.x - uEye.z) / ray.z : 1e9;
+  float tTop = ray.y < 0.0 ? (uRoom.y - uEye.y) / ray.y : 1e9;
+  float tFront = ray.z > 0.0 ? (uRoom.z - uEye.z) / ray.z : -1.0;
+  vec3 rgb;
+  // The window's light: a soft pool round it and a shaft thrown down and towards the viewer.
+  vec2 wc = vec2(0.5 * (uWindow.x + uWindow.z), 0.5 * (uWindow.y + uWindow.w));
+  vec2 wh = vec2(0.5 * (uWindow.z - uWindow.x), 0.5 * (uWindow.w - uWindow.y));
+  vec3 light = mix(uBottom.rgb, vec3(1.0), 0.6);
+  if (tWall < tTop) {
+    vec3 p = uEye + ray * tWall;
+    vec2 w = p.xy;
+    vec2 inWin = abs(w - wc) - wh;
+    if (max(inWin.x, inWin.y) < 0.0) {
+      // Glass: the sky, a frame and a cross bar; a little sill shadow at the bottom.
+      float k = clamp((w.y - uWindow.y) / (uWindow.w - uWindow.y), 0.0, 1.0);
+      rgb = mix(uBottom.rgb, uTop.rgb, k);
+      rgb += 0.12 * smoothstep(0.3, 0.0, abs((w.x - wc.x) + (w.y - wc.y) * 0.7 - 0.2 * wh.x));  // a glint
+      float bar = min(abs(w.x - wc.x), abs(w.y - wc.y - wh.y * 0.2));
+      float frame = -max(inWin.x, inWin.y);
+      rgb = mix(rgb, vec3(0.96, 0.95, 0.92), step(min(bar * 2.0, frame), 0.05));
+    } else {
+      float tile = uRoom.w;
+      vec2 g = w / tile;
+      vec2 f = abs(fract(g) - 0.5);
+      float grout = smoothstep(0.465, 0.48, max(f.x, f.y));
+      float shade = 0.94 + 0.08 * Hash(floor(g));
+      // Glaze: each tile a little brighter towards its top left.
+      float glaze = 0.05 * (fract(g.y) - fract(g.x));
+      rgb = mix(uWall.rgb * (shade + glaze), uGrout.rgb, grout);
+      float d = length(max(inWin, 0.0));
+      rgb += light * 0.22 * exp(-d * 1.4);
+      rgb *= 1.0 - 0.35 * exp(-d * 14.0) * step(0.0, -inWin.x);  // the frame's shadow below
+      // Occlusion where the wall meets the counter.
+      rgb *= mix(0.62, 1.0, smoothstep(0.0, 0.5, p.y - uRoom.y));
+    }
+  } else if (tFront > 0.0 && uEye.z + ray.z * tTop < uRoom.z) {
+    // Cupboard doors: panels with a lighter frame and a handle, under a dark shadow line.
+    vec3 p = uEye + ray * tFront;
+    float door = 1.2;
+    float u = fract(p.x / door), v = uRoom.y - p.y;
+    float panel = step(0.06, u) * step(u, 0.94) * step(0.18, v);
+    rgb = uCabinet.rgb * mix(0.82, 1.0, panel);
+    vec2 handle = vec2(abs(u - 0.5) * door, v - 0.34);
+    rgb = mix(rgb, vec3(0.85, 0.86, 0.88), step(length(max(abs(handle) - vec2(0.14, 0.0), 0.0)), 0.025));
+    rgb *= mix(0.45, 1.0, smoothstep(0.0, 0.16, v));
+  } else {
+    vec3 p = uEye + ray * tTop;
+    // Stone top: a soft mottle, the belt's shadow and the window's pool of light.
+    float mottle = 0.95 + 0.04 * sin(p.x * 2.1 + sin(p.z * 7.0) * 0.8) + 0.025 * sin(p.z * 23.0 + p.x * 1.3);
+    rgb = uCounter.rgb * mottle;
+    float under = smoothstep(uBelt.x - 0.25, uBelt.x + 0.05, p.z) * (1.0 - smoothstep(uBelt.y, uBelt.y + 0.6, p.z));
+    rgb *= 1.0 - 0.45 * under;
+    rgb *= mix(0.6, 1.0, smoothstep(0.0, 0.6, uRoom.x - p.z));  // the corner at the wall
+    float pool = exp(-abs(p.x - wc.x) / max(wh.x * 1.5, 0.1)) * smoothstep(uRoom.x - 3.0, uRoom.x, p.z);
+    rgb += light * 0.18 * pool;
+    rgb = mix(rgb, rgb * 0.7, smoothstep(uRoom.z + 0.06, uRoom.z, p.z));  // the rounded front edge
+  }
+  fragColor = vec4(rgb * uMap.a + uMap.rgb, 1.0);
+}
 )";
 
 // Particles: one quad each, shaped in the fragment shader by the effect's kind.
@@ -169,10 +331,41 @@ void SetMat4(GLint loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALS
 
 }  // namespace
 
+SceneRenderer::Surface SceneRenderer::SurfaceOf(const engine::Material* m) {
+  if (!m) return Surface::Paint;
+  if (m->HasProperty("_Gloss")) return Surface::Porcelain;
+  if (m->HasProperty("_Grime")) return Surface::Grime;
+  if (m->HasProperty("_Ridges")) return Surface::Belt;
+  return Surface::Paint;
+}
+
+void SceneRenderer::SetShadows(const MeshProgram& p, const engine::Bounds& bounds) const {
+  // The footprints nearest the surface's middle along the belt, within reach of its ends.
+  std::array<float, 16> where{}, height{};
+  std::array<float, 4> distance{1e9f, 1e9f, 1e9f, 1e9f};
+  const float mid = bounds.center().x, reach = bounds.extents().x + 1.0f;
+  for (const Caster& c : casters_) {
+    const float d = std::abs(c.centre.x - mid);
+    if (d > reach + c.extent.x) continue;
+    int slot = 0;
+    for (int i = 1; i < 4; ++i)
+      if (distance[i] > distance[slot]) slot = i;
+    if (d >= distance[slot]) continue;
+    distance[slot] = d;
+    const auto s = static_cast<std::size_t>(slot) * 4;
+    where[s] = c.centre.x, where[s + 1] = c.centre.y, where[s + 2] = c.extent.x, where[s + 3] = c.extent.y;
+    height[s] = c.lift, height[s + 1] = 1;
+  }
+  glUniform4fv(p.caster, 4, where.data());
+  glUniform4fv(p.casterHeight, 4, height.data());
+}
+
 // --- Set-up ------------------------------------------------------------------------------
 
 SceneRenderer::SceneRenderer(TextureCache& textures)
-    : textures_(textures), skyProgram_("sky", kSkyVertex, kSkyFragment) {
+    : textures_(textures),
+      skyProgram_("sky", kSkyVertex, kSkyFragment),
+      kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment) {
   glGenVertexArrays(1, &emptyVao_);
   // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
   const float quad[] = {
@@ -193,18 +386,20 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   SetFloatAttributes({3, 2, 4});  // position, corner, colour
   glBindVertexArray(0);
   // The common surface and a particle program stand for the rest: if they build, all do.
-  ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid();
+  ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid();
   glUseProgram(0);
   boundMesh_ = nullptr;
 }
 
-const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features) {
-  std::unique_ptr<MeshProgram>& slot = meshPrograms_[features % kMeshFeatures];
+const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features, Surface surface) {
+  std::unique_ptr<MeshProgram>& slot =
+      meshPrograms_[(features % kMeshFeatures) + kMeshFeatures * (static_cast<unsigned>(surface) % kSurfaces)];
   if (!slot) {
     const std::string defines = std::string("#version 330 core\n#define LIT ") + (features & kLit ? "1" : "0") +
                                 "\n#define TEX " + (features & kTextured ? "1" : "0") + "\n#define VERTEX_ALPHA " +
                                 (features & kVertexAlpha ? "1" : "0") + "\n#define FACE_NORMALS " +
-                                (features & kFaceNormals ? "1" : "0") + "\n";
+                                (features & kFaceNormals ? "1" : "0") + "\n#define SURFACE " +
+                                std::to_string(static_cast<int>(surface)) + "\n";
     slot = std::make_unique<MeshProgram>();
     MeshProgram& p = *slot;
     p.program = GlProgram("mesh", (defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
@@ -217,6 +412,11 @@ const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features) {
     p.ambient = p.program.Uniform("uAmbient");
     p.diffuse = p.program.Uniform("uDiffuse");
     p.tex = p.program.Uniform("uTex");
+    p.eye = p.program.Uniform("uEye");
+    p.ground = p.program.Uniform("uGround");
+    p.seed = p.program.Uniform("uSeed");
+    p.caster = p.program.Uniform("uCaster");
+    p.casterHeight = p.program.Uniform("uCasterH");
   }
   MeshProgram& p = *slot;
   if (!p.program.valid()) return nullptr;
@@ -233,6 +433,8 @@ const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features) {
     glUniform1f(p.ambient, ambient);
     glUniform1f(p.diffuse, diffuse);
     glUniform1i(p.tex, 0);
+    glUniform3f(p.eye, pass_.eye.x, pass_.eye.y, pass_.eye.z);
+    glUniform1f(p.ground, pass_.ground);
   }
   return &p;
 }
@@ -351,14 +553,14 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
 }
 
 bool SceneRenderer::SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features,
-                               float vertexAlpha) {
+                               float vertexAlpha, Surface surface) {
   engine::Color c = tint;
   if (m && m->HasProperty("_Color")) c *= m->GetColor("_Color");
   if (texture) features |= kTextured;
   // Every pixel of a surface whose colour, times its vertices' greatest alpha where they count,
   // is transparent would be discarded (a texture only lowers it further).
   if (c.a * (features & kVertexAlpha ? vertexAlpha : 1.0f) < 0.004f) return false;
-  const MeshProgram* p = UseMesh(features);
+  const MeshProgram* p = UseMesh(features, surface);
   if (!p) return false;
   glUniform4f(p->color, c.r, c.g, c.b, c.a);
   if (texture) {
@@ -377,9 +579,13 @@ void SceneRenderer::DrawMesh(const engine::MeshRenderer& r) {
   const bool lit = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::VertexAlphaLit;
   const unsigned features = (lit ? kLit : 0u) | (kind == engine::ShaderKind::VertexAlphaLit ? kVertexAlpha : 0u) |
                             (lit && g.faceNormals ? kFaceNormals : 0u);
-  if (!SetSurface(m, m ? textures_.Get(m->texturePath).id : 0, engine::colors::white, features, g.maxAlpha)) return;
+  const Surface surface = SurfaceOf(m);
+  if (!SetSurface(m, m ? textures_.Get(m->texturePath).id : 0, engine::colors::white, features, g.maxAlpha, surface))
+    return;
   const glm::mat4 model = r.transform().localToWorldMatrix();
   SetMat4(boundMesh_->model, model);
+  if (surface == Surface::Grime) glUniform1f(boundMesh_->seed, static_cast<float>(f->mesh().id() % 97) * 1.37f);
+  if (surface == Surface::Belt) SetShadows(*boundMesh_, r.bounds());
   if (lit) {
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(boundMesh_->normalmat, 1, GL_FALSE, &normalMat[0][0]);
@@ -409,9 +615,20 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r) {
 bool SceneRenderer::WarmUpOne() {
   // The depth cleared under an opaque card (a scissored clear is drawn as a quad, whose program
   // is made on first use: 7 ms in the first frame that shows the scene under a card, the
-  // menu's); the sky; the game's surfaces, opaque and lit, then blended by their vertices'
-  // alpha; each kind of particle.
-  constexpr int kSteps = 1 + 3 + 4;
+  // menu's); the sky and the kitchen; the game's surfaces, opaque and lit (paint, the belt), then
+  // blended by their vertices' alpha (paint, porcelain, grime); each kind of particle.
+  struct SurfaceStep {
+    unsigned features;
+    Surface surface;
+    bool blended;
+  };
+  constexpr std::array<SurfaceStep, 5> kSurfaceSteps{{{kLit, Surface::Paint, false},
+                                                      {kLit, Surface::Belt, false},
+                                                      {kLit | kVertexAlpha, Surface::Paint, true},
+                                                      {kLit | kVertexAlpha, Surface::Porcelain, true},
+                                                      {kLit | kVertexAlpha, Surface::Grime, true}}};
+  constexpr int kSkies = 2, kSurfaceCount = static_cast<int>(kSurfaceSteps.size());
+  constexpr int kSteps = 1 + kSkies + kSurfaceCount + 4;
   if (!ok() || warmed_ >= kSteps) return false;
   glViewport(0, 0, 1, 1);
   const int step = warmed_++ - 1;
@@ -420,10 +637,15 @@ bool SceneRenderer::WarmUpOne() {
     const PixelRect card{0, 0, 64, 64};
     glDepthMask(GL_TRUE);  // a masked clear clears nothing
     ClearDepth(std::span(&card, 1));
-  } else if (step == 0) {
+  } else if (step < kSkies) {
     static const engine::Material sky("Sky", engine::ShaderKind::Sky);
-    DrawSky(sky, ColorMap{});
-  } else if (step < 3) {  // as Draw draws surfaces
+    static const engine::Material kitchen = [] {
+      engine::Material m("Kitchen", engine::ShaderKind::Sky);
+      m.SetColor("_Room", {1, 0, 0, 1});
+      return m;
+    }();
+    DrawSky(step == 0 ? sky : kitchen, ColorMap{});
+  } else if (step < kSkies + kSurfaceCount) {  // as Draw draws surfaces
     static const engine::Mesh point = [] {
       engine::Mesh m;
       const engine::Vector3 v[3] = {};
@@ -434,18 +656,19 @@ bool SceneRenderer::WarmUpOne() {
       m.SetTriangles(tri);
       return m;
     }();
+    const SurfaceStep& s = kSurfaceSteps[static_cast<std::size_t>(step - kSkies)];
     GpuMesh& g = Upload(point);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    if (step == 1) {
+    if (!s.blended) {
       glDisable(GL_BLEND);
     } else {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    UseMesh(step == 1 ? kLit : kLit | kVertexAlpha);
+    UseMesh(s.features, s.surface);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   } else {  // as DrawParticles draws them
@@ -454,7 +677,7 @@ bool SceneRenderer::WarmUpOne() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    UseParticles(step - 3);
+    UseParticles(step - kSkies - kSurfaceCount);
     const float none[3 * 9] = {};
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -513,6 +736,30 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
 
 // --- Frame -------------------------------------------------------------------------------
 
+void SceneRenderer::FindShadows() {
+  // The belt's top is the ground; what stands over it casts a shadow.
+  pass_.ground = -1e9f;
+  float beltBottom = 1e9f;
+  for (const Item& it : items_)
+    if (const auto* mr = dynamic_cast<const engine::MeshRenderer*>(it.renderer);
+        mr && SurfaceOf(mr->material()) == Surface::Belt) {
+      const engine::Bounds b = it.renderer->bounds();
+      pass_.ground = std::max(pass_.ground, b.max.y);
+      beltBottom = std::min(beltBottom, b.min.y);
+      belt_ = {b.min.z, b.max.z, b.min.y};
+    }
+  casters_.clear();
+  if (pass_.ground < -1e8f) return;
+  for (const Item& it : items_) {
+    const auto* mr = dynamic_cast<const engine::MeshRenderer*>(it.renderer);
+    if (!mr || SurfaceOf(mr->material()) == Surface::Belt) continue;
+    const engine::Bounds b = it.renderer->bounds();
+    const float lift = b.min.y - pass_.ground;
+    if (lift < -0.05f || lift > 4.0f || b.min.y < beltBottom) continue;
+    casters_.push_back({{b.center().x, b.center().z}, {b.extents().x, b.extents().z}, std::max(lift, 0.0f)});
+  }
+}
+
 void SceneRenderer::ClearDepth(std::span<const PixelRect> hidden) {
   glClear(GL_DEPTH_BUFFER_BIT);
   // Small rectangles save less than their clear costs.
@@ -542,10 +789,25 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);  // every sky pixel is opaque: blending would only read the buffer back
-  skyProgram_.Use();
-  glUniform4f(skyProgram_.Uniform("uTop"), top.r, top.g, top.b, 1);
-  glUniform4f(skyProgram_.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
-  map.SetUniform(skyProgram_.Uniform("uMap"));
+  const GlProgram& program = sky.HasProperty("_Room") ? kitchenProgram_ : skyProgram_;
+  program.Use();
+  const auto set = [&](const char* name, engine::Color c) { glUniform4f(program.Uniform(name), c.r, c.g, c.b, c.a); };
+  set("uTop", top);
+  set("uBottom", bottom);
+  if (&program == &kitchenProgram_) {
+    constexpr std::array<std::array<const char*, 2>, 6> kPalette{{{"_Room", "uRoom"},
+                                                                  {"_Window", "uWindow"},
+                                                                  {"_Wall", "uWall"},
+                                                                  {"_Grout", "uGrout"},
+                                                                  {"_Counter", "uCounter"},
+                                                                  {"_Cabinet", "uCabinet"}}};
+    for (const auto& [property, uniform] : kPalette) set(uniform, sky.GetColor(property));
+    set("uBelt", {belt_.x, belt_.y, belt_.z, 0});
+    glUniform3f(program.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
+    const glm::mat4 inverse = glm::inverse(pass_.viewProj);
+    SetMat4(program.Uniform("uInvViewProj"), inverse);
+  }
+  map.SetUniform(program.Uniform("uMap"));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
 }
@@ -601,6 +863,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     pass_.viewProj = viewProj;
     pass_.map = map;
     const engine::Vector3 eye = cam->transform().position();
+    pass_.eye = eye;
 
     items_.clear();
     for (const engine::Renderer* r : vis.renderers()) {
@@ -614,6 +877,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
       }
       items_.push_back({r, glm::length(b.center() - eye), r->sortingOrder, blended});
     }
+    FindShadows();
     // Opaque in any order; blended by sorting order, then far to near (ties keep creation order).
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
       if (a.blended != b.blended) return !a.blended;

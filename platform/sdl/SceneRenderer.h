@@ -84,10 +84,19 @@ class SceneRenderer {
   // What a mesh program is built for: each combination is a program of its own, built when first
   // drawn, so no pixel pays for a path its surface does not take.
   enum MeshFeature : unsigned { kLit = 1, kTextured = 2, kVertexAlpha = 4, kFaceNormals = 8, kMeshFeatures = 16 };
+  // What a surface is made of, told by its material's properties: "_Gloss" porcelain, "_Grime"
+  // food dirt, "_Ridges" the belt's rubber (which takes the shadows of what stands on it).
+  enum class Surface : unsigned { Paint, Porcelain, Grime, Belt };
+  static constexpr unsigned kSurfaces = 4;
+  // A shadow-casting footprint over the belt.
+  struct Caster {
+    engine::Vector2 centre, extent;  // x, z
+    float lift;                      // its bottom's height over the belt
+  };
   struct MeshProgram {
     GlProgram program;
     GLint color = -1, model = -1, normalmat = -1, viewproj = -1, map = -1, light = -1, ambient = -1, diffuse = -1,
-          tex = -1;
+          tex = -1, eye = -1, ground = -1, seed = -1, caster = -1, casterHeight = -1;
     std::int64_t pass = -1;  // the camera pass whose uniforms it holds
   };
   struct ParticleProgram {
@@ -100,14 +109,19 @@ class SceneRenderer {
     std::int64_t serial = 0;
     glm::mat4 viewProj{1};
     ColorMap map;
+    engine::Vector3 eye{0};
+    float ground = -1e9f;  // the belt's top, if the pass sees it
   };
   TextureCache& textures_;
-  std::array<std::unique_ptr<MeshProgram>, kMeshFeatures> meshPrograms_;
+  std::array<std::unique_ptr<MeshProgram>, kMeshFeatures * kSurfaces> meshPrograms_;
   std::array<std::unique_ptr<ParticleProgram>, 4> particlePrograms_;
   const MeshProgram* boundMesh_ = nullptr;  // the mesh program in use in this pass
   Pass pass_;
   bool ok_ = false;
   GlProgram skyProgram_;
+  GlProgram kitchenProgram_;
+  std::vector<Caster> casters_;
+  engine::Vector3 belt_{0, 0, -1e9f};  // the belt's near z, far z and bottom, for the kitchen's shadow
   DebugLineRenderer debugLines_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0;
@@ -121,11 +135,13 @@ class SceneRenderer {
 
   // The program for the features, built on first use, in use with the pass's uniforms (null if
   // it failed to build).
-  const MeshProgram* UseMesh(unsigned features);
+  const MeshProgram* UseMesh(unsigned features, Surface surface = Surface::Paint);
   const ParticleProgram* UseParticles(int kind);
   GpuMesh& Upload(const engine::Mesh& mesh);
   // Clears the depth buffer, nearest over the hidden pixels, so nothing of the scene is shaded there.
   void ClearDepth(std::span<const PixelRect> hidden);
+  // The belt's top and the footprints over it, from this pass's items.
+  void FindShadows();
   void DrawSky(const engine::Material& sky, const ColorMap& map);
   void DrawMesh(const engine::MeshRenderer& r);
   void DrawSprite(const engine::SpriteRenderer& r);
@@ -134,7 +150,10 @@ class SceneRenderer {
   // would show (its colour, times vertexAlpha for a vertex-alpha surface, is transparent) or its
   // program failed.
   bool SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features,
-                  float vertexAlpha = 1);
+                  float vertexAlpha = 1, Surface surface = Surface::Paint);
+  static Surface SurfaceOf(const engine::Material* m);
+  // Sends the shadows that fall on a belt surface within bounds.
+  void SetShadows(const MeshProgram& p, const engine::Bounds& bounds) const;
   void EvictUnused();
 };
 
