@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "kit/GameManager.h"
+#include "gameplay/Spawner.h"
 
 namespace scenes {
 
@@ -42,7 +42,7 @@ void SetUpKitchenRoom(engine::Material& sky) {
 }
 
 void KitchenTheme::Apply() {
-  const int band = BandOf(PelkoInteractive::Tessaly::GameManager::Instance().CurrentLevel);
+  const int band = BandOf(gameplay::Spawner::CurrentLevel());
   if (band == shown_) return;
   shown_ = band;
   const KitchenLook& look = kLooks[static_cast<std::size_t>(band)];

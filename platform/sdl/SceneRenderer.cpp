@@ -73,17 +73,9 @@ uniform float uGround;  // the belt's top: surfaces darken as they near it (cont
 uniform float uSeed;
 uniform vec4 uCaster[4];  // footprints over the belt: centre x, z, half extents x, z
 uniform vec4 uCasterH[4];  // x: height of the footprint's bottom over the belt, y: strength
+uniform sampler2D uGrimeNoise;  // tiling noise: r blots, g crusts, b crumbs, a foam bubbles
 uniform vec4 uMap;  // the full-window layers over the scene: rgb × a + offset (ColorMap)
 out vec4 fragColor;
-
-float Hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
-float Noise(vec3 p) {
-  vec3 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
-             mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
-             f.z);
-}
 
 void main() {
 #if VERTEX_ALPHA
@@ -97,17 +89,19 @@ void main() {
 #if SURFACE == 2
   // Food: a sauce stain, darker crusts where it dried, light specks of crumbs. Its edge is broken
   // up by the noise, and a band of foam stands where the washer is taking it off.
-  vec3 q = vLocal * 9.0 + vec3(uSeed);
-  float blot = Noise(q) * 0.65 + Noise(q * 2.7) * 0.35;
-  float crust = smoothstep(0.55, 0.75, Noise(q * 1.7 + 3.1));
-  float speck = step(0.95, Hash(floor(vLocal * 34.0) + uSeed)) * (1.0 - crust);
+  // One look-up of a tiling noise picture (a software rasteriser pays dearly for noise worked
+  // out per pixel), placed anew on each plate.
+  vec4 grime = texture(uGrimeNoise, vLocal.xz * 0.9 + vec2(uSeed * 0.37, uSeed * 0.61));
+  float blot = grime.r;
+  float crust = smoothstep(0.55, 0.75, grime.g);
+  float speck = smoothstep(0.8, 0.9, grime.b) * (1.0 - crust);
   vec3 food = mix(uColor.rgb * 1.12, uColor.rgb * 0.55, crust);
   food = mix(food, vec3(0.93, 0.86, 0.62), speck * 0.7);
   food *= 0.9 + 0.2 * blot;
   float dirt = vColor.a;
   float edge = smoothstep(0.25 + 0.35 * blot, 0.55 + 0.35 * blot, dirt);
   float foam = (1.0 - smoothstep(0.0, 0.5, abs(dirt - 0.45))) * step(0.02, dirt) * step(dirt, 0.98);
-  float bubbles = smoothstep(0.45, 0.6, Noise(vLocal * 38.0 + vec3(uSeed)));
+  float bubbles = smoothstep(0.45, 0.6, grime.a);
   c.rgb = mix(food, vec3(0.97, 0.98, 1.0), foam * (0.55 + 0.45 * bubbles));
   c.a = max(edge, foam * 0.9) * uColor.a;
 #endif
@@ -198,8 +192,6 @@ uniform vec3 uEye;
 uniform vec4 uRoom;     // wall z, counter top y, cupboard front z, tile size
 uniform vec4 uWindow;   // left, bottom, right, top on the wall
 uniform vec4 uBelt;     // the belt's near z, far z, bottom y: its shadow on the counter
-uniform vec4 uTop;      // sky through the window, top
-uniform vec4 uBottom;   // and bottom
 uniform vec4 uWall;
 uniform vec4 uGrout;
 uniform vec4 uCounter;
@@ -216,19 +208,24 @@ void main() {
   // The window's light: a soft pool round it and a shaft thrown down and towards the viewer.
   vec2 wc = vec2(0.5 * (uWindow.x + uWindow.z), 0.5 * (uWindow.y + uWindow.w));
   vec2 wh = vec2(0.5 * (uWindow.z - uWindow.x), 0.5 * (uWindow.w - uWindow.y));
-  vec3 light = mix(uBottom.rgb, vec3(1.0), 0.6);
+  vec3 light = vec3(1.0, 0.97, 0.9);
   if (tWall < tTop) {
     vec3 p = uEye + ray * tWall;
     vec2 w = p.xy;
     vec2 inWin = abs(w - wc) - wh;
     if (max(inWin.x, inWin.y) < 0.0) {
       // Glass: the sky, a frame and a cross bar; a little sill shadow at the bottom.
+      // The sky changes while the room does not: glass is written as its height in the window
+      // and its glint, for the copy's program to colour each frame.
       float k = clamp((w.y - uWindow.y) / (uWindow.w - uWindow.y), 0.0, 1.0);
-      rgb = mix(uBottom.rgb, uTop.rgb, k);
-      rgb += 0.12 * smoothstep(0.3, 0.0, abs((w.x - wc.x) + (w.y - wc.y) * 0.7 - 0.2 * wh.x));  // a glint
+      float glint = smoothstep(0.3, 0.0, abs((w.x - wc.x) + (w.y - wc.y) * 0.7 - 0.2 * wh.x));
       float bar = min(abs(w.x - wc.x), abs(w.y - wc.y - wh.y * 0.2));
       float frame = -max(inWin.x, inWin.y);
-      rgb = mix(rgb, vec3(0.96, 0.95, 0.92), step(min(bar * 2.0, frame), 0.05));
+      if (min(bar * 2.0, frame) > 0.05) {
+        fragColor = vec4(k, glint, 0.0, 0.0);
+        return;
+      }
+      rgb = vec3(0.96, 0.95, 0.92);
     } else {
       float tile = uRoom.w;
       vec2 g = w / tile;
@@ -266,6 +263,20 @@ void main() {
     rgb += light * 0.18 * pool;
     rgb = mix(rgb, rgb * 0.7, smoothstep(uRoom.z + 0.06, uRoom.z, p.z));  // the rounded front edge
   }
+  fragColor = vec4(rgb, 1.0);
+}
+)";
+
+// The kitchen from its kept copy: the room as it was shaded, the glass coloured by the sky now.
+const char* kKitchenCopyFragment = R"(#version 330 core
+uniform sampler2D uRoomCopy;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform vec4 uMap;
+out vec4 fragColor;
+void main() {
+  vec4 t = texelFetch(uRoomCopy, ivec2(gl_FragCoord.xy), 0);
+  vec3 rgb = t.a > 0.5 ? t.rgb : mix(uBottom.rgb, uTop.rgb, t.r) + 0.12 * t.g;
   fragColor = vec4(rgb * uMap.a + uMap.rgb, 1.0);
 }
 )";
@@ -331,6 +342,44 @@ void SetMat4(GLint loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALS
 
 }  // namespace
 
+void SceneRenderer::MakeGrimeNoise() {
+  // Four channels of tiling value noise, each at its own scale: large blots, mid crusts, fine
+  // crumbs and foam bubbles.
+  constexpr int kSize = 128;
+  constexpr std::array<int, 4> kCells{6, 10, 40, 28};
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(kSize * kSize * 4));
+  const auto lattice = [](int x, int y, int channel) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(channel) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+  };
+  for (int c = 0; c < 4; ++c) {
+    const int cells = kCells[static_cast<std::size_t>(c)];
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float u = static_cast<float>(x) * cells / kSize, v = static_cast<float>(y) * cells / kSize;
+        const int i = static_cast<int>(u), j = static_cast<int>(v);
+        float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+        fu = fu * fu * (3 - 2 * fu);
+        fv = fv * fv * (3 - 2 * fv);
+        const int i1 = (i + 1) % cells, j1 = (j + 1) % cells;
+        const float a = lattice(i, j, c) + (lattice(i1, j, c) - lattice(i, j, c)) * fu;
+        const float b = lattice(i, j1, c) + (lattice(i1, j1, c) - lattice(i, j1, c)) * fu;
+        texels[static_cast<std::size_t>((y * kSize + x) * 4 + c)] =
+            static_cast<std::uint8_t>(std::lround((a + (b - a) * fv) * 255.0f));
+      }
+  }
+  glGenTextures(1, &grimeNoise_);
+  glBindTexture(GL_TEXTURE_2D, grimeNoise_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 SceneRenderer::Surface SceneRenderer::SurfaceOf(const engine::Material* m) {
   if (!m) return Surface::Paint;
   if (m->HasProperty("_Gloss")) return Surface::Porcelain;
@@ -365,7 +414,8 @@ void SceneRenderer::SetShadows(const MeshProgram& p, const engine::Bounds& bound
 SceneRenderer::SceneRenderer(TextureCache& textures)
     : textures_(textures),
       skyProgram_("sky", kSkyVertex, kSkyFragment),
-      kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment) {
+      kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment),
+      kitchenCopyProgram_("kitchen copy", kSkyVertex, kKitchenCopyFragment) {
   glGenVertexArrays(1, &emptyVao_);
   // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
   const float quad[] = {
@@ -385,8 +435,10 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   SetFloatAttributes({3, 2, 4});  // position, corner, colour
   glBindVertexArray(0);
+  MakeGrimeNoise();
   // The common surface and a particle program stand for the rest: if they build, all do.
-  ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid();
+  ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid() &&
+        kitchenCopyProgram_.valid();
   glUseProgram(0);
   boundMesh_ = nullptr;
 }
@@ -417,6 +469,7 @@ const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features, Surf
     p.seed = p.program.Uniform("uSeed");
     p.caster = p.program.Uniform("uCaster");
     p.casterHeight = p.program.Uniform("uCasterH");
+    p.grimeNoise = p.program.Uniform("uGrimeNoise");
   }
   MeshProgram& p = *slot;
   if (!p.program.valid()) return nullptr;
@@ -472,6 +525,9 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteVertexArrays(1, &emptyVao_);
+  if (grimeNoise_) glDeleteTextures(1, &grimeNoise_);
+  if (room_.framebuffer) glDeleteFramebuffers(1, &room_.framebuffer);
+  if (room_.texture) glDeleteTextures(1, &room_.texture);
 }
 
 // --- Meshes ------------------------------------------------------------------------------
@@ -584,7 +640,13 @@ void SceneRenderer::DrawMesh(const engine::MeshRenderer& r) {
     return;
   const glm::mat4 model = r.transform().localToWorldMatrix();
   SetMat4(boundMesh_->model, model);
-  if (surface == Surface::Grime) glUniform1f(boundMesh_->seed, static_cast<float>(f->mesh().id() % 97) * 1.37f);
+  if (surface == Surface::Grime) {
+    glUniform1f(boundMesh_->seed, static_cast<float>(f->mesh().id() % 97) * 1.37f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, grimeNoise_);
+    glUniform1i(boundMesh_->grimeNoise, 1);
+    glActiveTexture(GL_TEXTURE0);
+  }
   if (surface == Surface::Belt) SetShadows(*boundMesh_, r.bounds());
   if (lit) {
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -784,32 +846,77 @@ void SceneRenderer::ClearDepth(std::span<const PixelRect> hidden) {
 void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   const engine::Color top = sky.GetColor("_Color1");
   const engine::Color bottom = sky.HasProperty("_Color2") ? sky.GetColor("_Color2") : top;
+  const bool kitchen = sky.HasProperty("_Room");
+  if (kitchen) ShadeRoom(sky);
   // At the far plane, after the opaque surfaces: only the pixels they and the hidden ones leave.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);  // every sky pixel is opaque: blending would only read the buffer back
-  const GlProgram& program = sky.HasProperty("_Room") ? kitchenProgram_ : skyProgram_;
+  const GlProgram& program = kitchen ? kitchenCopyProgram_ : skyProgram_;
   program.Use();
-  const auto set = [&](const char* name, engine::Color c) { glUniform4f(program.Uniform(name), c.r, c.g, c.b, c.a); };
-  set("uTop", top);
-  set("uBottom", bottom);
-  if (&program == &kitchenProgram_) {
-    constexpr std::array<std::array<const char*, 2>, 6> kPalette{{{"_Room", "uRoom"},
-                                                                  {"_Window", "uWindow"},
-                                                                  {"_Wall", "uWall"},
-                                                                  {"_Grout", "uGrout"},
-                                                                  {"_Counter", "uCounter"},
-                                                                  {"_Cabinet", "uCabinet"}}};
-    for (const auto& [property, uniform] : kPalette) set(uniform, sky.GetColor(property));
-    set("uBelt", {belt_.x, belt_.y, belt_.z, 0});
-    glUniform3f(program.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
-    const glm::mat4 inverse = glm::inverse(pass_.viewProj);
-    SetMat4(program.Uniform("uInvViewProj"), inverse);
+  glUniform4f(program.Uniform("uTop"), top.r, top.g, top.b, 1);
+  glUniform4f(program.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
+  if (kitchen) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, room_.texture);
+    glUniform1i(program.Uniform("uRoomCopy"), 0);
   }
   map.SetUniform(program.Uniform("uMap"));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+}
+
+void SceneRenderer::ShadeRoom(const engine::Material& sky) {
+  // The room depends on the view, the viewport and its palette only: shaded again when one of
+  // them changes (a resize, a shake, a new kitchen), copied in every other frame.
+  constexpr std::array<std::array<const char*, 2>, 6> kPalette{{{"_Room", "uRoom"},
+                                                                {"_Window", "uWindow"},
+                                                                {"_Wall", "uWall"},
+                                                                {"_Grout", "uGrout"},
+                                                                {"_Counter", "uCounter"},
+                                                                {"_Cabinet", "uCabinet"}}};
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  RoomKey key;
+  key.viewProj = pass_.viewProj;
+  key.belt = belt_;
+  key.width = viewport[2];
+  key.height = viewport[3];
+  for (std::size_t i = 0; i < kPalette.size(); ++i) key.palette[i] = sky.GetColor(kPalette[i][0]);
+  if (room_.texture && key == room_.key) return;
+  if (!room_.texture || key.width != room_.key.width || key.height != room_.key.height) {
+    if (!room_.texture) glGenTextures(1, &room_.texture);
+    if (!room_.framebuffer) glGenFramebuffers(1, &room_.framebuffer);
+    glBindTexture(GL_TEXTURE_2D, room_.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.width, key.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  room_.key = key;
+  GLint drawing = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, room_.framebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, room_.texture, 0);
+  glViewport(0, 0, key.width, key.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  kitchenProgram_.Use();
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    const engine::Color c = key.palette[i];
+    glUniform4f(kitchenProgram_.Uniform(kPalette[i][1]), c.r, c.g, c.b, c.a);
+  }
+  glUniform4f(kitchenProgram_.Uniform("uBelt"), belt_.x, belt_.y, belt_.z, 0);
+  glUniform3f(kitchenProgram_.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
+  SetMat4(kitchenProgram_.Uniform("uInvViewProj"), glm::inverse(pass_.viewProj));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  boundMesh_ = nullptr;
 }
 
 int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vector2 shake,

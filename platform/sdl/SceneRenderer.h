@@ -96,7 +96,7 @@ class SceneRenderer {
   struct MeshProgram {
     GlProgram program;
     GLint color = -1, model = -1, normalmat = -1, viewproj = -1, map = -1, light = -1, ambient = -1, diffuse = -1,
-          tex = -1, eye = -1, ground = -1, seed = -1, caster = -1, casterHeight = -1;
+          tex = -1, eye = -1, ground = -1, seed = -1, caster = -1, casterHeight = -1, grimeNoise = -1;
     std::int64_t pass = -1;  // the camera pass whose uniforms it holds
   };
   struct ParticleProgram {
@@ -119,7 +119,21 @@ class SceneRenderer {
   Pass pass_;
   bool ok_ = false;
   GlProgram skyProgram_;
-  GlProgram kitchenProgram_;
+  GlProgram kitchenProgram_, kitchenCopyProgram_;
+  GLuint grimeNoise_ = 0;  // the food's noise picture
+  void MakeGrimeNoise();
+  // What the kept copy of the kitchen was shaded for.
+  struct RoomKey {
+    glm::mat4 viewProj{0};
+    engine::Vector3 belt{0};
+    int width = 0, height = 0;
+    std::array<engine::Color, 6> palette{};
+    bool operator==(const RoomKey&) const = default;
+  };
+  struct Room {
+    GLuint framebuffer = 0, texture = 0;
+    RoomKey key;
+  } room_;
   std::vector<Caster> casters_;
   engine::Vector3 belt_{0, 0, -1e9f};  // the belt's near z, far z and bottom, for the kitchen's shadow
   DebugLineRenderer debugLines_;
@@ -143,6 +157,8 @@ class SceneRenderer {
   // The belt's top and the footprints over it, from this pass's items.
   void FindShadows();
   void DrawSky(const engine::Material& sky, const ColorMap& map);
+  // Brings the kept copy of the kitchen up to date with this pass's view and sky's palette.
+  void ShadeRoom(const engine::Material& sky);
   void DrawMesh(const engine::MeshRenderer& r);
   void DrawSprite(const engine::SpriteRenderer& r);
   void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& view);

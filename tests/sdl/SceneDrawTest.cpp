@@ -75,8 +75,10 @@ struct SceneFixture : GlFixture {
   // The colour the renderer's light gives a surface colour c facing the camera.
   Color Lit(Color c) {
     const sdl::SceneRenderer& r = view->scene();
-    const float lambert = std::abs(glm::dot(Vector3{0, 0, -1}, glm::normalize(r.lightDirection)));
-    return c * std::min(1.0f, r.ambient + r.diffuse * lambert);
+    // Facing the camera (-z): a side face under the sky's light, with nothing beneath it to
+    // occlude it.
+    const float lambert = std::max(0.0f, glm::dot(Vector3{0, 0, -1}, glm::normalize(r.lightDirection)));
+    return c * std::min(1.15f, r.ambient * 0.85f + r.diffuse * lambert);
   }
   // A sky, an opaque lit square and a glazed one over it, half see-through by its vertices.
   void SkyAndGlaze() {
