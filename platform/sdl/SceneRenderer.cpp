@@ -215,17 +215,10 @@ void main() {
     vec2 inWin = abs(w - wc) - wh;
     if (max(inWin.x, inWin.y) < 0.0) {
       // Glass: the sky, a frame and a cross bar; a little sill shadow at the bottom.
-      // The sky changes while the room does not: glass is written as its height in the window
-      // and its glint, for the copy's program to colour each frame.
-      float k = clamp((w.y - uWindow.y) / (uWindow.w - uWindow.y), 0.0, 1.0);
-      float glint = smoothstep(0.3, 0.0, abs((w.x - wc.x) + (w.y - wc.y) * 0.7 - 0.2 * wh.x));
       float bar = min(abs(w.x - wc.x), abs(w.y - wc.y - wh.y * 0.2));
       float frame = -max(inWin.x, inWin.y);
-      if (min(bar * 2.0, frame) > 0.05) {
-        fragColor = vec4(k, glint, 0.0, 0.0);
-        return;
-      }
-      rgb = vec3(0.96, 0.95, 0.92);
+      // The glass is drawn over the copy every frame, in the sky's colours of the moment.
+      rgb = min(bar * 2.0, frame) > 0.05 ? vec3(0.8, 0.86, 0.92) : vec3(0.96, 0.95, 0.92);
     } else {
       float tile = uRoom.w;
       vec2 g = w / tile;
@@ -267,16 +260,47 @@ void main() {
 }
 )";
 
-// The kitchen from its kept copy: the room as it was shaded, the glass coloured by the sky now.
+// The kitchen from its kept copy, through the layers' colour map (where a blit cannot be used).
 const char* kKitchenCopyFragment = R"(#version 330 core
 uniform sampler2D uRoomCopy;
+uniform vec2 uShake;  // pixels the view is shaken by: the copy is shaded still
+uniform vec4 uMap;
+out vec4 fragColor;
+void main() {
+  ivec2 at = clamp(ivec2(gl_FragCoord.xy - uShake), ivec2(0), textureSize(uRoomCopy, 0) - 1);
+  fragColor = vec4(texelFetch(uRoomCopy, at, 0).rgb * uMap.a + uMap.rgb, 1.0);
+}
+)";
+
+// The window's glass over the kept copy: the sky's colours now, with a glint, between the bars.
+const char* kGlassVertex = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec4 uWindow;  // left, bottom, right, top
+uniform float uWallZ;
+out vec2 vWall;
+void main() {
+  vWall = vec2((gl_VertexID & 1) == 0 ? uWindow.x : uWindow.z, (gl_VertexID & 2) == 0 ? uWindow.y : uWindow.w);
+  gl_Position = uViewProj * vec4(vWall, uWallZ, 1.0);
+}
+)";
+
+const char* kGlassFragment = R"(#version 330 core
+in vec2 vWall;
+uniform vec4 uWindow;
 uniform vec4 uTop;
 uniform vec4 uBottom;
 uniform vec4 uMap;
 out vec4 fragColor;
 void main() {
-  vec4 t = texelFetch(uRoomCopy, ivec2(gl_FragCoord.xy), 0);
-  vec3 rgb = t.a > 0.5 ? t.rgb : mix(uBottom.rgb, uTop.rgb, t.r) + 0.12 * t.g;
+  vec2 wc = vec2(0.5 * (uWindow.x + uWindow.z), 0.5 * (uWindow.y + uWindow.w));
+  vec2 wh = vec2(0.5 * (uWindow.z - uWindow.x), 0.5 * (uWindow.w - uWindow.y));
+  vec2 inWin = abs(vWall - wc) - wh;
+  float bar = min(abs(vWall.x - wc.x), abs(vWall.y - wc.y - wh.y * 0.2));
+  float frame = -max(inWin.x, inWin.y);
+  if (min(bar * 2.0, frame) <= 0.05) discard;  // the frame and bars are in the copy
+  float k = clamp((vWall.y - uWindow.y) / (uWindow.w - uWindow.y), 0.0, 1.0);
+  float glint = smoothstep(0.3, 0.0, abs((vWall.x - wc.x) + (vWall.y - wc.y) * 0.7 - 0.2 * wh.x));
+  vec3 rgb = mix(uBottom.rgb, uTop.rgb, k) + 0.12 * glint;
   fragColor = vec4(rgb * uMap.a + uMap.rgb, 1.0);
 }
 )";
@@ -415,7 +439,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
     : textures_(textures),
       skyProgram_("sky", kSkyVertex, kSkyFragment),
       kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment),
-      kitchenCopyProgram_("kitchen copy", kSkyVertex, kKitchenCopyFragment) {
+      kitchenCopyProgram_("kitchen copy", kSkyVertex, kKitchenCopyFragment),
+      glassProgram_("glass", kGlassVertex, kGlassFragment) {
   glGenVertexArrays(1, &emptyVao_);
   // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
   const float quad[] = {
@@ -438,7 +463,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   MakeGrimeNoise();
   // The common surface and a particle program stand for the rest: if they build, all do.
   ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid() &&
-        kitchenCopyProgram_.valid();
+        kitchenCopyProgram_.valid() && glassProgram_.valid();
   glUseProgram(0);
   boundMesh_ = nullptr;
 }
@@ -526,8 +551,10 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteVertexArrays(1, &emptyVao_);
   if (grimeNoise_) glDeleteTextures(1, &grimeNoise_);
-  if (room_.framebuffer) glDeleteFramebuffers(1, &room_.framebuffer);
-  if (room_.texture) glDeleteTextures(1, &room_.texture);
+  for (const Copy* c : {&room_, &shown_}) {
+    if (c->framebuffer) glDeleteFramebuffers(1, &c->framebuffer);
+    if (c->texture) glDeleteTextures(1, &c->texture);
+  }
 }
 
 // --- Meshes ------------------------------------------------------------------------------
@@ -706,6 +733,10 @@ bool SceneRenderer::WarmUpOne() {
       m.SetColor("_Room", {1, 0, 0, 1});
       return m;
     }();
+    if (step == 1) {  // the room shaded, and copied plain and through a layer's shade
+      ClearToRoom(kitchen, ColorMap{}, 1, 1);
+      ClearToRoom(kitchen, ColorMap{}.Under({0, 0, 0, 0.5f}), 1, 1);
+    }
     DrawSky(step == 0 ? sky : kitchen, ColorMap{});
   } else if (step < kSkies + kSurfaceCount) {  // as Draw draws surfaces
     static const engine::Mesh point = [] {
@@ -846,76 +877,119 @@ void SceneRenderer::ClearDepth(std::span<const PixelRect> hidden) {
 void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   const engine::Color top = sky.GetColor("_Color1");
   const engine::Color bottom = sky.HasProperty("_Color2") ? sky.GetColor("_Color2") : top;
-  const bool kitchen = sky.HasProperty("_Room");
-  if (kitchen) ShadeRoom(sky);
   // At the far plane, after the opaque surfaces: only the pixels they and the hidden ones leave.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);  // every sky pixel is opaque: blending would only read the buffer back
-  const GlProgram& program = kitchen ? kitchenCopyProgram_ : skyProgram_;
+  const bool kitchen = sky.HasProperty("_Room");
+  const GlProgram& program = kitchen ? glassProgram_ : skyProgram_;
   program.Use();
   glUniform4f(program.Uniform("uTop"), top.r, top.g, top.b, 1);
   glUniform4f(program.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
-  if (kitchen) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, room_.texture);
-    glUniform1i(program.Uniform("uRoomCopy"), 0);
-  }
   map.SetUniform(program.Uniform("uMap"));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  if (kitchen) {  // the room is in the colour buffer already: only the glass is left
+    const engine::Color window = sky.GetColor("_Window");
+    glUniform4f(program.Uniform("uWindow"), window.r, window.g, window.b, window.a);
+    glUniform1f(program.Uniform("uWallZ"), sky.GetColor("_Room").r);
+    SetMat4(program.Uniform("uViewProj"), pass_.viewProj);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  } else {
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  }
 }
 
-void SceneRenderer::ShadeRoom(const engine::Material& sky) {
+void SceneRenderer::BindCopy(Copy& copy, int width, int height) {
+  if (!copy.texture) glGenTextures(1, &copy.texture);
+  if (!copy.framebuffer) glGenFramebuffers(1, &copy.framebuffer);
+  if (copy.width != width || copy.height != height) {
+    glBindTexture(GL_TEXTURE_2D, copy.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    copy.width = width;
+    copy.height = height;
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy.texture, 0);
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::ClearToRoom(const engine::Material& sky, const ColorMap& map, int width, int height) {
   // The room depends on the view, the viewport and its palette only: shaded again when one of
-  // them changes (a resize, a shake, a new kitchen), copied in every other frame.
+  // them changes (a resize, a new kitchen), kept otherwise. A shake moves the copy, not the view.
+  // What the copy shows through the layers' map is kept too (a dialogue's shade stays the same
+  // for many frames), and blitted into the window, a copy of bytes; where the window cannot take
+  // a blit (multisampled), it is drawn through the map instead.
   constexpr std::array<std::array<const char*, 2>, 6> kPalette{{{"_Room", "uRoom"},
                                                                 {"_Window", "uWindow"},
                                                                 {"_Wall", "uWall"},
                                                                 {"_Grout", "uGrout"},
                                                                 {"_Counter", "uCounter"},
                                                                 {"_Cabinet", "uCabinet"}}};
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
   RoomKey key;
-  key.viewProj = pass_.viewProj;
+  key.viewProj = pass_.stillViewProj;
   key.belt = belt_;
-  key.width = viewport[2];
-  key.height = viewport[3];
+  key.width = width;
+  key.height = height;
   for (std::size_t i = 0; i < kPalette.size(); ++i) key.palette[i] = sky.GetColor(kPalette[i][0]);
-  if (room_.texture && key == room_.key) return;
-  if (!room_.texture || key.width != room_.key.width || key.height != room_.key.height) {
-    if (!room_.texture) glGenTextures(1, &room_.texture);
-    if (!room_.framebuffer) glGenFramebuffers(1, &room_.framebuffer);
-    glBindTexture(GL_TEXTURE_2D, room_.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.width, key.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  }
-  room_.key = key;
-  GLint drawing = 0;
+  GLint drawing = 0, reading = 0, multisampled = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &multisampled);
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, room_.framebuffer);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, room_.texture, 0);
-  glViewport(0, 0, key.width, key.height);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  kitchenProgram_.Use();
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    const engine::Color c = key.palette[i];
-    glUniform4f(kitchenProgram_.Uniform(kPalette[i][1]), c.r, c.g, c.b, c.a);
-  }
-  glUniform4f(kitchenProgram_.Uniform("uBelt"), belt_.x, belt_.y, belt_.z, 0);
-  glUniform3f(kitchenProgram_.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
-  SetMat4(kitchenProgram_.Uniform("uInvViewProj"), glm::inverse(pass_.viewProj));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  if (!(room_.texture && key == roomKey_)) {
+    roomKey_ = key;
+    ++roomSerial_;
+    BindCopy(room_, width, height);
+    kitchenProgram_.Use();
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+      const engine::Color c = key.palette[i];
+      glUniform4f(kitchenProgram_.Uniform(kPalette[i][1]), c.r, c.g, c.b, c.a);
+    }
+    glUniform4f(kitchenProgram_.Uniform("uBelt"), belt_.x, belt_.y, belt_.z, 0);
+    glUniform3f(kitchenProgram_.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
+    SetMat4(kitchenProgram_.Uniform("uInvViewProj"), glm::inverse(pass_.stillViewProj));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  }
+  const bool plain = map.scale == 1 && map.offset == engine::Vector3{0};
+  const auto copyThrough = [&](const ColorMap& through, engine::Vector2 shake) {
+    kitchenCopyProgram_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, room_.texture);
+    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
+    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), shake.x, shake.y);
+    through.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  };
+  const Copy* source = &room_;
+  if (!plain && !multisampled) {
+    if (!(shown_.texture && shownFor_ == roomSerial_ && shownMap_.scale == map.scale &&
+          shownMap_.offset == map.offset && shown_.width == width && shown_.height == height)) {
+      BindCopy(shown_, width, height);
+      copyThrough(map, {0, 0});
+      shownFor_ = roomSerial_;
+      shownMap_ = map;
+    }
+    source = &shown_;
+  }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glViewport(0, 0, width, height);
+  if (multisampled) {
+    copyThrough(map, pass_.shake);
+  } else {
+    const int dx = static_cast<int>(std::lround(pass_.shake.x)), dy = static_cast<int>(std::lround(pass_.shake.y));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
+    glBlitFramebuffer(0, 0, width, height, dx, dy, width + dx, height + dy, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+  }
   if (scissor) glEnable(GL_SCISSOR_TEST);
+  glUseProgram(0);
   boundMesh_ = nullptr;
 }
 
@@ -945,7 +1019,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     switch (cam->clearFlags) {
       case engine::CameraClearFlags::Skybox:
         if (vis.skybox && vis.skybox->shader == engine::ShaderKind::Sky) {
-          sky = vis.skybox.get();
+          sky = vis.skybox.get();  // a kitchen is laid down below, once the pass is known
         } else {
           const engine::Color bg = map(engine::RenderSettings::BackgroundColor(*cam));
           glClearColor(bg.r, bg.g, bg.b, 1);
@@ -968,9 +1042,12 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     const glm::mat4 viewProj = shift * cam->projectionMatrix() * view;
     ++pass_.serial;
     pass_.viewProj = viewProj;
+    pass_.stillViewProj = cam->projectionMatrix() * view;
+    pass_.shake = shake;
     pass_.map = map;
     const engine::Vector3 eye = cam->transform().position();
     pass_.eye = eye;
+    if (sky && sky->HasProperty("_Room")) ClearToRoom(*sky, map, width, height);
 
     items_.clear();
     for (const engine::Renderer* r : vis.renderers()) {

@@ -108,6 +108,8 @@ class SceneRenderer {
   struct Pass {
     std::int64_t serial = 0;
     glm::mat4 viewProj{1};
+    glm::mat4 stillViewProj{1};  // without the shake
+    engine::Vector2 shake{0};    // pixels
     ColorMap map;
     engine::Vector3 eye{0};
     float ground = -1e9f;  // the belt's top, if the pass sees it
@@ -119,7 +121,7 @@ class SceneRenderer {
   Pass pass_;
   bool ok_ = false;
   GlProgram skyProgram_;
-  GlProgram kitchenProgram_, kitchenCopyProgram_;
+  GlProgram kitchenProgram_, kitchenCopyProgram_, glassProgram_;
   GLuint grimeNoise_ = 0;  // the food's noise picture
   void MakeGrimeNoise();
   // What the kept copy of the kitchen was shaded for.
@@ -130,10 +132,16 @@ class SceneRenderer {
     std::array<engine::Color, 6> palette{};
     bool operator==(const RoomKey&) const = default;
   };
-  struct Room {
+  // A picture of the viewport's size with a framebuffer to draw into it.
+  struct Copy {
     GLuint framebuffer = 0, texture = 0;
-    RoomKey key;
-  } room_;
+    int width = 0, height = 0;
+  };
+  Copy room_;   // the kitchen as shaded
+  Copy shown_;  // and through the layers' map
+  RoomKey roomKey_;
+  std::int64_t roomSerial_ = 0, shownFor_ = -1;
+  ColorMap shownMap_;
   std::vector<Caster> casters_;
   engine::Vector3 belt_{0, 0, -1e9f};  // the belt's near z, far z and bottom, for the kitchen's shadow
   DebugLineRenderer debugLines_;
@@ -157,8 +165,11 @@ class SceneRenderer {
   // The belt's top and the footprints over it, from this pass's items.
   void FindShadows();
   void DrawSky(const engine::Material& sky, const ColorMap& map);
-  // Brings the kept copy of the kitchen up to date with this pass's view and sky's palette.
-  void ShadeRoom(const engine::Material& sky);
+  // Fills the viewport with the kitchen of sky's palette seen in this pass, through map, from
+  // its kept copies (brought up to date first).
+  void ClearToRoom(const engine::Material& sky, const ColorMap& map, int width, int height);
+  // Binds copy as the framebuffer drawn into, sized width × height, with a viewport to match.
+  void BindCopy(Copy& copy, int width, int height);
   void DrawMesh(const engine::MeshRenderer& r);
   void DrawSprite(const engine::SpriteRenderer& r);
   void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& view);
