@@ -71,8 +71,8 @@ uniform float uDiffuse;
 uniform vec3 uEye;
 uniform float uGround;  // the belt's top: surfaces darken as they near it (contact occlusion)
 uniform float uSeed;
-uniform vec4 uCaster[4];  // footprints over the belt: centre x, z, half extents x, z
-uniform vec4 uCasterH[4];  // x: height of the footprint's bottom over the belt, y: strength
+uniform vec4 uCaster[3];  // footprints over the belt: centre x, z, half extents x, z
+uniform vec4 uCasterH[3];  // x: height of the footprint's bottom over the belt, y: strength
 uniform sampler2D uGrimeNoise;  // tiling noise: r blots, g crusts, b crumbs, a foam bubbles
 uniform vec4 uMap;  // the full-window layers over the scene: rgb × a + offset (ColorMap)
 out vec4 fragColor;
@@ -140,7 +140,7 @@ void main() {
   // Soft contact shadows: each footprint moved along the light by its height, softer and
   // fainter the higher it stands.
   float shade = 0.0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 3; ++i) {
     float lift = uCasterH[i].x + 0.06;
     vec2 centre = uCaster[i].xy - uLight.xz / max(uLight.y, 0.2) * lift;
     vec2 d = (vWorld.xz - centre) / (uCaster[i].zw + vec2(0.04 + 0.25 * lift));
@@ -390,7 +390,7 @@ void SceneRenderer::MakeGrimeNoise() {
         const int i1 = (i + 1) % cells, j1 = (j + 1) % cells;
         const float a = lattice(i, j, c) + (lattice(i1, j, c) - lattice(i, j, c)) * fu;
         const float b = lattice(i, j1, c) + (lattice(i1, j1, c) - lattice(i, j1, c)) * fu;
-        texels[static_cast<std::size_t>((y * kSize + x) * 4 + c)] =
+        texels[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
             static_cast<std::uint8_t>(std::lround((a + (b - a) * fv) * 255.0f));
       }
   }
@@ -414,23 +414,24 @@ SceneRenderer::Surface SceneRenderer::SurfaceOf(const engine::Material* m) {
 
 void SceneRenderer::SetShadows(const MeshProgram& p, const engine::Bounds& bounds) const {
   // The footprints nearest the surface's middle along the belt, within reach of its ends.
-  std::array<float, 16> where{}, height{};
-  std::array<float, 4> distance{1e9f, 1e9f, 1e9f, 1e9f};
+  constexpr int kSlots = 3;
+  std::array<float, 4 * kSlots> where{}, height{};
+  std::array<float, kSlots> distance{1e9f, 1e9f, 1e9f};
   const float mid = bounds.center().x, reach = bounds.extents().x + 1.0f;
   for (const Caster& c : casters_) {
     const float d = std::abs(c.centre.x - mid);
     if (d > reach + c.extent.x) continue;
-    int slot = 0;
-    for (int i = 1; i < 4; ++i)
+    std::size_t slot = 0;
+    for (std::size_t i = 1; i < kSlots; ++i)
       if (distance[i] > distance[slot]) slot = i;
     if (d >= distance[slot]) continue;
     distance[slot] = d;
-    const auto s = static_cast<std::size_t>(slot) * 4;
+    const std::size_t s = slot * 4;
     where[s] = c.centre.x, where[s + 1] = c.centre.y, where[s + 2] = c.extent.x, where[s + 3] = c.extent.y;
     height[s] = c.lift, height[s + 1] = 1;
   }
-  glUniform4fv(p.caster, 4, where.data());
-  glUniform4fv(p.casterHeight, 4, height.data());
+  glUniform4fv(p.caster, kSlots, where.data());
+  glUniform4fv(p.casterHeight, kSlots, height.data());
 }
 
 // --- Set-up ------------------------------------------------------------------------------
@@ -851,6 +852,18 @@ void SceneRenderer::FindShadows() {
     if (lift < -0.05f || lift > 4.0f || b.min.y < beltBottom) continue;
     casters_.push_back({{b.center().x, b.center().z}, {b.extents().x, b.extents().z}, std::max(lift, 0.0f)});
   }
+  // Parts of one thing (a washer's, a plate's two surfaces) stand over one another: one
+  // footprint for each pile, as wide as its widest part, as low as its lowest.
+  for (std::size_t i = 0; i < casters_.size(); ++i)
+    for (std::size_t j = casters_.size() - 1; j > i; --j) {
+      Caster& a = casters_[i];
+      const Caster& b = casters_[j];
+      if (std::abs(a.centre.x - b.centre.x) > 0.15f) continue;
+      const engine::Vector2 lo = glm::min(a.centre - a.extent, b.centre - b.extent);
+      const engine::Vector2 hi = glm::max(a.centre + a.extent, b.centre + b.extent);
+      a = {(lo + hi) * 0.5f, (hi - lo) * 0.5f, std::min(a.lift, b.lift)};
+      casters_.erase(casters_.begin() + static_cast<std::ptrdiff_t>(j));
+    }
 }
 
 void SceneRenderer::ClearDepth(std::span<const PixelRect> hidden) {
@@ -967,10 +980,15 @@ void SceneRenderer::ClearToRoom(const engine::Material& sky, const ColorMap& map
     through.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
   };
+  // A map that changes every frame (a fade) is drawn through at once: keeping its copy would
+  // shade every pixel twice. One held since the last frame (a dialogue's) is kept and blitted.
+  const auto same = [](const ColorMap& a, const ColorMap& b) { return a.scale == b.scale && a.offset == b.offset; };
+  const bool steady = same(map, lastMap_);
+  lastMap_ = map;
   const Copy* source = &room_;
-  if (!plain && !multisampled) {
-    if (!(shown_.texture && shownFor_ == roomSerial_ && shownMap_.scale == map.scale &&
-          shownMap_.offset == map.offset && shown_.width == width && shown_.height == height)) {
+  if (!plain && !multisampled && steady) {
+    if (!(shown_.texture && shownFor_ == roomSerial_ && same(shownMap_, map) && shown_.width == width &&
+          shown_.height == height)) {
       BindCopy(shown_, width, height);
       copyThrough(map, {0, 0});
       shownFor_ = roomSerial_;
@@ -980,12 +998,14 @@ void SceneRenderer::ClearToRoom(const engine::Material& sky, const ColorMap& map
   }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glViewport(0, 0, width, height);
-  if (multisampled) {
+  // A shaken view is drawn through too: the program repeats the edge pixels where a moved blit
+  // would leave a strip of background.
+  const bool shaken = pass_.shake.x != 0 || pass_.shake.y != 0;
+  if (multisampled || shaken || (!plain && !steady)) {
     copyThrough(map, pass_.shake);
   } else {
-    const int dx = static_cast<int>(std::lround(pass_.shake.x)), dy = static_cast<int>(std::lround(pass_.shake.y));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
-    glBlitFramebuffer(0, 0, width, height, dx, dy, width + dx, height + dy, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
   }
   if (scissor) glEnable(GL_SCISSOR_TEST);

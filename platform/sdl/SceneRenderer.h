@@ -141,7 +141,7 @@ class SceneRenderer {
   Copy shown_;  // and through the layers' map
   RoomKey roomKey_;
   std::int64_t roomSerial_ = 0, shownFor_ = -1;
-  ColorMap shownMap_;
+  ColorMap shownMap_, lastMap_;
   std::vector<Caster> casters_;
   engine::Vector3 belt_{0, 0, -1e9f};  // the belt's near z, far z and bottom, for the kitchen's shadow
   DebugLineRenderer debugLines_;
