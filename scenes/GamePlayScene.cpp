@@ -36,9 +36,9 @@
 #include "scenes/KitScenes.h"
 #include "scenes/KitSounds.h"
 #include "scenes/KitchenTheme.h"
-#include "scenes/WasherSounds.h"
 #include "scenes/Scenes.h"
 #include "scenes/WasherModels.h"
+#include "scenes/WasherSounds.h"
 
 namespace scenes {
 

@@ -82,7 +82,8 @@ class Track {
 
   // Noise through a band-pass about centre Hz (a two-pole resonator), its loudness following
   // envelope(t) in 0..1: the hiss of bristles, the crunch of a fall.
-  void Band(float start, float duration, float centre, float q, float amp, std::uint32_t seed, float (*envelope)(float)) {
+  void Band(float start, float duration, float centre, float q, float amp, std::uint32_t seed,
+            float (*envelope)(float)) {
     const int first = static_cast<int>(start * rate_);
     const int count = static_cast<int>(duration * rate_);
     const float w = kTwoPi * centre / rate_, r = std::exp(-w / (2 * q));

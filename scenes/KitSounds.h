@@ -1,8 +1,8 @@
 #pragma once
 // The kit's sounds, synthesised by the game (no sound files ship with it): the splash cue, the
 // menu and gameplay music loops, the level-complete and level-failed cues, the button click, the
-// count-down beep and the purchase chime, and the washing's own sounds. Mono float samples in -1..1. Each sound's length is a
-// constant, so a clip can report it before (and without) being synthesised.
+// count-down beep and the purchase chime, and the washing's own sounds. Mono float samples in -1..1. Each sound's
+// length is a constant, so a clip can report it before (and without) being synthesised.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -97,7 +97,8 @@ std::shared_ptr<engine::Mesh> Tufts(float radius, float height) {
   std::vector<int> tri;
   for (int i = 0; i < 7; ++i) {
     const float a = 6.2831853f * i / 8;
-    const auto box = BoxMesh("Tuft", {0.05f, height, 0.05f}, {radius * std::cos(a), -height * 0.5f, radius * std::sin(a)});
+    const auto box =
+        BoxMesh("Tuft", {0.05f, height, 0.05f}, {radius * std::cos(a), -height * 0.5f, radius * std::sin(a)});
     const int base = static_cast<int>(v.size());
     v.insert(v.end(), box->vertices().begin(), box->vertices().end());
     n.insert(n.end(), box->normals().begin(), box->normals().end());

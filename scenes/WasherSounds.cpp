@@ -6,9 +6,9 @@
 #include "gameplay/Spawner.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_SFXController.h"
-#include "platform/engine/World.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
 
 namespace scenes {
 
@@ -38,7 +38,8 @@ void WasherSounds::Update() {
     } else if (total > seenTotal_) {
       const int plate = total - seenTotal_, done = cleaned - seenCleaned_;
       if (effects && done == plate && sparkle) effects->PlayOneShot(sparkle);
-      if (effects && ding && static_cast<float>(done) >= cleanShare * static_cast<float>(plate)) effects->PlayOneShot(ding);
+      if (effects && ding && static_cast<float>(done) >= cleanShare * static_cast<float>(plate))
+        effects->PlayOneShot(ding);
       seenTotal_ = total;
       seenCleaned_ = cleaned;
     }

@@ -28,10 +28,10 @@ class WasherSounds : public engine::Component {
   std::vector<engine::Ref<engine::AudioSource>> mixed;
   float pitchPerStreak = 0.05f;  // the brush's pitch rises this much per plate of the streak
   float maxPitch = 1.5f;
-  float cleanShare = 0.9f;       // a plate at least this clean rings the bell
-  float coinGap = 0.07f;         // seconds between coin ticks
+  float cleanShare = 0.9f;  // a plate at least this clean rings the bell
+  float coinGap = 0.07f;    // seconds between coin ticks
   int maxCoinTicks = 12;
-  float sprayDepth = 0.4f;       // how far down (of the washer's travel) the nozzle starts spraying
+  float sprayDepth = 0.4f;  // how far down (of the washer's travel) the nozzle starts spraying
 
   void Start() override;
   void Update() override;

@@ -78,12 +78,14 @@ TTF_Font* TextCache::FontFor(std::string_view text, int pixelSize) {
     const auto b = static_cast<unsigned char>(text[i]);
     const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
     std::uint32_t cp = length == 1 ? b : b & (0x7fu >> length);
-    for (int k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
+    for (int k = 1; k < length && i + k < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
     i += static_cast<std::size_t>(length);
     if (cp < 0x20 || TTF_GlyphIsProvided32(primary, cp)) continue;
     // The theme font lacks a glyph: the whole text is set in the fallback, so it reads as one.
     auto it = fallbacks_.find(pixelSize);
-    if (it == fallbacks_.end()) it = fallbacks_.emplace(pixelSize, TTF_OpenFont(fallbackFile_.c_str(), pixelSize)).first;
+    if (it == fallbacks_.end())
+      it = fallbacks_.emplace(pixelSize, TTF_OpenFont(fallbackFile_.c_str(), pixelSize)).first;
     return it->second ? it->second : primary;
   }
   return primary;

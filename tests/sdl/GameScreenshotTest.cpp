@@ -229,9 +229,9 @@ std::vector<json> LabelsAt640(const std::string& name, const std::string& script
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
   std::string args = std::string("--screen 640x480 --fps 30 --seed 7 ") + (autoplay ? "--autoplay " : "") +
-                     "--seconds " + std::to_string(seconds) +
-                     " --data-dir '" + (dir / "data").string() + "' --trace '" + (dir / "trace.jsonl").string() +
-                     "' --script '" + (dir / "script.txt").string() + "'";
+                     "--seconds " + std::to_string(seconds) + " --data-dir '" + (dir / "data").string() +
+                     "' --trace '" + (dir / "trace.jsonl").string() + "' --script '" + (dir / "script.txt").string() +
+                     "'";
   for (std::size_t i = 0; i < times.size(); ++i)
     args += " --screenshot '" + (dir / ("shot" + std::to_string(i) + ".png")).string() + "' --at " +
             std::to_string(times[i]);
@@ -262,7 +262,10 @@ TEST(GameScreenshots, EveryLabelIsAtLeastFourteenPixelsTallInASmallWindow) {
     double seconds;
     std::vector<double> times;
   } cases[] = {
-      {"menu", "2.5 click PlayerSelectionButton\n4 back\n4.5 click StoreButton\n6 back\n6.5 click InfoButton\n", false, 8,
+      {"menu",
+       "2.5 click PlayerSelectionButton\n4 back\n4.5 click StoreButton\n6 back\n6.5 click InfoButton\n",
+       false,
+       8,
        {0.8, 2.2, 3.5, 5.5, 7.5}},
       {"play", "7 click PauseButton\n8 click BackToGameButton\n", true, 16, {6.5, 7.5, 13.5, 15.5}},
   };

@@ -54,8 +54,8 @@ TEST(GameSound, APlayedLevelSoundsThroughoutAndNeverPassesTheLimitersCeiling) {
     double sum = 0;
     const auto a = static_cast<std::size_t>(t * kRate) * 2, b = static_cast<std::size_t>((t + 0.5) * kRate) * 2;
     for (std::size_t i = a; i < b; ++i) sum += double(frames[i]) * frames[i];
-    EXPECT_GT(std::sqrt(sum / double(b - a)), 0.01) << "silence at " << t << " s of the level (" << start << " to "
-                                                    << end << " s)";
+    EXPECT_GT(std::sqrt(sum / double(b - a)), 0.01)
+        << "silence at " << t << " s of the level (" << start << " to " << end << " s)";
   }
   std::filesystem::remove_all(dir);
 }

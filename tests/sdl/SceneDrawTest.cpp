@@ -462,7 +462,9 @@ TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAS
   view->scene().Draw(*world, width, height, {0, 0}, background);
   const sdl::Image plain = Read();
   int distinct = 0;  // the wall, its window and the counter all show
-  for (int y = 0; y < height; y += 10) distinct += !IsColor(At(plain, 100, y), At(plain, 100, y + 5)[0], At(plain, 100, y + 5)[1], At(plain, 100, y + 5)[2], 4);
+  for (int y = 0; y < height; y += 10)
+    distinct +=
+        !IsColor(At(plain, 100, y), At(plain, 100, y + 5)[0], At(plain, 100, y + 5)[1], At(plain, 100, y + 5)[2], 4);
   ASSERT_GT(distinct, 3) << "the kitchen should have more than one colour";
 
   // Under a dialogue's shade, twice (the second frame from the shaded copy kept by the first).

@@ -80,8 +80,8 @@ TEST_F(WasherClearance, NoWallHidesAnyPartOfTheRaisedWasher) {
           hidden += !IsColor(At(both, px, y), a[0], a[1], a[2], 3);
         }
       ASSERT_GT(washerPixels, 500) << "the washer should be in view";
-      EXPECT_EQ(hidden, 0) << scenes::WasherModelNames()[static_cast<std::size_t>(model)]
-                           << ": a wall at x " << x << " covers part of the raised washer";
+      EXPECT_EQ(hidden, 0) << scenes::WasherModelNames()[static_cast<std::size_t>(model)] << ": a wall at x " << x
+                           << " covers part of the raised washer";
       world->Destroy(wall);
     }
     world->Destroy(washer);
