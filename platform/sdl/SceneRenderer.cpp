@@ -56,7 +56,7 @@ void main() {
 
 // SURFACE picks what the material is made of: 0 paint, 1 glazed porcelain (a highlight and a
 // sheen), 2 food grime (stains, crusts and specks, with foam where it is being washed off), 3 the
-// belt's rubber (ridges, and the soft shadows of what stands on it).
+// belt's rubber (ridges and rails).
 const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vLocal;
@@ -71,8 +71,6 @@ uniform float uDiffuse;
 uniform vec3 uEye;
 uniform float uGround;  // the belt's top: surfaces darken as they near it (contact occlusion)
 uniform float uSeed;
-uniform vec4 uCaster[3];  // footprints over the belt: centre x, z, half extents x, z
-uniform vec4 uCasterH[3];  // x: height of the footprint's bottom over the belt, y: strength
 uniform sampler2D uGrimeNoise;  // tiling noise: r blots, g crusts, b crumbs, a foam bubbles
 uniform vec4 uMap;  // the full-window layers over the scene: rgb × a + offset (ColorMap)
 out vec4 fragColor;
@@ -135,19 +133,6 @@ void main() {
   float glint = pow(max(dot(n, halfway), 0.0), 60.0);
   float sheen = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
   c.rgb += vec3(glint * 0.85 + sheen * 0.18) * c.a;
-#endif
-#if SURFACE == 3
-  // Soft contact shadows: each footprint moved along the light by its height, softer and
-  // fainter the higher it stands.
-  float shade = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    float lift = uCasterH[i].x + 0.06;
-    vec2 centre = uCaster[i].xy - uLight.xz / max(uLight.y, 0.2) * lift;
-    vec2 d = (vWorld.xz - centre) / (uCaster[i].zw + vec2(0.04 + 0.25 * lift));
-    float s = 1.0 - smoothstep(0.55 - 0.2 * min(lift, 1.0), 1.0, length(d));
-    shade = max(shade, s * uCasterH[i].y / (1.0 + 1.5 * lift));
-  }
-  c.rgb *= 1.0 - 0.55 * shade;
 #endif
 #endif
   fragColor = vec4(c.rgb * uMap.a + uMap.rgb, c.a);
@@ -305,6 +290,36 @@ void main() {
 }
 )";
 
+// A soft shadow on the belt's top under what stands over it: a quad over the footprint, moved
+// along the light by its height, darkest in the middle. Drawn only where it falls, so the belt's
+// own pixels pay nothing for it.
+const char* kShadowVertex = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec4 uFootprint;  // centre x, z, half extents x, z (softness included)
+uniform vec2 uSpan;       // the belt's near and far z: the quad is cut to them
+uniform float uHeight;
+out vec2 vAt;
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
+  vec2 p = uFootprint.xy + corner * uFootprint.zw;
+  p.y = clamp(p.y, uSpan.x, uSpan.y);
+  vAt = (p - uFootprint.xy) / uFootprint.zw;
+  gl_Position = uViewProj * vec4(p.x, uHeight, p.y, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+in vec2 vAt;
+uniform vec2 uShape;  // where the fall-off starts (0..1), darkness
+uniform vec4 uMap;
+out vec4 fragColor;
+void main() {
+  float a = (1.0 - smoothstep(uShape.x, 1.0, length(vAt))) * uShape.y;
+  if (a < 0.004) discard;
+  fragColor = vec4(uMap.rgb, a);  // black, through the layers' map
+}
+)";
+
 // Particles: one quad each, shaped in the fragment shader by the effect's kind.
 const char* kParticleVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -412,26 +427,33 @@ SceneRenderer::Surface SceneRenderer::SurfaceOf(const engine::Material* m) {
   return Surface::Paint;
 }
 
-void SceneRenderer::SetShadows(const MeshProgram& p, const engine::Bounds& bounds) const {
-  // The footprints nearest the surface's middle along the belt, within reach of its ends.
-  constexpr int kSlots = 3;
-  std::array<float, 4 * kSlots> where{}, height{};
-  std::array<float, kSlots> distance{1e9f, 1e9f, 1e9f};
-  const float mid = bounds.center().x, reach = bounds.extents().x + 1.0f;
+void SceneRenderer::DrawShadows(const ColorMap& map) {
+  if (casters_.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  shadowProgram_.Use();
+  SetMat4(shadowProgram_.Uniform("uViewProj"), pass_.viewProj);
+  map.SetUniform(shadowProgram_.Uniform("uMap"));
+  glUniform2f(shadowProgram_.Uniform("uSpan"), belt_.x, belt_.y);
+  glUniform1f(shadowProgram_.Uniform("uHeight"), pass_.ground + 0.002f);
+  const GLint footprint = shadowProgram_.Uniform("uFootprint"), shape = shadowProgram_.Uniform("uShape");
+  const engine::Vector3 light = glm::normalize(lightDirection);
+  const engine::Vector2 along{-light.x / std::max(light.y, 0.2f), -light.z / std::max(light.y, 0.2f)};
+  glBindVertexArray(emptyVao_);
   for (const Caster& c : casters_) {
-    const float d = std::abs(c.centre.x - mid);
-    if (d > reach + c.extent.x) continue;
-    std::size_t slot = 0;
-    for (std::size_t i = 1; i < kSlots; ++i)
-      if (distance[i] > distance[slot]) slot = i;
-    if (d >= distance[slot]) continue;
-    distance[slot] = d;
-    const std::size_t s = slot * 4;
-    where[s] = c.centre.x, where[s + 1] = c.centre.y, where[s + 2] = c.extent.x, where[s + 3] = c.extent.y;
-    height[s] = c.lift, height[s + 1] = 1;
+    // Higher up, the shadow falls further along the light, wider, softer and fainter.
+    const float lift = c.lift + 0.12f;
+    const engine::Vector2 centre = c.centre + along * lift;
+    const engine::Vector2 extent = c.extent + engine::Vector2{0.06f + 0.2f * lift};
+    glUniform4f(footprint, centre.x, centre.y, extent.x, extent.y);
+    glUniform2f(shape, 0.5f - 0.2f * std::min(lift, 1.0f), 0.6f / (1.0f + lift));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
-  glUniform4fv(p.caster, kSlots, where.data());
-  glUniform4fv(p.casterHeight, kSlots, height.data());
+  glDepthMask(GL_TRUE);
+  boundMesh_ = nullptr;
 }
 
 // --- Set-up ------------------------------------------------------------------------------
@@ -441,7 +463,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
       skyProgram_("sky", kSkyVertex, kSkyFragment),
       kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment),
       kitchenCopyProgram_("kitchen copy", kSkyVertex, kKitchenCopyFragment),
-      glassProgram_("glass", kGlassVertex, kGlassFragment) {
+      glassProgram_("glass", kGlassVertex, kGlassFragment),
+      shadowProgram_("shadow", kShadowVertex, kShadowFragment) {
   glGenVertexArrays(1, &emptyVao_);
   // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
   const float quad[] = {
@@ -464,7 +487,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   MakeGrimeNoise();
   // The common surface and a particle program stand for the rest: if they build, all do.
   ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid() &&
-        kitchenCopyProgram_.valid() && glassProgram_.valid();
+        kitchenCopyProgram_.valid() && glassProgram_.valid() && shadowProgram_.valid();
   glUseProgram(0);
   boundMesh_ = nullptr;
 }
@@ -493,8 +516,6 @@ const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features, Surf
     p.eye = p.program.Uniform("uEye");
     p.ground = p.program.Uniform("uGround");
     p.seed = p.program.Uniform("uSeed");
-    p.caster = p.program.Uniform("uCaster");
-    p.casterHeight = p.program.Uniform("uCasterH");
     p.grimeNoise = p.program.Uniform("uGrimeNoise");
   }
   MeshProgram& p = *slot;
@@ -675,7 +696,6 @@ void SceneRenderer::DrawMesh(const engine::MeshRenderer& r) {
     glUniform1i(boundMesh_->grimeNoise, 1);
     glActiveTexture(GL_TEXTURE0);
   }
-  if (surface == Surface::Belt) SetShadows(*boundMesh_, r.bounds());
   if (lit) {
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(boundMesh_->normalmat, 1, GL_FALSE, &normalMat[0][0]);
@@ -1098,6 +1118,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     for (const Item& it : items_) {
       if (it.blended && !opaqueDone) {
         if (sky) DrawSky(*sky, map);
+        DrawShadows(map);
         opaqueDone = true;
         boundMesh_ = nullptr;
         // A deferred software rasteriser starts on the sky and the opaque surfaces (most of the
@@ -1117,7 +1138,10 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
         DrawSprite(*sr);
     }
 
-    if (!opaqueDone && sky) DrawSky(*sky, map);
+    if (!opaqueDone) {
+      if (sky) DrawSky(*sky, map);
+      DrawShadows(map);
+    }
     boundMesh_ = nullptr;
     // Particles over the surfaces, tested against them but not hiding one another.
     glEnable(GL_BLEND);

@@ -96,7 +96,7 @@ class SceneRenderer {
   struct MeshProgram {
     GlProgram program;
     GLint color = -1, model = -1, normalmat = -1, viewproj = -1, map = -1, light = -1, ambient = -1, diffuse = -1,
-          tex = -1, eye = -1, ground = -1, seed = -1, caster = -1, casterHeight = -1, grimeNoise = -1;
+          tex = -1, eye = -1, ground = -1, seed = -1, grimeNoise = -1;
     std::int64_t pass = -1;  // the camera pass whose uniforms it holds
   };
   struct ParticleProgram {
@@ -121,7 +121,7 @@ class SceneRenderer {
   Pass pass_;
   bool ok_ = false;
   GlProgram skyProgram_;
-  GlProgram kitchenProgram_, kitchenCopyProgram_, glassProgram_;
+  GlProgram kitchenProgram_, kitchenCopyProgram_, glassProgram_, shadowProgram_;
   GLuint grimeNoise_ = 0;  // the food's noise picture
   void MakeGrimeNoise();
   // What the kept copy of the kitchen was shaded for.
@@ -179,8 +179,8 @@ class SceneRenderer {
   bool SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features,
                   float vertexAlpha = 1, Surface surface = Surface::Paint);
   static Surface SurfaceOf(const engine::Material* m);
-  // Sends the shadows that fall on a belt surface within bounds.
-  void SetShadows(const MeshProgram& p, const engine::Bounds& bounds) const;
+  // Lays the soft shadows of what stands over the belt on its top (after the opaque surfaces).
+  void DrawShadows(const ColorMap& map);
   void EvictUnused();
 };
 
