@@ -4,6 +4,7 @@
 
 #include "gameplay/PlayerController.h"
 #include "gameplay/Spawner.h"
+#include "gameplay/UIManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_SFXController.h"
 #include "platform/engine/Time.h"
@@ -37,9 +38,15 @@ void WasherSounds::Update() {
       seenCleaned_ = cleaned;
     } else if (total > seenTotal_) {
       const int plate = total - seenTotal_, done = cleaned - seenCleaned_;
-      if (effects && done == plate && sparkle) effects->PlayOneShot(sparkle);
-      if (effects && ding && static_cast<float>(done) >= cleanShare * static_cast<float>(plate))
-        effects->PlayOneShot(ding);
+      const bool perfect = done == plate, great = static_cast<float>(done) >= cleanShare * static_cast<float>(plate);
+      if (effects && perfect && sparkle) effects->PlayOneShot(sparkle);
+      if (effects && great && ding) effects->PlayOneShot(ding);
+      // A word of praise over the washer for a plate that came out well.
+      gameplay::UIManager* hud = gameplay::UIManager::Instance();
+      if (hud && great && washer)
+        hud->WasherFeedback(perfect ? "Perfect!" : "Great!",
+                            perfect ? engine::Color{1.0f, 0.78f, 0.1f, 1} : engine::Color{0.2f, 0.75f, 0.4f, 1},
+                            washer->transform().position() + engine::Vector3{0.6f, 1.1f, 0});
       seenTotal_ = total;
       seenCleaned_ = cleaned;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// What washing sounds like, and the spray under the head: the brush's loop rising in pitch with
-// the streak, a bell for a clean plate and a twinkle over it for a perfect one, a clatter when
-// the washer falls, a tick for each coin counted in, and water from the nozzle while the head is
-// down. It only listens to the game's state, so it changes nothing the game does.
+// What washing sounds and feels like: the brush's loop rising in pitch with the streak, a bell
+// and "Great!" for a plate nine tenths clean, a twinkle and "Perfect!" for a spotless one, a
+// clatter when the washer falls, a tick for each coin counted in, and water from the nozzle while
+// the head is down. It only reads the game's state and plays sounds, particles and the HUD's
+// washer pop-up, so nothing the game decides or reports depends on it.
 #include <memory>
 #include <vector>
 
