@@ -755,8 +755,8 @@ bool SceneRenderer::WarmUpOne() {
       return m;
     }();
     if (step == 1) {  // the room shaded, and copied plain and through a layer's shade
-      ClearToRoom(kitchen, ColorMap{}, 1, 1);
-      ClearToRoom(kitchen, ColorMap{}.Under({0, 0, 0, 0.5f}), 1, 1);
+      UpdateRoom(kitchen, ColorMap{}, 1, 1);
+      UpdateRoom(kitchen, ColorMap{}.Under({0, 0, 0, 0.5f}), 1, 1);
     }
     DrawSky(step == 0 ? sky : kitchen, ColorMap{});
   } else if (step < kSkies + kSurfaceCount) {  // as Draw draws surfaces
@@ -922,7 +922,16 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   glUniform4f(program.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
   map.SetUniform(program.Uniform("uMap"));
   glBindVertexArray(emptyVao_);
-  if (kitchen) {  // the room is in the colour buffer already: only the glass is left
+  if (kitchen) {
+    // The room from its kept copy where no surface is, then the glass over it.
+    kitchenCopyProgram_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, roomSource_);
+    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
+    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), pass_.shake.x, pass_.shake.y);
+    roomMap_.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+    program.Use();
     const engine::Color window = sky.GetColor("_Window");
     glUniform4f(program.Uniform("uWindow"), window.r, window.g, window.b, window.a);
     glUniform1f(program.Uniform("uWallZ"), sky.GetColor("_Room").r);
@@ -949,12 +958,12 @@ void SceneRenderer::BindCopy(Copy& copy, int width, int height) {
   glViewport(0, 0, width, height);
 }
 
-void SceneRenderer::ClearToRoom(const engine::Material& sky, const ColorMap& map, int width, int height) {
+void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map, int width, int height) {
   // The room depends on the view, the viewport and its palette only: shaded again when one of
   // them changes (a resize, a new kitchen), kept otherwise. A shake moves the copy, not the view.
   // What the copy shows through the layers' map is kept too (a dialogue's shade stays the same
-  // for many frames), and blitted into the window, a copy of bytes; where the window cannot take
-  // a blit (multisampled), it is drawn through the map instead.
+  // for many frames). Made before the frame's own drawing: a software rasteriser flushes the
+  // frame's work when another framebuffer is bound.
   constexpr std::array<std::array<const char*, 2>, 6> kPalette{{{"_Room", "uRoom"},
                                                                 {"_Window", "uWindow"},
                                                                 {"_Wall", "uWall"},
@@ -967,10 +976,8 @@ void SceneRenderer::ClearToRoom(const engine::Material& sky, const ColorMap& map
   key.width = width;
   key.height = height;
   for (std::size_t i = 0; i < kPalette.size(); ++i) key.palette[i] = sky.GetColor(kPalette[i][0]);
-  GLint drawing = 0, reading = 0, multisampled = 0;
+  GLint drawing = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
-  glGetIntegerv(GL_SAMPLE_BUFFERS, &multisampled);
   const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -1001,12 +1008,12 @@ void SceneRenderer::ClearToRoom(const engine::Material& sky, const ColorMap& map
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
   };
   // A map that changes every frame (a fade) is drawn through at once: keeping its copy would
-  // shade every pixel twice. One held since the last frame (a dialogue's) is kept and blitted.
+  // shade every pixel twice. One held since the last frame (a dialogue's) is kept.
   const auto same = [](const ColorMap& a, const ColorMap& b) { return a.scale == b.scale && a.offset == b.offset; };
   const bool steady = same(map, lastMap_);
   lastMap_ = map;
   const Copy* source = &room_;
-  if (!plain && !multisampled && steady) {
+  if (!plain && steady) {
     if (!(shown_.texture && shownFor_ == roomSerial_ && same(shownMap_, map) && shown_.width == width &&
           shown_.height == height)) {
       BindCopy(shown_, width, height);
@@ -1018,16 +1025,9 @@ void SceneRenderer::ClearToRoom(const engine::Material& sky, const ColorMap& map
   }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glViewport(0, 0, width, height);
-  // A shaken view is drawn through too: the program repeats the edge pixels where a moved blit
-  // would leave a strip of background.
-  const bool shaken = pass_.shake.x != 0 || pass_.shake.y != 0;
-  if (multisampled || shaken || (!plain && !steady)) {
-    copyThrough(map, pass_.shake);
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
-  }
+  // Copied under the opaque surfaces, from the copy kept through this map where there is one.
+  roomSource_ = source->texture;
+  roomMap_ = source == &shown_ ? ColorMap{} : map;
   if (scissor) glEnable(GL_SCISSOR_TEST);
   glUseProgram(0);
   boundMesh_ = nullptr;
@@ -1059,7 +1059,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     switch (cam->clearFlags) {
       case engine::CameraClearFlags::Skybox:
         if (vis.skybox && vis.skybox->shader == engine::ShaderKind::Sky) {
-          sky = vis.skybox.get();  // a kitchen is laid down below, once the pass is known
+          sky = vis.skybox.get();  // a kitchen's copies are brought up to date below, once the pass is known
         } else {
           const engine::Color bg = map(engine::RenderSettings::BackgroundColor(*cam));
           glClearColor(bg.r, bg.g, bg.b, 1);
@@ -1087,7 +1087,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     pass_.map = map;
     const engine::Vector3 eye = cam->transform().position();
     pass_.eye = eye;
-    if (sky && sky->HasProperty("_Room")) ClearToRoom(*sky, map, width, height);
+    if (sky && sky->HasProperty("_Room")) UpdateRoom(*sky, map, width, height);
 
     items_.clear();
     for (const engine::Renderer* r : vis.renderers()) {

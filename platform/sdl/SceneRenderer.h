@@ -142,6 +142,8 @@ class SceneRenderer {
   RoomKey roomKey_;
   std::int64_t roomSerial_ = 0, shownFor_ = -1;
   ColorMap shownMap_, lastMap_;
+  GLuint roomSource_ = 0;  // the copy this pass draws the kitchen from
+  ColorMap roomMap_;       // and the map still to apply to it
   std::vector<Caster> casters_;
   engine::Vector3 belt_{0, 0, -1e9f};  // the belt's near z, far z and bottom, for the kitchen's shadow
   DebugLineRenderer debugLines_;
@@ -165,9 +167,10 @@ class SceneRenderer {
   // The belt's top and the footprints over it, from this pass's items.
   void FindShadows();
   void DrawSky(const engine::Material& sky, const ColorMap& map);
-  // Fills the viewport with the kitchen of sky's palette seen in this pass, through map, from
-  // its kept copies (brought up to date first).
-  void ClearToRoom(const engine::Material& sky, const ColorMap& map, int width, int height);
+  // Brings the kept copies of the kitchen of sky's palette seen in this pass up to date (the room
+  // as shaded, and through map when map holds from frame to frame), before anything else is drawn
+  // into the frame; DrawSky copies it under the opaque surfaces.
+  void UpdateRoom(const engine::Material& sky, const ColorMap& map, int width, int height);
   // Binds copy as the framebuffer drawn into, sized width × height, with a viewport to match.
   void BindCopy(Copy& copy, int width, int height);
   void DrawMesh(const engine::MeshRenderer& r);
