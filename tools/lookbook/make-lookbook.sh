@@ -16,6 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 seed=3
+fps=30  # half the frames of the default step: the shots cost half as much to make
 shapes=(720x1280 1280x720 768x1024)
 
 # The game time of the first trace line of kind $2 whose text also holds $3, plus $4 seconds.
@@ -50,7 +51,7 @@ shoot() {
     shots+=(--screenshot "$out/$shape/$file.png" --at "$at")
   done
   [ ${#shots[@]} -gt 0 ] || return 0
-  "$exe" --seed $seed --screen "$shape" --seconds "$seconds" "${args[@]}" "${shots[@]}" >"$work/$name-$shape.log" 2>&1 ||
+  "$exe" --seed $seed --fps $fps --screen "$shape" --seconds "$seconds" "${args[@]}" "${shots[@]}" >"$work/$name-$shape.log" 2>&1 ||
     { echo "the $name run at $shape failed:" >&2; tail -5 "$work/$name-$shape.log" >&2; exit 1; }
 }
 
@@ -62,28 +63,36 @@ book_shape() {
   # Level 1 played well, then played by a bot that never lifts, then level 30.
   for run in skilled hold; do
     rm -rf "$work/$run-data"
-    "$exe" --headless --seed $seed --screen "$shape" --seconds 25 --autoplay $run --data-dir "$work/$run-data" \
+    "$exe" --headless --seed $seed --fps $fps --screen "$shape" --seconds 25 --autoplay $run --data-dir "$work/$run-data" \
       --trace "$work/$run.jsonl" >/dev/null 2>&1
   done
   rm -rf "$work/l30"
   save_at_level "$work/l30" 30
-  "$exe" --headless --seed $seed --screen "$shape" --seconds 12 --autoplay skilled --data-dir "$work/l30" \
+  "$exe" --headless --seed $seed --fps $fps --screen "$shape" --seconds 12 --autoplay skilled --data-dir "$work/l30" \
     --trace "$work/l30.jsonl" >/dev/null 2>&1
-  local start pause
+  local start menu pause won lost
   start=$(moment "$work/skilled.jsonl" level_start '"level":1' 0.15)
+  menu=$(moment "$work/skilled.jsonl" dialog '"MainMenu","shown":true' 0)
+  won=$(moment "$work/skilled.jsonl" level_end '"won":true' 1.0)  # the card comes a second after
+  lost=$(moment "$work/hold.jsonl" level_end '"won":false' 1.0)
+  at() { awk -v t="$1" -v d="$2" 'BEGIN { if (t != "") printf "%.3f", t + d }'; }
   rm -rf "$work/a" "$work/b" "$work/c" "$work/p"
   save_at_level "$work/l30" 30
-  shoot skilled "$shape" "$(moment "$work/skilled.jsonl" level_end '"won":true' 1.8)" --autoplay skilled \
-    --data-dir "$work/a" -- 01-splash:0.3 02-menu:3.0 03-first-press:"$start" \
-    05-perfect-plate:"$(moment "$work/skilled.jsonl" plate '"rating":"clean"' 0.12)" \
-    07-win-card:"$(moment "$work/skilled.jsonl" level_end '"won":true' 1.7)"
-  shoot hold "$shape" "$(moment "$work/hold.jsonl" level_end '"won":false' 1.8)" --autoplay hold --data-dir "$work/b" -- \
-    04-wall-hit:"$(moment "$work/hold.jsonl" obstacle_hit '' 0.05)" \
-    08-fail-card:"$(moment "$work/hold.jsonl" level_end '"won":false' 1.7)"
+  # The level-end card opens with a test interstitial over it: closed, so the card shows.
+  printf '%s closead\n' "$(at "$won" 0.3)" >"$work/won.txt"
+  printf '%s closead\n' "$(at "$lost" 0.3)" >"$work/lost.txt"
+  shoot skilled "$shape" "$(at "$won" 1.8)" --autoplay skilled --script "$work/won.txt" --data-dir "$work/a" -- \
+    01-splash:0.3 02-menu:"$(at "$menu" 0.9)" 03-first-press:"$start" \
+    05-perfect-plate:"$(moment "$work/skilled.jsonl" plate '"rating":"clean"' 0.12)" 07-win-card:"$(at "$won" 1.7)"
+  shoot hold "$shape" "$(at "$lost" 1.8)" --autoplay hold --script "$work/lost.txt" --data-dir "$work/b" -- \
+    04-wall-hit:"$(moment "$work/hold.jsonl" obstacle_hit '' 0.05)" 08-fail-card:"$(at "$lost" 1.7)"
   shoot level30 "$shape" "$(moment "$work/l30.jsonl" level_start '' 3.6)" --autoplay skilled --data-dir "$work/l30" -- \
     06-level-30:"$(moment "$work/l30.jsonl" level_start '' 3.5)"
-  printf '2.5 click PlayerSelectionButton\n4.5 back\n5.5 click StoreButton\n' >"$work/panels.txt"
-  shoot panels "$shape" 7 --script "$work/panels.txt" --data-dir "$work/c" -- 09-washers:4.2 10-shop:7.0
+  # An interstitial may open with a panel: closed, so the panel shows.
+  printf '%s click PlayerSelectionButton\n%s closead\n%s back\n%s click StoreButton\n%s closead\n' \
+    "$(at "$menu" 1.0)" "$(at "$menu" 1.4)" "$(at "$menu" 2.6)" "$(at "$menu" 3.4)" "$(at "$menu" 3.8)" >"$work/panels.txt"
+  shoot panels "$shape" "$(at "$menu" 5)" --script "$work/panels.txt" --data-dir "$work/c" -- \
+    09-washers:"$(at "$menu" 2.2)" 10-shop:"$(at "$menu" 4.8)"
   pause=$(moment "$work/skilled.jsonl" level_start '"level":1' 1.5)
   printf '%s click PauseButton\n' "$pause" >"$work/pause.txt"
   shoot pause "$shape" "$(awk -v t="$pause" 'BEGIN { print t + 1.2 }')" --autoplay skilled --script "$work/pause.txt" \
