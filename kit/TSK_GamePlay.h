@@ -5,14 +5,14 @@
 // after a fall, the lose dialogue with its revive countdown, the rate-us schedule, and the pause
 // dialogue. The game reports to it through the game manager (GameWin, GameLoose, UpdateScore).
 //
-// Sections: records · settings · widgets · operations · run-time state.
+// Sections: records; settings; widgets; operations; run-time state.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"

@@ -9,14 +9,14 @@
 // item's Identifier. The preferences store counts how often each item was bought
 // ("StoreItem." + Identifier), so the game can tell what the player owns on the next start.
 //
-// Sections: records · settings · operations · run-time state.
+// Sections: records; settings; operations; run-time state.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kit/TessalyTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"

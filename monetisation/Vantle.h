@@ -11,10 +11,10 @@
 // whatever happened before, the house-ads component and the analytics bridge attached and the
 // install-attribution SDK connected.
 //
-// Sections: singleton and events · start-up · network ads · house ads · analytics.
+// Sections: singleton and events; start-up; network ads; house ads; analytics.
 #include <string>
 
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"

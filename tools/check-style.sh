@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Checks the C++ style of what changed: clang-format on the changed lines, clang-tidy on the
+# Checks the C++ style of what changed: clang-format on the changed files (whole), clang-tidy on the
 # changed sources of the game and its tools (a changed header brings in its own .cpp; tests are
-# only formatted). "Changed" means changed in the commits after the last one that touched
+# only formatted). First, on the whole tree, that every include points down the library order
+# (tools/check-layers.py). "Changed" means changed in the commits after the last one that touched
 # .style-base, plus anything not yet committed; in a clone without that commit (a shallow one)
 # every file is checked.
 #
 #   tools/check-style.sh              check; exit 1 and show the fixes when something is off
-#   tools/check-style.sh --fix        rewrite the changed lines in the style instead (no clang-tidy:
+#   tools/check-style.sh --fix        rewrite the changed files in the style instead (no clang-tidy:
 #                                     its findings are fixed by hand)
 #   tools/check-style.sh --all        check every file
 #   tools/check-style.sh --fix --all  reformat the whole tree and stamp .style-base, so that the
@@ -28,6 +29,8 @@ done
 BUILD=${BUILD:-build}
 JOBS=${JOBS:-$(nproc)}
 bash tools/setup-deps.sh style
+layers=0
+python3 tools/check-layers.py || layers=1
 
 base=$(git log -1 --format=%H -- .style-base 2>/dev/null || true)
 [ -n "$base" ] || all=1
@@ -40,9 +43,9 @@ else
 fi
 if [ ${#files[@]} -eq 0 ]; then
   echo "Style: no C++ file changed since ${base:0:12}."
-  exit 0
+  exit "$layers"
 fi
-status=0
+status=$layers
 
 # --- Format ---
 if [ "$all" = 1 ]; then
@@ -55,24 +58,20 @@ if [ "$all" = 1 ]; then
     status=1
   fi
 else
-  # Untracked files count as wholly changed.
-  changes=$( { git diff -U0 --no-color "$base" -- "${files[@]}"; for f in $(git ls-files --others --exclude-standard -- "${files[@]}"); do git diff -U0 --no-color --no-index /dev/null "$f" || true; done; } )
+  # A changed file is formatted whole, not only its changed lines, so files never drift.
   if [ "$fix" = 1 ]; then
-    printf '%s\n' "$changes" | clang-format-diff -p1 -i
-  else
-    needed=$(printf '%s\n' "$changes" | clang-format-diff -p1)
-    if [ -n "$needed" ]; then
-      printf '%s\n' "$needed"
-      echo "Style: the lines above are not formatted (tools/check-style.sh --fix rewrites them)."
-      status=1
-    fi
+    clang-format -i "${files[@]}"
+  elif ! report=$(clang-format --dry-run -Werror "${files[@]}" 2>&1); then
+    printf '%s\n' "$report" | grep -E '^[^ ].*: (warning|error):' | cut -d: -f1 | sort -u | sed 's/^/  not formatted: /'
+    echo "Style: the changed files above are not formatted (tools/check-style.sh --fix rewrites them)."
+    status=1
   fi
 fi
 
 # --- Tidy ---
 if [ "$fix" = 1 ]; then
   echo "Style: ${#files[@]} file(s) formatted."
-  exit 0
+  exit "$layers"
 fi
 [ -f "$BUILD/compile_commands.json" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 mapfile -t units < <(
