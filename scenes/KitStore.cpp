@@ -169,7 +169,7 @@ engine::Button& ItemButton(engine::Transform* parent, const Goods& goods, const 
   icon.raycastTarget = false;
   Label("Name", &button.transform(), "", {40, 34}, {210, 44}, 26).raycastTarget = false;
   Label("Price", &button.transform(), "", {40, -6}, {210, 40}, 28, ShopShelf::kPriceInk).raycastTarget = false;
-  Label("Note", &button.transform(), "", {40, -42}, {210, 32}, 20, ShopShelf::kLockedInk).raycastTarget = false;
+  Label("Note", &button.transform(), "", {40, -44}, {210, 36}, 24, ShopShelf::kLockedInk).raycastTarget = false;
   return button;
 }
 
