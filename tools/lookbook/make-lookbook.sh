@@ -60,12 +60,14 @@ book_shape() {
   local shape=$1
   local work="$work/$shape"
   mkdir -p "$out/$shape" "$work"
-  # Level 1 played well, then played by a bot that never lifts, then level 30.
-  for run in skilled hold; do
-    rm -rf "$work/$run-data"
-    "$exe" --headless --seed $seed --fps $fps --screen "$shape" --seconds 25 --autoplay $run --data-dir "$work/$run-data" \
-      --trace "$work/$run.jsonl" >/dev/null 2>&1
-  done
+  # Level 1 played well, then level 2 (the first with walls) by a bot that never lifts, then
+  # level 30.
+  rm -rf "$work/skilled-data" "$work/hold-data"
+  save_at_level "$work/hold-data" 2
+  "$exe" --headless --seed $seed --fps $fps --screen "$shape" --seconds 25 --autoplay skilled \
+    --data-dir "$work/skilled-data" --trace "$work/skilled.jsonl" >/dev/null 2>&1
+  "$exe" --headless --seed $seed --fps $fps --screen "$shape" --seconds 45 --autoplay hold \
+    --data-dir "$work/hold-data" --trace "$work/hold.jsonl" >/dev/null 2>&1
   rm -rf "$work/l30"
   save_at_level "$work/l30" 30
   "$exe" --headless --seed $seed --fps $fps --screen "$shape" --seconds 12 --autoplay skilled --data-dir "$work/l30" \
@@ -78,14 +80,18 @@ book_shape() {
   at() { awk -v t="$1" -v d="$2" 'BEGIN { if (t != "") printf "%.3f", t + d }'; }
   rm -rf "$work/a" "$work/b" "$work/c" "$work/p"
   save_at_level "$work/l30" 30
+  save_at_level "$work/b" 2
   # The level-end card opens with a test interstitial over it: closed, so the card shows.
   printf '%s closead\n' "$(at "$won" 0.3)" >"$work/won.txt"
   printf '%s closead\n' "$(at "$lost" 0.3)" >"$work/lost.txt"
   shoot skilled "$shape" "$(at "$won" 1.8)" --autoplay skilled --script "$work/won.txt" --data-dir "$work/a" -- \
     01-splash:0.3 02-menu:"$(at "$menu" 0.9)" 03-first-press:"$start" \
     05-perfect-plate:"$(moment "$work/skilled.jsonl" plate '"rating":"clean"' 0.12)" 07-win-card:"$(at "$won" 1.7)"
-  shoot hold "$shape" "$(at "$lost" 1.8)" --autoplay hold --script "$work/lost.txt" --data-dir "$work/b" -- \
-    04-wall-hit:"$(moment "$work/hold.jsonl" obstacle_hit '' 0.05)" 08-fail-card:"$(at "$lost" 1.7)"
+  # A fall first offers a revive with its count-down; the bot turns it down and the failed card
+  # follows.
+  shoot hold "$shape" "$(at "$lost" 3.5)" --autoplay hold --script "$work/lost.txt" --data-dir "$work/b" -- \
+    04-wall-hit:"$(moment "$work/hold.jsonl" obstacle_hit '' 0.05)" 08-revive-offer:"$(at "$lost" 1.7)" \
+    12-fail-card:"$(at "$lost" 3.0)"
   shoot level30 "$shape" "$(moment "$work/l30.jsonl" level_start '' 3.6)" --autoplay skilled --data-dir "$work/l30" -- \
     06-level-30:"$(moment "$work/l30.jsonl" level_start '' 3.5)"
   # An interstitial may open with a panel: closed, so the panel shows.
