@@ -143,7 +143,8 @@ TEST_F(ServerRun, WithoutTheVideoModuleAClipFailsOnceAndThePlayGoesOn) {
 TEST_F(ServerRun, WithoutTheHttpModuleRequestsFailAndTheLevelsPlayOn) {
   kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
                                        {"--ads", SUDS_SAMPLE_CREATIVES});
-  const auto trace = Run(server.url(), "20", CopyWithModules(dir, {"video.so", "window.so"}));
+  // 25 s: a first start without a region answer asks for consent before the menu goes on.
+  const auto trace = Run(server.url(), "25", CopyWithModules(dir, {"video.so", "window.so"}));
   EXPECT_TRUE(Logged(trace, "the HTTP client could not be loaded: the module http.so is in none of"));
   EXPECT_GE(Count(trace, "level_end"), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "data/17")) << "nothing was downloaded";
@@ -154,8 +155,8 @@ TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
   {
     kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data");
     url = server.url();
-  }  // stopped: nothing listens there now
-  const auto trace = Run(url, "20");
+  }                                   // stopped: nothing listens there now
+  const auto trace = Run(url, "25");  // the first start asks for consent first (no region answer)
   int configRequests = 0;
   for (const auto& l : trace) {
     if (l["kind"] == "http") {
