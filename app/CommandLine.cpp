@@ -39,6 +39,8 @@ lines and lines starting with # are skipped. Verbs:
   back             the back key (Escape)
   click NAME       clicks the active button or toggle of that object name
   resize WxH       changes the screen size
+  background       the application goes to the background (as a minimised or unfocused window)
+  foreground       and comes back
   answer "TEXT"    presses that button on the oldest open native dialogue
   closead          closes the test ad on screen (skips a rewarded video before its end)
 
@@ -86,7 +88,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto* screenOpt = cli.add_option("--screen", screen, "Window or screen size WIDTHxHEIGHT (default 720x1280)")
                         ->check(CheckScreenSize);
   cli.add_option("--server", o.serverUrl, "Product server base address")->check(CheckWebAddress);
-  cli.add_option("--consent-url", o.consentUrl, "Consent-configuration endpoint address")->check(CheckWebAddress);
+  cli.add_option("--consent-url", o.consentUrl,
+                 "Consent-configuration endpoint address (default: the --server address)")
+      ->check(CheckWebAddress);
   std::string policy;
   auto* autoplayOpt =
       cli.add_option("--autoplay", policy,

@@ -292,15 +292,18 @@ void PelkoAds::Update() {
   }
 }
 
-void PelkoAds::ShowInterstitial() {
+bool PelkoAds::ShowInterstitial() {
   FollowOrientation();
-  if (!SelectNextAd(AdTypes::INTERSTITIAL, currentInterstitial)) return;
+  if (!SelectNextAd(AdTypes::INTERSTITIAL, currentInterstitial)) return false;
   nextInterstitialChosen_ = false;  // the one after it is decoded once this one is closed
+  auto picture = GetInterstitial(currentInterstitialProject);
+  if (!picture) return false;  // its creative is missing or unreadable: nothing to show
   PelkoAdsInterstitial* view = Create<PelkoAdsInterstitial>(InterstitialPrefab, "interstitial");
-  if (!view) return;
+  if (!view) return false;
   const CrossPromoURL& entry = crossPromoURLs[currentInterstitial];
-  view->CreateAd(GetInterstitial(currentInterstitialProject), GetIcon(currentInterstitialProject), entry.Name,
+  view->CreateAd(std::move(picture), GetIcon(currentInterstitialProject), entry.Name,
                  GetPromoText(currentInterstitialProject), entry.DownloadLink);
+  return true;
 }
 
 void PelkoAds::FillNative(bool positioned, float x, float y) {

@@ -88,7 +88,9 @@ class PelkoAds : public engine::Component {
   void CacheAdPrefabs();
   void ShowIcon();
   void ShowBanner();
-  void ShowInterstitial();
+  // Answers whether a house interstitial is on screen (false: no catalogue entry or no usable
+  // creative).
+  bool ShowInterstitial();
   void Update() override;
   void ShowNativeAd();
   void ShowNativeAdWithPosition(float PosX, float PosY);

@@ -20,6 +20,10 @@ namespace {
 // The controller; only called after IsReady() (or IsVTAvailable()) said it exists.
 Vantle& VT() { return *Vantle::Instance(); }
 
+// What waits for the start-up: the newest request of each slot is served.
+const std::string kInterstitial = "interstitial", kBanner = "banner", kIcon = "icon", kVideo = "video",
+                  kNative = "native";
+
 // Interstitial pacing by the kit settings: none before the player has completed
 // InterstitialsAfterLevel, and none within InterstitialPlayGapSeconds of play of the last one.
 // An interstitial held back is logged and not asked for.
@@ -55,14 +59,25 @@ bool AdsManager::IsVTAvailable() {
   return false;
 }
 
-bool AdsManager::IsVTInitialized() {
+bool AdsManager::IsVTInitialized(const std::string& slot, std::function<void()> retry) {
   if (VT().IsInitialized) return true;
   SharedUtils::ShowWarning_TSK("Vantle Instance Not Initialized !");
-  VT().Initialize();
+  VT().WhenStarted(slot, std::move(retry));
   return false;
 }
 
-bool AdsManager::IsReady() { return IsVTAvailable() && IsVTInitialized(); }
+bool AdsManager::IsReady(const std::string& slot, std::function<void()> retry) {
+  return IsVTAvailable() && IsVTInitialized(slot, std::move(retry));
+}
+
+namespace {
+// Network ads switched off for the project (the server's ShowAds): no interstitial, no banner.
+bool NetworkAdsOff() {
+  if (TSKSettings::IsAdvertisementsEnabled()) return false;
+  SharedUtils::ShowWarning_TSK("Ads are turned off for this Project !");
+  return true;
+}
+}  // namespace
 
 // --- Interstitials ----------------------------------------------------------------------------
 
@@ -83,13 +98,17 @@ void AdsManager::ShowAds(const Tessaly::AdPlacements& placementData) {
 }
 
 void AdsManager::ShowAdvertisement(PlacementNames placementName) {
-  if (!IsReady() || !PacingAllows(placementName)) return;
+  if (NetworkAdsOff() || !IsReady(kInterstitial, [=] { ShowAdvertisement(placementName); }) ||
+      !PacingAllows(placementName))
+    return;
   SharedUtils::ShowMessage_TSK("Show Advertisement Called ----------> Placement Name : " + EnumText(placementName));
   if (VT().ShowInterstitial()) InterstitialShown();
 }
 
 void AdsManager::ShowHouseAdvertisement(PlacementNames placementName) {
-  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady() || !PacingAllows(placementName)) return;
+  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady(kInterstitial, [=] { ShowHouseAdvertisement(placementName); }) ||
+      !PacingAllows(placementName))
+    return;
   if (!VT().ShowCrosspromoInterstitial()) {
     ShowAdvertisement(placementName);
     return;
@@ -104,7 +123,7 @@ void AdsManager::ShowHouseAdvertisementConditional(PlacementNames placementName)
     ShowAdvertisement(placementName);
     return;
   }
-  if (!IsReady()) return;
+  if (!IsReady(kInterstitial, [=] { ShowHouseAdvertisementConditional(placementName); })) return;
   if (!Tessaly::SaveData::Instance) {  // no progress record to rotate on (before InitializeGame)
     ShowAdvertisement(placementName);
     return;
@@ -122,13 +141,19 @@ void AdsManager::ShowHouseAdvertisementConditional(PlacementNames placementName)
 // --- Banner and rewarded video ----------------------------------------------------------------
 
 void AdsManager::ShowBanner(PlacementNames placementName) {
-  if (!IsReady()) return;
+  // Served after the start-up, before any banner could load: it shows once loaded.
+  const auto later = [=] {
+    ShowBanner(placementName);
+    if (Vantle* vt = Vantle::Instance(); vt && vt->IsInitialized && TSKSettings::IsAdvertisementsEnabled())
+      vt->DisplayBannerWhenLoaded();
+  };
+  if (NetworkAdsOff() || !IsReady(kBanner, later)) return;
   SharedUtils::ShowMessage_TSK("Show Banner Called ----------> Placement Name : " + EnumText(placementName));
   VT().ShowBanner();
 }
 
 void AdsManager::HideBanner() {
-  if (!IsReady()) return;
+  if (!IsReady(kBanner, [] { HideBanner(); })) return;
   SharedUtils::ShowMessage_TSK("Hide Banner Called ---------->");
   VT().HideBanner();
 }
@@ -139,7 +164,7 @@ bool AdsManager::IsRewardVideoAvailable() {
 }
 
 void AdsManager::ShowRewardedVideo() {
-  if (!IsReady()) return;
+  if (!IsReady("rewarded", [] { ShowRewardedVideo(); })) return;
   SharedUtils::ShowMessage_TSK("Rewarded Video Called ----------> Generic");
   VT().ShowRewardedVideo();
 }
@@ -147,37 +172,37 @@ void AdsManager::ShowRewardedVideo() {
 // --- House-ad pass-throughs (the order of the two tests differs on purpose) -------------------
 
 void AdsManager::ShowCrosspromoIcon() {
-  if (!IsReady() || !TSKSettings::IsCrossPromoEnabled()) return;
+  if (!IsReady(kIcon, [] { ShowCrosspromoIcon(); }) || !TSKSettings::IsCrossPromoEnabled()) return;
   SharedUtils::ShowMessage_TSK("Show Crosspromo Icon Called ---------->");
   if (VT()._PelkoAds) VT()._PelkoAds->ShowIcon();
 }
 
 void AdsManager::HideCrosspromoIcon() {
-  if (!IsReady() || !TSKSettings::IsCrossPromoEnabled()) return;
+  if (!IsReady(kIcon, [] { HideCrosspromoIcon(); }) || !TSKSettings::IsCrossPromoEnabled()) return;
   SharedUtils::ShowMessage_TSK("Hide Crosspromo Icon Called ---------->");
   VT().HideCrosspromoIcon();
 }
 
 void AdsManager::ShowCrosspromoVideo() {
-  if (!IsReady() || !TSKSettings::IsCrossPromoEnabled()) return;
+  if (!IsReady(kVideo, [] { ShowCrosspromoVideo(); }) || !TSKSettings::IsCrossPromoEnabled()) return;
   SharedUtils::ShowMessage_TSK("Show Crosspromo Video Called ---------->");
   VT().ShowCrosspromoVideo();
 }
 
 void AdsManager::HideCrosspromoVideo() {
-  if (!IsReady() || !TSKSettings::IsCrossPromoEnabled()) return;
+  if (!IsReady(kVideo, [] { HideCrosspromoVideo(); }) || !TSKSettings::IsCrossPromoEnabled()) return;
   SharedUtils::ShowMessage_TSK("Hide Crosspromo Video Called ---------->");
   VT().HideCrosspromoVideo();
 }
 
 void AdsManager::ShowCrosspromoNativeAd() {
-  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady()) return;
+  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady(kNative, [] { ShowCrosspromoNativeAd(); })) return;
   SharedUtils::ShowMessage_TSK("Show Crosspromo NativeAd Called ---------->");
   if (VT()._PelkoAds) VT()._PelkoAds->ShowNativeAd();
 }
 
 void AdsManager::HideCrosspromoNativeAd() {
-  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady()) return;
+  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady(kNative, [] { HideCrosspromoNativeAd(); })) return;
   SharedUtils::ShowMessage_TSK("Hide Crosspromo NativeAd Called ---------->");
   VT().HideCrosspromoNativeAd();
 }
@@ -185,23 +210,23 @@ void AdsManager::HideCrosspromoNativeAd() {
 // --- Analytics --------------------------------------------------------------------------------
 
 void AdsManager::SceneLoadEvent(const std::string& CurrentScene) {
-  if (IsReady()) VT().SceneLoadEvent(CurrentScene);
+  if (IsReady({}, [=] { SceneLoadEvent(CurrentScene); })) VT().SceneLoadEvent(CurrentScene);
 }
 
 void AdsManager::SceneLoadEvent(const std::string& CurrentScene, int LevelIndex) {
-  if (IsReady()) VT().SceneLoadEvent(CurrentScene, LevelIndex);
+  if (IsReady({}, [=] { SceneLoadEvent(CurrentScene, LevelIndex); })) VT().SceneLoadEvent(CurrentScene, LevelIndex);
 }
 
 void AdsManager::LevelStartEvent(int levelIndex) {
-  if (IsReady()) VT().LevelStartEvent(levelIndex);
+  if (IsReady({}, [=] { LevelStartEvent(levelIndex); })) VT().LevelStartEvent(levelIndex);
 }
 
 void AdsManager::LevelCompletedEvent(int levelIndex) {
-  if (IsReady()) VT().LevelWinEvent(levelIndex);
+  if (IsReady({}, [=] { LevelCompletedEvent(levelIndex); })) VT().LevelWinEvent(levelIndex);
 }
 
 void AdsManager::LevelFailedEvent(int levelIndex) {
-  if (IsReady()) VT().LevelFailedEvent(levelIndex);
+  if (IsReady({}, [=] { LevelFailedEvent(levelIndex); })) VT().LevelFailedEvent(levelIndex);
 }
 
 }  // namespace PelkoInteractive::Vantle

@@ -2,10 +2,12 @@
 // The one door through which the game and the kit ask for advertising: static operations, no
 // state of their own. Each request names a placement or an ad kind; the facade checks the
 // project's switches, makes sure the mediation controller exists and has finished its start-up
-// (a request that finds it unready is dropped and starts the start-up again), then routes to the
+// (a request that finds it not yet started waits for the start-up, see Vantle::WhenStarted, and
+// is then served), then routes to the
 // network ads of the controller or to the house ads it owns, and writes every decision to the
 // kit log. Placements of type Both alternate house and network interstitials on the progress
 // record's counter, which is saved after every call. Main thread only.
+#include <functional>
 #include <string>
 
 #include "common/SharedTypes.h"
@@ -17,8 +19,9 @@ class AdsManager {
  public:
   // The controller exists (else the warning "Vantle Instance Not Available !").
   static bool IsVTAvailable();
-  // The controller finished its start-up (else a warning, and the start-up is started again).
-  static bool IsVTInitialized();
+  // The controller finished its start-up; else a warning, and retry runs once a start-up pass
+  // has started the SDK (see Vantle::WhenStarted for slot).
+  static bool IsVTInitialized(const std::string& slot, std::function<void()> retry);
 
   static void ShowAds(const Tessaly::AdPlacements& placementData);
   static void ShowAdvertisement(Shared::PlacementNames placementName);
@@ -42,7 +45,7 @@ class AdsManager {
   static void LevelFailedEvent(int levelIndex);
 
  private:
-  static bool IsReady();
+  static bool IsReady(const std::string& slot, std::function<void()> retry);
 };
 
 }  // namespace PelkoInteractive::Vantle

@@ -417,6 +417,16 @@ void TSK_GamePlay::PauseGame() {
   engine::Time::SetTimeScale(TSKSettings::Instance().PauseTimeScale);
 }
 
+void TSK_GamePlay::OnApplicationPause(bool paused) {
+  // Only a level in play: not behind another dialogue (its own time scale), nor once ended.
+  if (!paused || GameEnded || !PauseDialogue || PauseDialogue->activeSelf() ||
+      engine::Time::timeScale() != TSKSettings::Instance().DefaultTimeScale)
+    return;
+  SetShown(PauseDialogue, true);  // no pause ad: the player was not asking for a break
+  if (TSK_SFXController* s = AvailableSfx()) s->PauseMusicLoop();
+  engine::Time::SetTimeScale(TSKSettings::Instance().PauseTimeScale);
+}
+
 void TSK_GamePlay::ResumeGame() {
   engine::Time::SetTimeScale(TSKSettings::Instance().DefaultTimeScale);
   PlayKitSound(SoundType::ButtonPressed);

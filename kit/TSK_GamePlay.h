@@ -126,6 +126,9 @@ class TSK_GamePlay : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  // Leaving the application mid-level pauses it behind the pause dialogue, as a player expects;
+  // coming back leaves it paused until the player goes on.
+  void OnApplicationPause(bool paused) override;
 
   // --- Run-time state (read by tests and the debug view) ---------------------------------
   bool firstReviewAsked = false;

@@ -21,6 +21,8 @@ void ShowSprite(const engine::Ref<engine::Image>& image, const engine::Sprite& s
 }  // namespace
 
 void TSK_GameSettings::OnEnable() {
+  // Shown before the opener slows the game down: this is the scale a discard goes back to.
+  timeScaleBefore_ = engine::Time::timeScale();
   const SaveData* save = Save();
   if (!save) return;
   if (MusicSlider) MusicSlider->SetValue(save->MusicVolume);
@@ -80,6 +82,7 @@ void TSK_GameSettings::DiscardSettings() {
     }
   }
   SetShown(&gameObject(), false);
+  engine::Time::SetTimeScale(timeScaleBefore_);
 }
 
 }  // namespace PelkoInteractive::Tessaly

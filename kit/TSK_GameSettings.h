@@ -34,6 +34,9 @@ class TSK_GameSettings : public engine::Component {
 
   void OnEnable() override;
   void Start() override;
+
+ private:
+  float timeScaleBefore_ = 1.0f;
 };
 
 }  // namespace PelkoInteractive::Tessaly

@@ -51,7 +51,7 @@ std::optional<engine::WebRequest> ProjectRequest(std::string_view path, bool wit
 // HTTP error status.
 bool Failed(const engine::WebRequest& request) {
   if (!request.HasError()) return false;
-  SharedUtils::ShowError_TSK(request.error());
+  SharedUtils::ShowError_TSK(engine::Debug::Printable(request.error()));
   return true;
 }
 
@@ -61,9 +61,15 @@ template <class Parse> auto Parsed(std::string_view what, Parse parse) -> std::o
   try {
     return parse();
   } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string(what) + " from the product server could not be read: " + e.what());
+    engine::Debug::LogError(std::string(what) +
+                            " from the product server could not be read: " + engine::Debug::Printable(e.what()));
     return std::nullopt;
   }
+}
+
+// This fetch ends without starting the controller: its waiting start-up may go on.
+void EndStartupHold() {
+  if (Vantle::Vantle* controller = Vantle::Vantle::Instance()) controller->EndStartupHold();
 }
 
 void StartMediationController() {
@@ -81,6 +87,24 @@ template <class E> E ParseName(std::string_view text, std::string_view member) {
 }
 
 }  // namespace
+
+// Created before the menu asks for its first ads: they wait for the keys fetched here.
+void TSK_Initializer::Awake() {
+  if (Vantle::Vantle* controller = Vantle::Vantle::Instance()) controller->HoldStartup();
+}
+
+void TSK_Initializer::OnDestroy() {
+  if (!handedOver_) EndStartupHold();
+}
+
+void TSK_Initializer::HandOver(bool started) {
+  if (handedOver_) return;
+  handedOver_ = true;
+  if (started)
+    StartMediationController();
+  else
+    EndStartupHold();
+}
 
 void TSK_Initializer::Start() {
   TSKSettings::OverrideSharedData();
@@ -114,16 +138,26 @@ std::vector<Shared::MediationData> TSK_Initializer::ParseMediationKeys(std::stri
 
 engine::Routine TSK_Initializer::FetchProjectData() {
   std::optional<engine::WebRequest> request = ProjectRequest(ProjectPath, true);
-  if (!request) co_return;
+  if (!request) {
+    HandOver(false);
+    co_return;
+  }
   co_await request->Send();
-  if (Failed(*request)) co_return;
+  if (Failed(*request)) {
+    HandOver(false);
+    co_return;
+  }
   const std::string& answer = request->text();
   if (SharedUtils::HasError_TSK(answer, false)) {
     SharedUtils::ShowError_TSK("Project record not synced to server for Project ID: " + Tail());
+    HandOver(false);
     co_return;
   }
   const auto record = Parsed("The project record", [&] { return ParseProjectRecord(answer); });
-  if (!record) co_return;
+  if (!record) {
+    HandOver(false);
+    co_return;
+  }
   TSKSettings::OverrideProjectSettings(record->TestAds, record->ShowAds, record->ShowCrossPromo, record->EnableLog,
                                        static_cast<CampaignType>(record->CampaignType),
                                        static_cast<CampaignType>(record->CampaignOverride));
@@ -151,25 +185,35 @@ engine::Routine TSK_Initializer::FetchProjectPlacements() {
 
 engine::Routine TSK_Initializer::FetchMediationIDs() {
   std::optional<engine::WebRequest> request = ProjectRequest(MediationKeysPath, false);
-  if (!request) co_return;
+  if (!request) {
+    HandOver(false);
+    co_return;
+  }
   co_await request->Send();
-  if (Failed(*request)) co_return;
+  if (Failed(*request)) {
+    HandOver(false);
+    co_return;
+  }
   const std::string& answer = request->text();
   if (SharedUtils::HasError_TSK(answer, true)) {
-    StartMediationController();
+    HandOver(true);
     SharedUtils::ShowError_TSK("Failed to fetch project mediation keys from server for Project ID" + Tail());
     co_return;
   }
   if (answer.empty()) {
     SharedUtils::ShowError_TSK("Project mediation keys are not present on server for Project ID: " + Tail());
-    StartMediationController();
+    HandOver(true);
     co_return;
   }
-  engine::Debug::Log("EMPTY" + answer);
+  // The answer holds the keys: its size is logged, never its text.
+  engine::Debug::Log("EMPTY(" + std::to_string(answer.size()) + " characters of mediation keys, not shown)");
   const auto keys = Parsed("The mediation keys", [&] { return ParseMediationKeys(answer); });
-  if (!keys) co_return;
+  if (!keys) {
+    HandOver(false);
+    co_return;
+  }
   Vantle::VTSettings::OverrideMediationKeys(*keys);
-  StartMediationController();
+  HandOver(true);
   SharedUtils::ShowMessage_TSK("Project mediation keys fetched from server for Project ID: " + Tail());
 }
 

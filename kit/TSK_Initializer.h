@@ -6,6 +6,9 @@
 // it does not when a request fails or the project record is refused. Failures are logged; what
 // was in force before a failed step stays. Nothing is kept between launches.
 //
+// From its creation until then it holds the controller's start-up, so that ad requests made
+// meanwhile wait for the keys fetched here instead of starting the SDK with the bundled ones.
+//
 // The parsers take the answer's text and throw (the JSON reader's error or JsonReadError) when
 // it does not fit; the routine that met the fault ends there.
 #include <cstdint>
@@ -36,7 +39,9 @@ class TSK_Initializer : public engine::Component {
   static constexpr std::string_view PlacementsPath = "/tsk/fetchadplacements.php";
   static constexpr std::string_view MediationKeysPath = "/vt/fetchMediationData.php";
 
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   engine::Routine FetchProjectData();
   engine::Routine FetchProjectPlacements();
@@ -47,6 +52,11 @@ class TSK_Initializer : public engine::Component {
   // their decimal values.
   static std::vector<AdPlacements> ParsePlacements(std::string_view answer);
   static std::vector<Shared::MediationData> ParseMediationKeys(std::string_view answer);
+
+ private:
+  bool handedOver_ = false;
+  // Ends this component's hold on the mediation start-up: started (Initialize) or let go.
+  void HandOver(bool started);
 };
 
 }  // namespace PelkoInteractive::Tessaly

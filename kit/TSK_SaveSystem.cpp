@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 
-#include <ctime>
 #include <memory>
 
 #include "common/SharedUtils.h"
@@ -46,20 +45,6 @@ std::string Pretty(const SaveData& record) {
 
 // The file's text: the record, then a final line break (outside the digest input).
 std::string FileText(const SaveData& record) { return Pretty(record) + "\n"; }
-
-// "SavedGame.reset-20261224-195908.json" beside the file, with "-2", "-3"... when taken.
-std::filesystem::path CopyPath(const std::filesystem::path& file) {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  const std::string base = file.stem().string() + ".reset-" + stamp;
-  std::filesystem::path candidate = file.parent_path() / (base + file.extension().string());
-  for (int n = 2; engine::Files::Exists(candidate); ++n)
-    candidate = file.parent_path() / (base + "-" + std::to_string(n) + file.extension().string());
-  return candidate;
-}
 
 // Leaves the file alone for the rest of the run and tells the player why.
 void Protect(const std::string& path, const std::string& why) {
@@ -182,7 +167,7 @@ void TSK_SaveSystem::LoadProgress() {
   }
   // Reset, but never before the old file is safe beside it. The new file replaces the old one in
   // one rename, so there is no moment without a file.
-  const std::filesystem::path copy = CopyPath(path);
+  const std::filesystem::path copy = engine::Files::ResetCopyPath(path);
   std::string error;
   if (!engine::Files::WriteAtomic(copy, file.text, &error)) {
     Protect(path, "it is damaged (" + fault + ") and no copy of it could be kept: " + error);

@@ -44,7 +44,12 @@ VTServiceSettings VTServiceSettings::Load(const char* path) {
   } else if (!error.empty()) {
     engine::Debug::LogWarning("Mediation service settings not loaded, using the defaults: " + error);
   }
-  if (const std::string& url = engine::LaunchOptions::Current().consentUrl; !url.empty()) s.ConsentURL = url;
+  // --consent-url, else the product server given by --server (it answers the consent endpoint too).
+  const engine::LaunchOptions& options = engine::LaunchOptions::Current();
+  if (!options.consentUrl.empty())
+    s.ConsentURL = options.consentUrl;
+  else if (!options.serverUrl.empty())
+    s.ConsentURL = options.serverUrl;
   return s;
 }
 

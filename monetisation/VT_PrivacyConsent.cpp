@@ -9,6 +9,7 @@
 #include "monetisation/VTSettings.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
@@ -64,7 +65,7 @@ engine::Routine VT_PrivacyConsent::DetectRegionViaGoogleService() {
     SharedUtils::ShowMessage_VT("Region Status : " + EnumText(Region));
   } else {
     SharedUtils::ShowMessage_VT("Region Status : Validate EEA region status via Google service error: " +
-                                request.error());
+                                engine::Debug::Printable(request.error()));
     Region = EEARegionStatus::Unknown;
   }
   InitializeConsent();
@@ -84,39 +85,37 @@ void VT_PrivacyConsent::InitializeConsent() {
   ConsentDialogue = dialogue;
   _consent = dialogue ? dialogue->GetComponent<::PelkoInteractive::Vantle::ConsentDialogue>() : nullptr;
   if (_consent) _consent->SetConsentComponent(*this);
-  isConsentRequired();
-  if (engine::PlayerPrefs::GetInt(kConsentKey, kRefused) == kUndecided && ConsentDialogue)
+  if (isConsentRequired() && engine::PlayerPrefs::GetInt(kConsentKey, kUndecided) == kUndecided && ConsentDialogue)
     ShowConsent();
   else
     HideConsent();
 }
 
-bool VT_PrivacyConsent::isConsentRequired() {
-  if (Region == EEARegionStatus::InEEA) return true;
-  engine::PlayerPrefs::SetInt(kConsentKey, kGiven);
-  return false;
+bool VT_PrivacyConsent::isConsentRequired() const { return Region != EEARegionStatus::NotInEEA; }
+
+bool VT_PrivacyConsent::IsDialogueShown() const {
+  const engine::GameObject* dialogue = ConsentDialogue.get();
+  return dialogue && dialogue->activeSelf();
 }
 
 void VT_PrivacyConsent::ShowConsent() {
   engine::GameObject* dialogue = ConsentDialogue.get();
   if (!dialogue) return;
+  if (!dialogue->activeSelf()) timeScaleBefore_ = engine::Time::timeScale();
   dialogue->SetActive(true);
   engine::Time::SetTimeScale(kDialogueTimeScale);
+  if (_consent) _consent->CheckConsentStatus();  // the controls follow the privacy toggle from the start
   engine::Trace::Emit("dialog", {{"name", "ConsentDialogue"}, {"shown", true}, {"region", EnumText(Region)}});
 }
 
 void VT_PrivacyConsent::HideConsent() {
-  if (engine::GameObject* dialogue = ConsentDialogue.get()) {
-    if (dialogue->activeSelf()) engine::Trace::Emit("dialog", {{"name", "ConsentDialogue"}, {"shown", false}});
+  if (engine::GameObject* dialogue = ConsentDialogue.get(); dialogue && dialogue->activeSelf()) {
+    engine::Trace::Emit("dialog", {{"name", "ConsentDialogue"}, {"shown", false}});
     dialogue->SetActive(false);
+    // Whatever ran before the dialogue runs again: a paused level stays paused.
+    engine::Time::SetTimeScale(timeScaleBefore_);
   }
-  engine::Time::SetTimeScale(1.0f);
-  Vantle* controller = Vantle::Instance();
-  if (!controller) return;
-  if (!controller->IsInitialized)
-    controller->StartMediation();
-  else
-    controller->EndPass();  // this flow's pass ends here: the SDK already runs
+  if (Vantle* controller = Vantle::Instance()) controller->ConsentDecided();
 }
 
 void VT_PrivacyConsent::DestroyDialogue() {
@@ -140,7 +139,7 @@ void ConsentDialogue::SetConsentComponent(VT_PrivacyConsent& privacy) {
 void ConsentDialogue::CheckConsentStatus() {
   const bool accepted = PrivacyToggle && PrivacyToggle->isOn();
   if (AcceptButton) AcceptButton->interactable = accepted;
-  if (_Privacy && _Privacy->Region == EEARegionStatus::InEEA && CloseButton) CloseButton->interactable = accepted;
+  if (_Privacy && _Privacy->isConsentRequired() && CloseButton) CloseButton->interactable = accepted;
 }
 
 void ConsentDialogue::AcceptConsentStatus() {

@@ -1,10 +1,12 @@
 #pragma once
 // Privacy consent. Before any ad is requested the flow asks the ad service whether the player is
-// in the European Economic Area; there, while no choice is stored, it shows the consent dialogue
-// with the game nearly frozen behind it (time scale 0.001). Outside the EEA, and whenever the
-// region cannot be told, consent counts as given without asking. The choice lives in the
-// preferences store under "ConsentGiven": 2 undecided, 1 given or not required, 0 refused.
-// Hiding the dialogue starts the mediation start-up when it has not run yet.
+// in the European Economic Area; there, and whenever the region cannot be told (an error, a
+// captive portal, no endpoint configured), it shows the consent dialogue while no choice is
+// stored, with the game nearly frozen behind it (time scale 0.001; the scale in force before
+// comes back when it closes). Outside the EEA consent is not required and nothing is asked. The
+// player's choice lives in the preferences store under "ConsentGiven": 2 undecided, 1 given,
+// 0 refused; only the player's own answer writes 1 or 0. Hiding the dialogue lets the mediation
+// start-up go on.
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -65,8 +67,9 @@ class VT_PrivacyConsent : public engine::Component {
   engine::Routine DetectRegionViaGoogleService();
   // Instantiates the dialogue for the screen's orientation, then shows or hides it.
   void InitializeConsent();
-  // Stores 1 outside the EEA and for an unknown region; true inside the EEA.
-  bool isConsentRequired();
+  // True inside the EEA and for an unknown region. Stores nothing.
+  bool isConsentRequired() const;
+  bool IsDialogueShown() const;
   void ShowConsent();
   void HideConsent();
 
@@ -76,6 +79,9 @@ class VT_PrivacyConsent : public engine::Component {
   // The region a reply body tells: InEEA or NotInEEA for a JSON object (a missing key reads as
   // false), Unknown for anything else.
   static EEARegionStatus RegionOfReply(const std::string& body);
+
+ private:
+  float timeScaleBefore_ = 1.0f;
 };
 
 }  // namespace PelkoInteractive::Vantle

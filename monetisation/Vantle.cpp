@@ -103,7 +103,13 @@ void Vantle::RequestBanner() {
 void Vantle::BannerLoaded() {
   SharedUtils::ShowMessage_VT("Banner Loaded.");
   isBannerLoaded = true;
-  sdk::MediationSdk().HideBanner();
+  if (displayBannerOnLoad_) {
+    displayBannerOnLoad_ = false;
+    SharedUtils::ShowMessage_VT("Showing Banner.");
+    sdk::MediationSdk().DisplayBanner();
+  } else {
+    sdk::MediationSdk().HideBanner();
+  }
   if (OnBannerAdLoaded.Count() > 0) OnBannerAdLoaded.Invoke();
 }
 
@@ -124,7 +130,15 @@ void Vantle::ShowBanner() {
   }
 }
 
+void Vantle::DisplayBannerWhenLoaded() {
+  if (isBannerLoaded)
+    ShowBanner();
+  else
+    displayBannerOnLoad_ = true;
+}
+
 void Vantle::HideBanner() {
+  displayBannerOnLoad_ = false;
   SharedUtils::ShowMessage_VT("Destroying Banner.");
   sdk::MediationSdk().DestroyBanner();
   RequestBanner();
@@ -154,8 +168,14 @@ bool Vantle::ShowInterstitial() {
     RequestInterstitial();
     return false;
   }
+  // Shown or not, this interstitial is spent: the next show waits for the next load.
+  isInterstitialLoaded = false;
+  if (!sdk::MediationSdk().ShowInterstitial()) {
+    SharedUtils::ShowWarning_VT("Interstitial could not be shown.");
+    RequestInterstitial();
+    return false;
+  }
   SharedUtils::ShowMessage_VT("Showing Interstitial.");
-  sdk::MediationSdk().ShowInterstitial();
   return true;
 }
 
@@ -221,11 +241,7 @@ void Vantle::ShowCrosspromoBanner() {
 }
 void Vantle::HideCrosspromoBanner() { DestroyCrossPromo(AdTypes::BANNER); }
 
-bool Vantle::ShowCrosspromoInterstitial() {
-  if (!IsCrossPromoInitialized()) return false;
-  _PelkoAds->ShowInterstitial();
-  return true;
-}
+bool Vantle::ShowCrosspromoInterstitial() { return IsCrossPromoInitialized() && _PelkoAds->ShowInterstitial(); }
 
 void Vantle::ShowCrosspromoVideo() {
   if (_PelkoAds) _PelkoAds->ShowVideo();

@@ -11,8 +11,15 @@
 // whatever happened before, the house-ads component and the analytics bridge attached and the
 // install-attribution SDK connected.
 //
+// One pass runs at a time. While the remote configuration is still fetching the keys
+// (HoldStartup) no pass starts; ad requests that find the SDK not yet started wait (WhenStarted)
+// and are served once a pass has started it. A pass that finds no key is tried again later, with
+// a delay that doubles from 30 s to 10 min; requests meanwhile are dropped.
+//
 // Sections: singleton and events; start-up; network ads; house ads; analytics.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/SharedTypes.h"
 #include "platform/engine/Component.h"
@@ -68,8 +75,26 @@ class Vantle : public engine::Component {
   // Starts the SDK with the store's app key (an empty key leaves ads off), requests the first
   // banner and interstitial, then starts house ads and analytics.
   void InitializeMediation();
+  // The consent flow has its answer (the dialogue hidden or never needed): a pass waiting for it
+  // goes on to the mediation data, or ends when the SDK already runs.
+  void ConsentDecided();
   // A start-up pass has ended (the SDK start, or a consent flow that found it running).
   void EndPass();
+  // The remote configuration is fetching the keys: no pass starts until it calls Initialize or
+  // EndStartupHold (its fetch failed or was refused).
+  void HoldStartup();
+  void EndStartupHold();
+  // Runs request once a pass has started the SDK. A waiting request of the same slot (such as
+  // "banner" for a show and a later hide) is replaced, so only the newest wish is served; an
+  // empty slot always queues. Starts a pass when none runs or waits. Dropped while a pass that
+  // found no key waits for its next try.
+  void WhenStarted(const std::string& slot, std::function<void()> request);
+  bool IsPassRunning() const { return passRunning_; }
+  // Seconds until the next try of a start-up that found no key (0: none is due).
+  double RetryDelay() const { return retryDelay_; }
+  // Displays the banner as soon as it has loaded (a request served after the start-up, which
+  // comes before any banner could load); a HideBanner first cancels it.
+  void DisplayBannerWhenLoaded();
 
   // --- Network ads -------------------------------------------------------------------------
   void RequestBanner();
@@ -94,7 +119,8 @@ class Vantle : public engine::Component {
   void HideCrosspromoIcon();
   void ShowCrosspromoBanner();
   void HideCrosspromoBanner();
-  // False while the house-ads catalogue is not loaded.
+  // True when a house interstitial is on screen (false while the catalogue is not loaded or no
+  // creative can be shown).
   bool ShowCrosspromoInterstitial();
   void ShowCrosspromoVideo();
   void HideCrosspromoVideo();
@@ -126,7 +152,18 @@ class Vantle : public engine::Component {
   void RewardedClosed(bool rewarded);
   bool rewardedOnScreen_ = false;  // a rewarded video was shown and has not closed yet
   bool rewardDue_ = false;         // its reward arrived and waits for the close
-  int passesInFlight_ = 0;
+  bool passRunning_ = false;
+  bool consentPending_ = false;  // the running pass waits for the consent flow's answer
+  bool held_ = false;
+  bool retryDue_ = false;
+  bool displayBannerOnLoad_ = false;
+  double retryDelay_ = 0;
+  struct Waiting {
+    std::string slot;
+    std::function<void()> request;
+  };
+  std::vector<Waiting> waiting_;
+  engine::Routine RetryStartup(double delay);
   engine::Routine FetchMediationData();
   // The two-line answer into the mediation settings; false (logged) when it cannot be read.
   static bool ApplyMediationData(const std::string& body);

@@ -1,9 +1,10 @@
 // --autoplay through the kit's screens: presses Play on the main menu, goes on from every
 // level-end dialogue (the next level after a win, back to the menu after every third win, the
-// same level again after a fail), turns the revive offer down, dismisses native prompts, closes
-// a test ad that is still up after a while and a house interstitial once its close control can
-// be used, each after a short human-like pause in real time (the world runs slowed behind
-// dialogues).
+// same level again after a fail), accepts the consent dialogue as shown (privacy policy ticked,
+// the consent toggle left as it is), turns the revive offer down, dismisses native prompts,
+// closes a test ad that is still up after a while and a house interstitial once its close
+// control can be used, each after a short human-like pause in real time (the world runs slowed
+// behind dialogues).
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "kit/GameManager.h"
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_InterfaceController.h"
+#include "monetisation/VT_PrivacyConsent.h"
+#include "monetisation/Vantle.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/engine/Time.h"
@@ -67,6 +70,9 @@ class KitAutoplay : public engine::Component {
         house && house->Components.CloseBtn && house->Components.CloseBtn->interactable)
       return "housead";
     if (sdk::TestAds* ads = sdk::DesktopTestAds(); ads && ads->shown() != sdk::TestAds::Shown::None) return "ad";
+    if (const auto* vt = PelkoInteractive::Vantle::Vantle::Instance();
+        vt && vt->_Privacy && vt->_Privacy->IsDialogueShown())
+      return "consent";
     if (sdk::DesktopNativeServices* d = sdk::Desktop(); d && d->HasOpenDialog())
       return "native:" + std::to_string(d->dialogs().front().id);
     TSK_InterfaceController* ui = TSK_InterfaceController::Instance();
@@ -84,7 +90,7 @@ class KitAutoplay : public engine::Component {
   }
 
   static double Delay(const std::string& seen) {
-    if (seen == "menu" || seen == "housead") return 1.0;
+    if (seen == "menu" || seen == "housead" || seen == "consent") return 1.0;
     if (seen == "ad") return 8.0;  // unattended runs close their ads sooner themselves
     if (seen.starts_with("native:")) return 0.8;
     return 2.0;  // reading a level-end dialogue
@@ -100,6 +106,12 @@ class KitAutoplay : public engine::Component {
       sdk::DesktopNativeServices* d = sdk::Desktop();
       const auto dialog = d->dialogs().front();
       d->Answer(dialog.buttons.back());  // the dismissing choice ("Not now", "Close", "Ok")
+    } else if (seen == "consent") {
+      if (auto* vt = PelkoInteractive::Vantle::Vantle::Instance(); vt && vt->_Privacy && vt->_Privacy->_consent) {
+        PelkoInteractive::Vantle::ConsentDialogue& d = *vt->_Privacy->_consent;
+        if (d.PrivacyToggle) d.PrivacyToggle->SetIsOn(true);
+        if (d.AcceptButton) d.AcceptButton->Click();
+      }
     } else if (seen == "menu") {
       Press("PlayButton");
     } else if (seen == "ad") {

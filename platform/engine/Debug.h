@@ -1,6 +1,8 @@
 #pragma once
 // The platform log: lines at information, warning and error level. Every line goes to each
-// registered sink (stderr by default, the trace, a test's LogCapture).
+// registered sink (stderr by default, the trace, a test's LogCapture) as one line of printable
+// text: control characters are written as escapes (\n, \x1b, ...) so that no text, whatever it
+// came from, can break a line or drive a terminal, and a line is cut at kMaxLineLength.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,14 @@ class LogSink {
 };
 
 namespace Debug {
+inline constexpr std::size_t kMaxLineLength = 1000;
+// The longest part of a text from outside (a server's answer, a file) that goes into a log line.
+inline constexpr std::size_t kMaxOutsideText = 300;
+
+// text with its control characters escaped and cut after max characters, saying how many more
+// there were: how a log line quotes what it did not write itself.
+std::string Printable(std::string_view text, std::size_t max = kMaxOutsideText);
+
 void Log(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);

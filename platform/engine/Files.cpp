@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -216,6 +217,19 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
   ReadResult read = Read(path, std::string().max_size());
   if (!read.ok()) return std::nullopt;
   return std::move(read.text);
+}
+
+std::filesystem::path ResetCopyPath(const std::filesystem::path& file) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = file.stem().string() + ".reset-" + stamp;
+  std::filesystem::path candidate = file.parent_path() / (base + file.extension().string());
+  for (int n = 2; Exists(candidate); ++n)
+    candidate = file.parent_path() / (base + "-" + std::to_string(n) + file.extension().string());
+  return candidate;
 }
 
 bool Exists(const std::filesystem::path& path) {

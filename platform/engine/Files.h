@@ -47,6 +47,9 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path);
 // them is gone (or is this one: call before this process writes there). Returns the count.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
 bool Exists(const std::filesystem::path& path);
+// A free name beside file for a copy kept before file is reset: "SavedGame.reset-20261224-195908.json"
+// (the time in UTC), with "-2", "-3"... when taken.
+std::filesystem::path ResetCopyPath(const std::filesystem::path& file);
 bool Delete(const std::filesystem::path& path);
 bool CreateDirectories(const std::filesystem::path& path);
 bool DeleteDirectory(const std::filesystem::path& path);  // with its contents

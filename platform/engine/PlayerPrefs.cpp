@@ -12,31 +12,59 @@
 namespace engine::PlayerPrefs {
 
 namespace {
+// Far more than any set of preferences: a larger file is not one.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
 std::optional<std::map<std::string, int, std::less<>>> g_values;
+// The file could not be read, or was damaged and no copy of it could be kept: it is left as it
+// is, and this run's changes live in memory only.
+bool g_protected = false;
 
 std::filesystem::path FilePath() { return Application::persistentDataPath() / "prefs.json"; }
+
+void Protect(const std::string& why) {
+  g_protected = true;
+  Debug::LogWarning("The preferences file " + FilePath().string() + " " + why +
+                    "; it is left as it is and this run's choices are not saved");
+}
 
 std::map<std::string, int, std::less<>>& Values() {
   if (g_values) return *g_values;
   g_values.emplace();
-  if (Files::ReadResult read = Files::Read(FilePath(), 1 << 20); read.ok()) {
-    try {
-      const auto j = ParseJson<nlohmann::json>(read.text);
-      for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.value().is_number_integer()) (*g_values)[it.key()] = it.value().get<int>();
-    } catch (const std::exception& e) {
-      Debug::LogWarning("The preferences file " + FilePath().string() + " is unreadable and was ignored: " + e.what());
+  g_protected = false;
+  Files::ReadResult read = Files::Read(FilePath(), kMaxFileBytes);
+  if (read.status == Files::ReadResult::Status::Missing) return *g_values;
+  if (!read.ok()) {
+    Protect("could not be read (" + read.error + ")");
+    return *g_values;
+  }
+  try {
+    const auto j = ParseJson<nlohmann::json>(read.text);
+    if (!j.is_object()) throw std::runtime_error("it holds no object");
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.value().is_number_integer()) (*g_values)[it.key()] = it.value().get<int>();
+  } catch (const std::exception& e) {
+    // Damaged: the next change writes a fresh file, but never before the old one is safe beside it.
+    const std::filesystem::path copy = Files::ResetCopyPath(FilePath());
+    std::string error;
+    if (!Files::WriteAtomic(copy, read.text, &error)) {
+      Protect("is damaged (" + Debug::Printable(e.what()) + ") and no copy of it could be kept: " + error);
+    } else {
+      Debug::LogWarning("The preferences file " + FilePath().string() + " is damaged (" + Debug::Printable(e.what()) +
+                        "); it is kept at " + copy.string() + " and the preferences start afresh");
     }
+    g_values->clear();
   }
   return *g_values;
 }
 
 void Persist() {
+  if (g_protected) return;
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : Values()) j[k] = v;
   std::string error;
   if (!Files::WriteAtomic(FilePath(), j.dump(2), &error))
-    Debug::LogError("The preferences could not be saved: " + error);
+    Debug::LogWarning("The preferences could not be saved: " + error);
 }
 }  // namespace
 
@@ -66,6 +94,9 @@ void DeleteAll() {
   Persist();
 }
 
-void Reload() { g_values.reset(); }
+void Reload() {
+  g_values.reset();
+  g_protected = false;
+}
 
 }  // namespace engine::PlayerPrefs

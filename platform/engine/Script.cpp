@@ -131,6 +131,15 @@ void RegisterBuiltInVerbs() {
     RequireNoArgument("back", argument);
     return [] { World::Current().ui().Back(World::Current()); };
   });
+  // The application leaves for the background and comes back, as a minimised or unfocused window.
+  RegisterVerb("background", [](std::string_view argument) -> std::function<void()> {
+    RequireNoArgument("background", argument);
+    return [] { World::Current().SetApplicationPaused(true); };
+  });
+  RegisterVerb("foreground", [](std::string_view argument) -> std::function<void()> {
+    RequireNoArgument("foreground", argument);
+    return [] { World::Current().SetApplicationPaused(false); };
+  });
   RegisterVerb("resize", [](std::string_view argument) -> std::function<void()> {
     int w = 0, h = 0;
     if (!ParseScreenSize(argument, w, h))

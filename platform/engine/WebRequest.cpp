@@ -253,7 +253,9 @@ void WebRequest::Transfer::Complete(CURLcode code) {
     result = Result::Success;
   }
   if (result != Result::Success) DropTempFile();
-  Trace::Emit("http", {{"method", method}, {"url", url}, {"status", status}});
+  Trace::Fields line{{"method", method}, {"url", url}, {"status", status}};
+  if (result != Result::Success) line["error"] = error;  // why it failed, as the caller is told
+  Trace::Emit("http", line);
   Recording::Note("net", std::to_string(serial));
 }
 

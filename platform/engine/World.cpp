@@ -12,6 +12,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/Visibility.h"
@@ -395,6 +396,9 @@ void World::Step(double unscaledDelta) {
 }
 
 void World::SetApplicationPaused(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  Trace::Emit("app_pause", {{"paused", paused}});
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

@@ -108,8 +108,11 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   int exitCode() const { return exitCode_; }
 
-  // Sends OnApplicationPause(paused) to every active component.
+  // The application went to the background (a minimised or unfocused window, a script's
+  // "background") or came back: sends OnApplicationPause(paused) to every active component, once
+  // per change, and writes an "app_pause" trace line.
   void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
 
   PhysicsWorld& physics() { return *physics_; }
   VisibilitySystem& visibility() { return *visibility_; }
@@ -141,6 +144,7 @@ class World {
   void StructureChanged() { ++structureVersion_; }
 
  private:
+  bool applicationPaused_ = false;
   World* previous_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
   std::vector<Component*> components_;                // every live component, creation order

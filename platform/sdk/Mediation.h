@@ -36,8 +36,9 @@ class Mediation {
 
   // Loads one interstitial; onInterstitialReady follows when it has loaded.
   virtual void LoadInterstitial() = 0;
-  // Shows the loaded interstitial; onInterstitialClosed follows when the player closes it.
-  virtual void ShowInterstitial() = 0;
+  // Shows the loaded interstitial and answers whether it is on screen (false: none loaded, or
+  // another ad is showing); onInterstitialClosed follows when the player closes it.
+  virtual bool ShowInterstitial() = 0;
 
   virtual bool IsRewardedVideoAvailable() = 0;
   // Plays the available rewarded video; onRewardedVideoRewarded follows when it has been watched,

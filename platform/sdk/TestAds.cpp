@@ -181,16 +181,17 @@ void TestAds::ArmAutoClose(double after) {
   Arm(autoClose_, after + settings_.unattendedCloseSeconds + jitter, true);
 }
 
-void TestAds::ShowInterstitial() {
+bool TestAds::ShowInterstitial() {
   Call("ShowInterstitial");
   if (!interstitialLoaded_ || shown_ != Shown::None) {
     Call("onInterstitialShowFailed",
          {{"error", interstitialLoaded_ ? "another ad is showing" : "no interstitial loaded"}});
-    return;
+    return false;
   }
   interstitialLoaded_ = false;
   Show(Shown::Interstitial);
   ArmAutoClose(0);
+  return true;
 }
 
 bool TestAds::IsRewardedVideoAvailable() { return rewardedAvailable_ && shown_ == Shown::None; }

@@ -49,7 +49,7 @@ class TestAds final : public Mediation {
   void HideBanner() override;
   void DestroyBanner() override;
   void LoadInterstitial() override;
-  void ShowInterstitial() override;
+  bool ShowInterstitial() override;
   bool IsRewardedVideoAvailable() override;
   void ShowRewardedVideo() override;
   void SetPaused(bool paused) override;

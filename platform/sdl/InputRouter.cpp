@@ -101,6 +101,19 @@ bool InputRouter::Handle(const SDL_Event& e) {
           engine::Input::SetPointerState(last_, false);
           engine::Input::Push({engine::PointerEvent::Type::Up, last_});
         }
+        SetBackground(unfocused_, true);
+        return true;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        SetBackground(unfocused_, false);
+        return true;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        SetBackground(minimised_, true);
+        return true;
+      }
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        SetBackground(minimised_, false);
         return true;
       }
       return false;
@@ -109,6 +122,13 @@ bool InputRouter::Handle(const SDL_Event& e) {
       return true;
     default: return false;
   }
+}
+
+void InputRouter::SetBackground(bool& flag, bool value) {
+  const bool before = minimised_ || unfocused_;
+  flag = value;
+  const bool after = minimised_ || unfocused_;
+  if (after != before && onApplicationPause) onApplicationPause(after);
 }
 
 }  // namespace sdl

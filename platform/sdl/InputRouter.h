@@ -25,8 +25,13 @@ class InputRouter {
   std::function<void()> onQuit;
   // Called with the new drawable size after a resize.
   std::function<void(int width, int height)> onResize;
+  // Called when the application goes to the background (true: the window was minimised or lost
+  // the focus) or comes back (false: shown and focused again); once per change.
+  std::function<void(bool paused)> onApplicationPause;
 
   bool fingerDown() const { return held_ != 0; }
+  // Nothing of the window is seen: there is no need to draw.
+  bool minimised() const { return minimised_; }
 
  private:
   enum Source : unsigned { Mouse = 1, Touch = 2, Space = 4 };
@@ -34,6 +39,10 @@ class InputRouter {
   unsigned held_ = 0;
   long long touchFinger_ = -1;  // the finger that holds the pointer (others are ignored)
   engine::Vector2 last_{0};
+  bool minimised_ = false, unfocused_ = false;
+
+  // Raises onApplicationPause when being minimised or unfocused changed the pause state.
+  void SetBackground(bool& flag, bool value);
 
   void Press(Source source, engine::Vector2 position);
   void Release(Source source, engine::Vector2 position);

@@ -90,6 +90,7 @@ class WindowBackend final : public Backend {
     services.vibrate = [this] { vibration_.Vibrate(); };
     services.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     services.present = [&] {
+      if (router_.minimised()) return;  // nothing of it is seen
       const auto d0 = Clock::now();
       view_->Draw(world, width_, height_, shake_, stats_);
       drawSeconds = Seconds(Clock::now() - d0);
@@ -112,6 +113,10 @@ class WindowBackend final : public Backend {
     bool closed = false;
     router_.onQuit = [&] { closed = true; };
     router_.onResize = [&](int, int) { SyncSize(); };
+    router_.onApplicationPause = [&](bool paused) {
+      Recording::Note(paused ? "background" : "foreground");
+      world.SetApplicationPaused(paused);
+    };
     router_.onBack = [&] {
       Recording::Note("back");
       world.ui().Back(world);
@@ -160,14 +165,17 @@ class WindowBackend final : public Backend {
       const auto shotTime = Clock::now() - shots0;
       view_->FeedAudio(world, audio_);
       const auto sw0 = Clock::now();
-      window_.Swap();
+      if (!router_.minimised()) window_.Swap();
       const double swapSeconds = Seconds(Clock::now() - sw0);
       const double total = Seconds(Clock::now() - f0 - shotTime);
       stats_.Add({total, stepSeconds - drawSeconds, drawSeconds + swapSeconds, swapSeconds, view_->uiOverWindow(),
                   view_->layerOpened()});
       // Without vsync a real-time run would spin as fast as it can: hold it near 240 frames a
       // second (the pause lies outside the measured frame).
-      if (!fixedStep && SDL_GL_GetSwapInterval() == 0 && total < 1.0 / 240)
+      // Minimised, nothing is drawn and no swap waits for the display: idle at 30 frames a second.
+      if (!fixedStep && router_.minimised() && total < 1.0 / 30)
+        SDL_Delay(static_cast<Uint32>((1.0 / 30 - total) * 1000));
+      else if (!fixedStep && SDL_GL_GetSwapInterval() == 0 && total < 1.0 / 240)
         SDL_Delay(static_cast<Uint32>((1.0 / 240 - total) * 1000));
       // A replay in a window plays at the recorded pace.
       if (replaying && total < dt) SDL_Delay(static_cast<Uint32>((dt - total) * 1000));

@@ -30,6 +30,8 @@ struct RecordReplay : ::testing::Test {
   // A played level with a visit to the pause dialogue and the settings, recorded.
   void RecordScriptedRun() {
     const std::string script = Write("visit.txt",
+                                     "4 click ConsentPrivacyToggle\n"  // a first start asks for consent
+                                     "4.2 click ConsentAcceptButton\n"
                                      "5 click PlayButton\n"
                                      "7 press\n"
                                      "9 release\n"
@@ -54,7 +56,9 @@ struct RecordReplay : ::testing::Test {
 
 TEST_F(RecordReplay, AScriptedRunReplaysWithTheSameTraceAndSaveFileFromAFolderOfItsOwn) {
   // A folder that already holds progress: the recording carries it, so the replay starts there too.
-  const std::string warmup = Write("warmup.txt", "5 click PlayButton\n7 press\n9 release\n");
+  const std::string warmup = Write("warmup.txt",
+                                   "4 click ConsentPrivacyToggle\n4.2 click ConsentAcceptButton\n"
+                                   "5 click PlayButton\n7 press\n9 release\n");
   ASSERT_EQ(
       RunSuds({"--headless", "--seconds", "10", "--seed", "3", "--script", warmup, "--data-dir", Path("recorded")}, dir)
           .exitCode,

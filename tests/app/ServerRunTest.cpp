@@ -53,22 +53,22 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
       EXPECT_EQ(l["status"], 200) << l.dump();
     } else if (l["kind"] == "http") {
       EXPECT_EQ(l["status"], 200) << l.dump();
-      EXPECT_EQ(l["method"], "POST");
       const std::string path = l["url"].get<std::string>().substr(server.url().size());
-      // The mediation start-up's own request may finish at any point among these.
-      if (path != "/vt/fetchServerAdIds.php") fetched.push_back(path);
+      EXPECT_EQ(l["method"], path == "/getconfig/pubvendors" ? "GET" : "POST") << path;
+      // The mediation start-up's own requests may finish at any point among these.
+      if (path != "/vt/fetchServerAdIds.php" && path != "/getconfig/pubvendors") fetched.push_back(path);
     }
   ASSERT_GE(fetched.size(), 3u);
   EXPECT_EQ(fetched[0], "/tsk/fetchproject.php");
   EXPECT_TRUE(std::find(fetched.begin(), fetched.end(), "/tsk/fetchadplacements.php") != fetched.end());
   EXPECT_TRUE(std::find(fetched.begin(), fetched.end(), "/vt/fetchMediationData.php") != fetched.end());
-  for (const char* line : {"Project record fetched from server for Project ID: 12 - Platform: Google",
-                           "Project ad placements fetched from server for Project ID: 12 - Platform: Google",
-                           "Project mediation keys fetched from server for Project ID: 12 - Platform: Google",
-                           "EMPTY{\"Data\": [{\"MediationKey\": \"server-google-app-key\""})
+  for (const char* line :
+       {"Project record fetched from server for Project ID: 12 - Platform: Google",
+        "Project ad placements fetched from server for Project ID: 12 - Platform: Google",
+        "Project mediation keys fetched from server for Project ID: 12 - Platform: Google", "EMPTY("})
     EXPECT_TRUE(Logged(trace, line)) << line;
-  // After the key answer the remote configuration starts the controller (the ads facade may
-  // have started it before, from the menu's first ad requests).
+  EXPECT_FALSE(Logged(trace, "server-google-app-key")) << "a key is never logged";
+  // After the key answer the remote configuration starts the controller.
   bool keysAnswered = false, startedAfterKeys = false;
   for (const auto& l : trace) {
     if (l["kind"] == "http" && l["url"].get<std::string>().find("/vt/fetchMediationData.php") != std::string::npos)
@@ -143,7 +143,8 @@ TEST_F(ServerRun, WithoutTheVideoModuleAClipFailsOnceAndThePlayGoesOn) {
 TEST_F(ServerRun, WithoutTheHttpModuleRequestsFailAndTheLevelsPlayOn) {
   kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
                                        {"--ads", SUDS_SAMPLE_CREATIVES});
-  const auto trace = Run(server.url(), "20", CopyWithModules(dir, {"video.so", "window.so"}));
+  // 25 s: a first start without a region answer asks for consent before the menu goes on.
+  const auto trace = Run(server.url(), "25", CopyWithModules(dir, {"video.so", "window.so"}));
   EXPECT_TRUE(Logged(trace, "the HTTP client could not be loaded: the module http.so is in none of"));
   EXPECT_GE(Count(trace, "level_end"), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "data/17")) << "nothing was downloaded";
@@ -154,12 +155,13 @@ TEST_F(ServerRun, WithTheServerGoneTheLevelsPlayOnTheBundledSettings) {
   {
     kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data");
     url = server.url();
-  }  // stopped: nothing listens there now
-  const auto trace = Run(url, "20");
+  }                                   // stopped: nothing listens there now
+  const auto trace = Run(url, "25");  // the first start asks for consent first (no region answer)
   int configRequests = 0;
   for (const auto& l : trace) {
     if (l["kind"] == "http") {
       EXPECT_EQ(l["status"], 0);
+      EXPECT_NE(l.value("error", ""), "") << "the trace says why: " << l.dump();
     }
     if (l["kind"] == "http" && l["url"].get<std::string>().find("/tsk/") != std::string::npos) ++configRequests;
   }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "KitPanelsSupport.h"
+#include "common/TSKSettings.h"
 #include "kit/SaveData.h"
+#include "platform/engine/Time.h"
 
 using namespace PelkoInteractive::Tessaly;
 
@@ -38,7 +40,9 @@ TEST_F(AudioSettingsTest, DiscardPutsTheStoredGainBackAndSaveKeepsTheSliderGainF
   Click("SoundToggle");  // stored volumes now 0
   settings->MusicSlider->SetValue(-30);
   EXPECT_FLOAT_EQ(Gain("MusicVolume"), -30);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), TSKSettings::Instance().PauseTimeScale);
   ASSERT_TRUE(Click("DiscardAndCloseButton"));
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "the menu runs on as before the panel";
   EXPECT_FLOAT_EQ(Gain("MusicVolume"), 0);
   EXPECT_FLOAT_EQ(settings->MusicSlider->value(), 0);
   EXPECT_FALSE(menu->SettingsScreen->activeSelf());

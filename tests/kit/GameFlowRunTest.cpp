@@ -117,7 +117,7 @@ TEST_F(GameFlowRun, ATapOnTheLevelEndDialogueJustAfterItShowsLeavesTheNextLevelA
   // A seeded run repeats exactly: the first run finds when the first level-end dialogue shows,
   // the second taps its main button a fifth of a second later (before the dialogue's own pause
   // is due, while the fade to the next level is still running).
-  ASSERT_EQ(Run({"--autoplay", "--seconds", "20"}).exitCode, 0);
+  ASSERT_EQ(Run({"--autoplay", "--seconds", "25"}).exitCode, 0);  // past the first start's consent dialogue
   const auto first = Dialogs(trace, "GameWinDialogue", true);
   ASSERT_FALSE(first.empty());
   const double shownAt = first[0]["t"].get<double>();

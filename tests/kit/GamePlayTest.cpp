@@ -316,7 +316,8 @@ TEST_F(GamePlayTest, ALevelEndSavesOnceAndHoldsLevelAndCoinsAtTheirLimits) {
   SaveData::Instance->Level = kMax;
   SaveData::Instance->Coins = kMax - 5;
   panel->SetActive(false);
-  panel->SetActive(true);  // currentLevel is read at initialisation
+  panel->SetActive(true);                                // currentLevel is read at initialisation
+  TSKSettings::Instance().EnableAdvertisements = false;  // the ad rotation saves its counter on its own
   const std::size_t savesBefore = trace.Of("save").size();
   gc->GameWin(0.9f);
   Run(0.6);

@@ -22,6 +22,7 @@ namespace {
 class LevelEndCard : public flowtest::FlowTest {
  protected:
   LevelEndCard() {
+    engine::PlayerPrefs::SetInt("ConsentGiven", 1);  // a player who answered the consent dialogue before
     scenes::RegisterAll();
     world->scenes().LoadSceneNow(*world, "GamePlay");
     world->Step(kFrame);

@@ -115,7 +115,8 @@ TEST_F(RemoteConfig, AppliesTheRecordThenThePlacementsAndKeysAndStartsTheMediati
                            "Tessaly: Project ad placements fetched from server for Project ID: ",
                            "Tessaly: Project mediation keys fetched from server for Project ID: "})
     EXPECT_TRUE(log.Contains(line + kTail)) << line;
-  EXPECT_TRUE(log.Contains("EMPTY" + kKeys));
+  EXPECT_TRUE(log.Contains("EMPTY("));
+  EXPECT_FALSE(log.Contains("server-google")) << "a key is never logged";
 
   // The server saw the three requests, each with its fields in order and the signature masked.
   const std::vector<std::string> requests = ConfigRequests(server);

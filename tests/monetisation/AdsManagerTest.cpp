@@ -7,6 +7,9 @@
 #include "houseads/PelkoAds.h"
 #include "kit/AdsManager.h"
 #include "kit/GameManager.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/sdk/DesktopAnalytics.h"
+#include "scenes/KitScenes.h"
 
 using namespace PelkoInteractive;
 using Shared::PlacementNames;
@@ -25,6 +28,20 @@ class AdsManagerTest : public montest::MonetisationTest {
   int House() const { return Logged("Show CrossPromo Called ----------> Placement Name : LevelComplete"); }
   int Network() const { return Logged("Show Advertisement Called ----------> Placement Name : LevelComplete"); }
   int SavedCounter() const { return SavedFile(persistent)["PelkoAdsConditionalCounter"].get<int>(); }
+  // A synced house catalogue of one interstitial, its creative on disk unless told otherwise.
+  void HouseCatalogue(bool withCreative = true) {
+    const std::string file = "17/interstitial.png";
+    if (withCreative) {
+      std::filesystem::create_directories(persistent / "17");
+      std::filesystem::copy_file(std::filesystem::path(SUDS_SAMPLE_CREATIVES) / file, persistent / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    scenes::RegisterHouseAdTemplates();
+    PelkoAds::PelkoAds& house = *VT()._PelkoAds;
+    house.crossPromoURLs = {{"Tile Tower", 17, 2, file, "https://play.google.com/store/apps/details?id=com.studio.17"}};
+    house.FetchCompleted = true;
+    house.CacheAdPrefabs();
+  }
 };
 
 // The bundled pacing: nothing until level 3 is complete, then one interstitial per 60 s of play,
@@ -61,7 +78,7 @@ TEST_F(AdsManagerTest, InterstitialsWaitForLevelThreeAndSixtySecondsOfPlay) {
                    "complete)"),
             1);
   // The house kind counts against the same clock.
-  VT()._PelkoAds->FetchCompleted = true;
+  HouseCatalogue();
   gm.PlaySeconds += 60;
   AdsManager::ShowAds({true, PlacementNames::LevelComplete, PlacementTypes::CrossPromo});
   EXPECT_EQ(House(), 1);
@@ -72,7 +89,7 @@ TEST_F(AdsManagerTest, InterstitialsWaitForLevelThreeAndSixtySecondsOfPlay) {
 
 TEST_F(AdsManagerTest, BothAlternatesHouseAndNetworkOnTheSavedCounter) {
   BringUp();
-  VT()._PelkoAds->FetchCompleted = true;  // the house catalogue is loaded
+  HouseCatalogue();
   const AdPlacements both(true, PlacementNames::LevelComplete, PlacementTypes::Both);
   // From a new record: house, network x4, house, network, then one house in every six.
   struct Call {
@@ -105,12 +122,37 @@ TEST_F(AdsManagerTest, HouseChoicesFallBackToTheNetworkWhileTheCatalogueIsNotLoa
 
 TEST_F(AdsManagerTest, ASuccessfulHouseInterstitialRemovesTheBanner) {
   BringUp();
-  VT()._PelkoAds->FetchCompleted = true;
+  HouseCatalogue();
   Ads().DisplayBanner();
   AdsManager::ShowAds({true, PlacementNames::LevelComplete, PlacementTypes::CrossPromo});
   EXPECT_EQ(House(), 1);
   EXPECT_FALSE(Ads().banner().visible);
   EXPECT_EQ(Ads().shown(), sdk::TestAds::Shown::None) << "no network interstitial";
+}
+
+TEST_F(AdsManagerTest, AHouseInterstitialWithNothingToShowFallsBackToTheNetworkOne) {
+  BringUp();
+  HouseCatalogue(false);  // listed, but its creative never arrived
+  Ads().DisplayBanner();
+  AdsManager::ShowAds({true, PlacementNames::LevelComplete, PlacementTypes::CrossPromo});
+  EXPECT_EQ(House(), 0);
+  EXPECT_EQ(Network(), 1);
+  EXPECT_EQ(Ads().shown(), sdk::TestAds::Shown::Interstitial);
+  EXPECT_TRUE(Ads().banner().visible) << "the banner stays";
+}
+
+TEST_F(AdsManagerTest, AnInterstitialAskedForAgainRightAfterAShowAnswersFalse) {
+  BringUp();
+  ASSERT_TRUE(VT().ShowInterstitial());
+  Run(0.4);
+  EXPECT_FALSE(VT().ShowInterstitial()) << "the first one is still on screen and the next not loaded";
+  EXPECT_EQ(Logged("Showing Interstitial."), 1);
+  Ads().CloseShownAd();
+  Run(0.6);  // the next one loads
+  Ads().ShowRewardedVideo();
+  ASSERT_TRUE(VT().isInterstitialLoaded);
+  EXPECT_FALSE(VT().ShowInterstitial()) << "loaded, but another ad is on screen";
+  EXPECT_EQ(Logged("Showing Interstitial."), 1);
 }
 
 TEST_F(AdsManagerTest, SwitchesDecideBeforeAnythingIsShown) {
@@ -131,15 +173,29 @@ TEST_F(AdsManagerTest, SwitchesDecideBeforeAnythingIsShown) {
   EXPECT_EQ(Network(), 1) << "an unknown type and the switches showed nothing";
 
   AdsManager::ShowBanner(PlacementNames::MainMenu);
-  EXPECT_TRUE(Ads().banner().visible) << "the project switch does not hold the banner back";
+  AdsManager::ShowAdvertisement(PlacementNames::MainMenu);  // the timed interstitial's way in
+  EXPECT_FALSE(Ads().banner().visible) << "network ads off: no banner";
+  EXPECT_EQ(Network(), 1) << "and no interstitial";
 }
 
-TEST_F(AdsManagerTest, ARequestBeforeTheStartUpIsDroppedAndStartsItAgain) {
-  AdsManager::ShowAdvertisement(PlacementNames::LevelComplete);
-  EXPECT_EQ(Logged("Vantle Instance Not Initialized !"), 1);
-  EXPECT_TRUE(VT()._Privacy) << "a consent flow started";
-  EXPECT_EQ(Network(), 0);
+TEST_F(AdsManagerTest, RequestsBeforeTheStartUpStartItOnceAndAreServedAfterIt) {
+  engine::PlayerPrefs::SetInt("ConsentGiven", 1);
+  Vantle::VTSettings::Instance().MEDKEY_Google = "test-key";
+  AdsManager::ShowBanner(PlacementNames::MainMenu);
+  AdsManager::HideBanner();
+  AdsManager::ShowBanner(PlacementNames::MainMenu);  // the newest wish for the banner wins
+  AdsManager::LevelStartEvent(3);
+  EXPECT_EQ(Logged("Vantle Instance Not Initialized !"), 4);
+  EXPECT_TRUE(VT().IsPassRunning()) << "one pass started";
   EXPECT_FALSE(AdsManager::IsRewardVideoAvailable());
+  Run(2);
+  ASSERT_TRUE(VT().IsInitialized);
+  EXPECT_TRUE(Ads().banner().visible) << "the waiting banner shows once loaded";
+  EXPECT_EQ(Logged("Show Banner Called ----------> Placement Name : MainMenu"), 1);
+  EXPECT_EQ(Logged("Hide Banner Called ---------->"), 0);
+  EXPECT_EQ(Logged("Mediation start-up is already running; this request waits for it."), 0);
+  const std::string events = kittest::ReadFile(sdk::DesktopAnalyticsSdk()->file());
+  EXPECT_NE(events.find(R"("status":"Start","levels":["3"])"), std::string::npos) << events;
 }
 
 TEST_F(AdsManagerTest, WithoutAControllerEveryRequestIsDroppedWithAWarning) {

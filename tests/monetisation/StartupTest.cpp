@@ -65,28 +65,55 @@ TEST_F(StartupTest, TheRegionReplyDecidesWhetherTheDialogueShows) {
   };
   for (const Case& c : cases) {
     engine::PlayerPrefs::DeleteAll();
+    sdk::SetMediationSdk(std::make_unique<sdk::TestAds>());  // as at a fresh launch
+    VT().IsInitialized = false;
     services.SetRegion(c.reply);
     VT_PrivacyConsent& flow = Start();
-    const bool eea = c.region == EEARegionStatus::InEEA;
+    // An unknown region asks as the EEA does: a failure is no answer.
+    const bool asks = c.region != EEARegionStatus::NotInEEA;
     EXPECT_EQ(flow.Region, c.region) << c.reply.body;
-    EXPECT_EQ(DialogueShown(flow), eea) << c.reply.body;
-    EXPECT_EQ(Stored(), eea ? 2 : 1) << c.reply.body;
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), eea ? 0.001f : 1.0f) << c.reply.body;
-    if (eea) flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>()->CloseConsentDialogue();
+    EXPECT_EQ(DialogueShown(flow), asks) << c.reply.body;
+    EXPECT_EQ(Stored(), 2) << "only the player's answer is stored: " << c.reply.body;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), asks ? 0.001f : 1.0f) << c.reply.body;
+    if (asks) {
+      Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+      EXPECT_FALSE(d.CloseButton->interactable) << "closed only once the privacy policy is accepted";
+      d.PrivacyToggle->SetIsOn(true);
+      d.CloseConsentDialogue();
+    }
     EXPECT_TRUE(RunUntil([&] { return VT().IsInitialized; })) << "the start-up goes on";
+    EXPECT_EQ(Ads().consent(), !asks) << "consent is not required outside the EEA, undecided elsewhere";
   }
 }
 
-TEST_F(StartupTest, WithoutAConsentEndpointConsentCountsAsGivenAndNoDialogueShows) {
-  engine::LaunchOptions::SetCurrent({});
-  Vantle::VTServiceSettings::ResetInstance();
-  engine::PlayerPrefs::SetInt("ConsentGiven", 0);
-  VT_PrivacyConsent& flow = Start();
-  EXPECT_EQ(flow.Region, EEARegionStatus::Unknown);
-  EXPECT_FALSE(DialogueShown(flow));
-  EXPECT_EQ(Stored(), 1) << "a stored 0 outside the EEA is overwritten";
+TEST_F(StartupTest, AStoredAnswerStandsWhateverTheRegionCheckFinds) {
+  struct Case {
+    montest::LoopbackServices::Answer reply;  // status 0: no consent endpoint configured
+    int stored;
+    bool consent;  // what the SDK is told
+  };
+  const Case cases[] = {
+      {{0, ""}, 0, false},
+      {{0, ""}, 1, true},
+      {{500, "captive"}, 0, false},
+      {{200, R"({"is_request_in_eea_or_unknown":false})"}, 0, true},  // not required there; the 0 stays
+  };
+  for (const Case& c : cases) {
+    engine::LaunchOptions options;  // no server either: it would answer for the consent endpoint
+    if (c.reply.status != 0) options.serverUrl = options.consentUrl = services.Url();
+    engine::LaunchOptions::SetCurrent(options);
+    Vantle::VTServiceSettings::ResetInstance();
+    services.SetRegion(c.reply);
+    engine::PlayerPrefs::SetInt("ConsentGiven", c.stored);
+    sdk::SetMediationSdk(std::make_unique<sdk::TestAds>());
+    VT().IsInitialized = false;
+    VT_PrivacyConsent& flow = Start();
+    EXPECT_FALSE(DialogueShown(flow)) << c.reply.body;
+    ASSERT_TRUE(RunUntil([&] { return VT().IsInitialized; })) << c.reply.body;
+    EXPECT_EQ(Stored(), c.stored) << c.reply.body;
+    EXPECT_EQ(Ads().consent(), c.consent) << c.reply.body;
+  }
   EXPECT_TRUE(log.Contains("Region Status : Validate EEA region status via Google service error: no consent endpoint"));
-  EXPECT_EQ(services.RegionRequests(), 0);
 }
 
 TEST_F(StartupTest, InTheEeaTheDialogueAsksAndTheChoiceIsStored) {
@@ -127,12 +154,16 @@ TEST_F(StartupTest, ClosingInTheEeaStoresNothingAndAsksAgainAtTheNextStart) {
   services.SetRegion({200, R"({"is_request_in_eea_or_unknown":true})"});
   engine::PlayerPrefs::DeleteAll();
   VT_PrivacyConsent& flow = Start();
-  flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>()->CloseButton->Click();
+  Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+  EXPECT_FALSE(d.CloseButton->Click()) << "disabled while the privacy toggle is off";
+  d.PrivacyToggle->SetIsOn(true);
+  EXPECT_TRUE(d.CloseButton->Click());
   EXPECT_EQ(Stored(), 2);
   EXPECT_TRUE(RunUntil([&] { return VT().IsInitialized; }));
   EXPECT_FALSE(Ads().consent()) << "undecided is not consent";
 
-  VT_PrivacyConsent& next = Start();  // as at the next launch
+  VT().IsInitialized = false;  // as at the next launch
+  VT_PrivacyConsent& next = Start();
   EXPECT_TRUE(DialogueShown(next));
 }
 
@@ -142,23 +173,37 @@ TEST_F(StartupTest, AStoredRefusalInTheEeaIsNotAskedAgainButTheMenuReopensTheDia
   VT_PrivacyConsent& flow = Start();
   EXPECT_FALSE(DialogueShown(flow));
   EXPECT_TRUE(RunUntil([&] { return VT().IsInitialized; }));
+  engine::Time::SetTimeScale(0.01f);  // a paused screen behind it
   VT().ShowConsentDialogue();
   EXPECT_TRUE(DialogueShown(flow));
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f);
+  VT().ShowConsentDialogue();  // asked twice: still the paused screen's scale to go back to
+  Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+  d.PrivacyToggle->SetIsOn(true);
+  d.ConsentToggle->SetIsOn(true);
+  d.AcceptButton->Click();
+  EXPECT_EQ(Stored(), 1) << "the new choice is stored (the SDK hears of it at the next run)";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.01f) << "the pause behind the dialogue holds";
 }
 
-TEST_F(StartupTest, RequestsWhileTheDialogueWaitsStartOneMoreFlowAndNoMore) {
+TEST_F(StartupTest, RequestsWhileTheDialogueWaitsAreServedAfterItWithoutASecondFlow) {
   services.SetRegion({200, R"({"is_request_in_eea_or_unknown":true})"});
   engine::PlayerPrefs::DeleteAll();
-  Start();
+  VT_PrivacyConsent& flow = Start();
   for (int i = 0; i < 5; ++i) Vantle::AdsManager::ShowBanner(Shared::PlacementNames::MainMenu);
-  RunUntil([&] { return services.RegionRequests() >= 2; });
-  Run(0.5);
-  EXPECT_EQ(services.RegionRequests(), 2) << "the second flow of the Part's last edge case, then a cap";
-  EXPECT_EQ(Logged("Mediation start-up is already running; this request waits for it."), 4);
+  Tessaly::GameManager::Instance().showAd = true;                // the ad gap has passed: closing asks for one
+  Tessaly::TSKSettings::Instance().InterstitialsAfterLevel = 0;  // and no pacing holds it back
+  Vantle::ConsentDialogue& d = *flow.ConsentDialogue->GetComponent<Vantle::ConsentDialogue>();
+  d.PrivacyToggle->SetIsOn(true);
+  d.CloseConsentDialogue();
+  ASSERT_TRUE(RunUntil([&] { return Ads().banner().visible; }));
+  EXPECT_EQ(services.RegionRequests(), 1);
   std::vector<VT_PrivacyConsent*> flows;
   world->FindObjectsOfType(flows);
-  EXPECT_EQ(flows.size(), 2u);
+  EXPECT_EQ(flows.size(), 1u);
+  EXPECT_FALSE(DialogueShown(flow)) << "no dialogue came back";
+  EXPECT_EQ(Logged("Show Banner Called ----------> Placement Name : MainMenu"), 1) << "served once, after the start-up";
+  EXPECT_EQ(Logged("Show Advertisement Called ----------> Placement Name : MainMenu"), 1) << "the timed one too";
 }
 
 TEST_F(StartupTest, EveryMediationServerAnswerLeadsToTheSdkStart) {
@@ -225,4 +270,41 @@ TEST_F(StartupTest, EachStoreStartsTheSdkWithItsKey) {
     VT().InitializeMediation();
     EXPECT_EQ(VT().MED_KEY, c.key) << EnumText(c.platform);
   }
+}
+
+// The privacy button while the SDK is not started (no key) and the ad gap has passed: the
+// timed interstitial it asks for starts no pass that would take the dialogue away.
+TEST_F(StartupTest, ThePrivacyButtonsDialogueStaysWhileTheSdkIsNotStarted) {
+  engine::PlayerPrefs::SetInt("ConsentGiven", 1);
+  VTSettings::Instance().MEDKEY_Google.clear();
+  VT().Initialize();
+  ASSERT_TRUE(RunUntil([&] { return !VT().IsPassRunning(); }));
+  ASSERT_FALSE(VT().IsInitialized);
+  BuildPanels();
+  Tessaly::GameManager::Instance().showAd = true;
+  menu->PrivacyDialogue();
+  Run(1);
+  ASSERT_TRUE(VT()._Privacy);
+  EXPECT_TRUE(DialogueShown(*VT()._Privacy));
+  std::vector<VT_PrivacyConsent*> flows;
+  world->FindObjectsOfType(flows);
+  EXPECT_EQ(flows.size(), 1u);
+  EXPECT_EQ(services.RegionRequests(), 1);
+}
+
+TEST_F(StartupTest, WithoutAKeyThePassIsTriedAgainAfterDelaysThatDouble) {
+  engine::PlayerPrefs::SetInt("ConsentGiven", 1);
+  VTSettings::Instance().MEDKEY_Google.clear();
+  VT().Initialize();
+  ASSERT_TRUE(RunUntil([&] { return !VT().IsPassRunning(); }));
+  for (const double delay : {30.0, 60.0, 120.0}) {
+    EXPECT_EQ(VT().RetryDelay(), delay);
+    Vantle::AdsManager::ShowBanner(Shared::PlacementNames::MainMenu);  // no pass of its own meanwhile
+    Run(delay - 1);
+    EXPECT_FALSE(VT().IsPassRunning());
+    ASSERT_TRUE(RunUntil([&] { return VT().IsPassRunning(); }, 2)) << "tried again after " << delay << " s";
+    ASSERT_TRUE(RunUntil([&] { return !VT().IsPassRunning(); }));
+  }
+  EXPECT_EQ(services.RegionRequests(), 1) << "the consent was decided once";
+  EXPECT_EQ(Logged("Mediation start-up is tried again in 240 s."), 1);
 }

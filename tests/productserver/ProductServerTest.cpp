@@ -197,3 +197,36 @@ TEST_F(ProductServerTool, ALinkLoopInTheDataIsSkippedAndErrorsShowNoInternals) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Region(const kittest::ProductServerProcess& server) {
+  httplib::Client client(server.url());
+  client.set_read_timeout(5, 0);
+  const auto res = client.Get("/getconfig/pubvendors");
+  return res ? std::to_string(res->status) + " " + res->body : "<no answer>";
+}
+
+}  // namespace
+
+TEST_F(ProductServerTool, TellsTheConsentRegionOfItsOptionElseOfItsDataFolder) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;  // region.txt; empty: none
+    std::string answer;
+  };
+  const Case cases[] = {
+      {{}, "", R"(200 {"is_request_in_eea_or_unknown":false})"},
+      {{}, "in\n", R"(200 {"is_request_in_eea_or_unknown":true})"},
+      {{}, "unknown", "200 region unknown"},
+      {{}, "nowhere", R"(200 {"is_request_in_eea_or_unknown":false})"},  // no region word: the default
+      {{"--region", "in"}, "out", R"(200 {"is_request_in_eea_or_unknown":true})"},
+      {{"--region", "out"}, "", R"(200 {"is_request_in_eea_or_unknown":false})"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(data / "region.txt");
+    if (!c.file.empty()) kittest::WriteFile(data / "region.txt", c.file);
+    kittest::ProductServerProcess server(data, c.args);
+    EXPECT_EQ(Region(server), c.answer) << c.file;
+  }
+}

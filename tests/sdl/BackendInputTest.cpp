@@ -22,7 +22,7 @@ class Hand : public Component {
   struct Act {
     std::int64_t frame;
     Uint32 type;
-    SDL_Keycode key;  // 0: the left mouse button at the window centre
+    SDL_Keycode key;  // 0: the left mouse button at the window centre; for SDL_WINDOWEVENT its event
   };
   std::vector<Act> acts;
   void Update() override {
@@ -30,7 +30,9 @@ class Hand : public Component {
       if (a.frame != world().frameCount()) continue;
       SDL_Event e{};
       e.type = a.type;
-      if (a.key) {
+      if (a.type == SDL_WINDOWEVENT) {
+        e.window.event = static_cast<Uint8>(a.key);
+      } else if (a.key) {
         e.key.keysym.sym = a.key;
       } else {
         e.button.button = SDL_BUTTON_LEFT;
@@ -70,6 +72,36 @@ TEST(WindowBackend, MouseAndSpaceBarPressAndReleaseTheTouchArea) {
   EXPECT_EQ(log, expected) << "space and the mouse together hold one finger until both let go";
   EXPECT_EQ(world.frameCount(), 40);
   EXPECT_EQ(Screen::width(), 360) << "the screen is the window's size";
+}
+
+// Hears of the application going to the background and back.
+class PauseListener : public Component {
+ public:
+  std::vector<std::pair<bool, std::int64_t>> heard;
+  void OnApplicationPause(bool paused) override { heard.push_back({paused, world().frameCount()}); }
+};
+
+TEST(WindowBackend, MinimisingAndLosingTheFocusPauseTheApplication) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  LaunchOptions options;
+  options.frames = 30;
+  options.screenWidth = 360;
+  options.screenHeight = 640;
+  auto backend = CreateWindowBackend(options);
+  ASSERT_NE(backend, nullptr) << "no GL window on the offscreen driver";
+  World world;
+  auto& listener = GameObject::Create("Listener").AddComponent<PauseListener>();
+  auto& hand = GameObject::Create("Hand").AddComponent<Hand>();
+  hand.acts = {{5, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
+               {6, SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED},
+               {10, SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED},
+               {12, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED}};
+  ScriptPlayer script;
+  EXPECT_EQ(backend->Run(world, options, script), 0);
+  const std::vector<std::pair<bool, std::int64_t>> expected = {{true, 5}, {false, 12}};
+  EXPECT_EQ(listener.heard, expected) << "one pause while away, however it went";
+  EXPECT_EQ(world.frameCount(), 30) << "the minimised frames still ran";
 }
 
 TEST(WindowBackend, AScriptedResizeResizesTheWindow) {

@@ -126,3 +126,34 @@ TEST_F(InputRouterFixture, EscapeAsksForBackAndResizeReportsTheNewSize) {
   EXPECT_EQ(h, 720);
   EXPECT_TRUE(engine::Input::Queue().empty()) << "neither is a pointer event";
 }
+
+TEST_F(InputRouterFixture, MinimisingOrLosingFocusPausesTheApplicationUntilBothAreUndone) {
+  struct Case {
+    std::vector<Uint8> events;
+    std::vector<bool> raised;  // the pause states reported, in order
+    bool minimised;            // at the end
+  };
+  const Case cases[] = {
+      {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {true, false}, false},
+      {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, {true, false}, false},
+      // Minimising takes the focus too: one pause, and it lasts until both came back.
+      {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED},
+       {true, false},
+       false},
+      {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED}, {true}, true},
+      {{SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED}, {}, false},  // nothing was paused
+  };
+  for (const Case& c : cases) {
+    sdl::InputRouter fresh;
+    std::vector<bool> raised;
+    fresh.onApplicationPause = [&](bool paused) { raised.push_back(paused); };
+    for (const Uint8 event : c.events) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = event;
+      EXPECT_TRUE(fresh.Handle(e));
+    }
+    EXPECT_EQ(raised, c.raised) << c.events.size() << " events from " << int(c.events.front());
+    EXPECT_EQ(fresh.minimised(), c.minimised);
+  }
+}

@@ -36,6 +36,8 @@ const Moment kMoments[] = {{5.9, "InfoMenu/ResetButton"},
                            {29.8, "GameWinCard/ReplayButton"}};
 
 const char* kScript =
+    "4 click ConsentPrivacyToggle\n"  // a first start with no region service asks for consent
+    "4.2 click ConsentAcceptButton\n"
     "4.5 resize SHOWN\n"
     "5 click InfoButton\n"
     "6 click CloseInfoButton\n"

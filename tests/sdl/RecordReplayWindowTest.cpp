@@ -129,7 +129,10 @@ TEST(RecordReplayWindow, ASessionPlayedInTheWindowReplaysHeadlessWithTheSameLine
     world.DontDestroyOnLoad(handObject);
     Hand& hand = handObject.AddComponent<Hand>();
     using A = Hand::Act;
-    hand.steps = {{4.6, A::Click, "PlayButton"},
+    // A first start with no region service: the consent dialogue asks first.
+    hand.steps = {{3.8, A::Click, "ConsentPrivacyToggle"},
+                  {4.1, A::Click, "ConsentAcceptButton"},
+                  {4.6, A::Click, "PlayButton"},
                   {6.5, A::SpaceDown},
                   {7.5, A::MouseDown},
                   {8.0, A::SpaceUp},

@@ -26,7 +26,19 @@ std::string Describe(const Fault& f) {
   return s;
 }
 
-// Sends answer, bent by fault when there is one.
+const char* StatusText(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 500: return "Internal Server Error";
+    default: return "Error";
+  }
+}
+
+}  // namespace
+
 void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& fault, Shutdown& shutdown,
              const std::string& contentType) {
   if (fault) {
@@ -56,19 +68,6 @@ void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& 
   res.status = answer.status;
   res.set_content(answer.body, contentType);
 }
-
-const char* StatusText(int status) {
-  switch (status) {
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 413: return "Payload Too Large";
-    case 500: return "Internal Server Error";
-    default: return "Error";
-  }
-}
-
-}  // namespace
 
 void AddRoutes(BoundedServer& server, const ServerData& answers, const Faults& faults, RequestLog& log,
                Shutdown& shutdown) {

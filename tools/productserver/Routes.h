@@ -30,6 +30,10 @@ struct Shutdown {
   }
 };
 
+// Sends answer, bent by fault when there is one.
+void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& fault, Shutdown& shutdown,
+             const std::string& contentType);
+
 // The parts outlive the server.
 void AddRoutes(BoundedServer& server, const ServerData& answers, const Faults& faults, RequestLog& log,
                Shutdown& shutdown);

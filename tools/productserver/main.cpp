@@ -16,6 +16,7 @@
 
 #include "platform/engine/DataFolders.h"
 #include "platform/engine/ProgramOptions.h"
+#include "tools/productserver/Consent.h"
 #include "tools/productserver/Routes.h"
 
 using namespace productserver;
@@ -42,6 +43,9 @@ int Run(int argc, char** argv) {
   cli.add_option("--log", logPath, "Write the request log to this file instead of stdout");
   cli.add_option("--fault", faultRules, "PATH=FAULTS, such as /tsk/fetchproject.php=delay:500,status:503");
   cli.add_option("--faults", faultsFile, "File of fault rules, one 'PATH FAULTS' a line")->check(CLI::ExistingFile);
+  std::string region;
+  cli.add_option("--region", region, "Consent region: in, out or unknown (default: DATA/region.txt, else out)")
+      ->check(CLI::IsMember({"in", "out", "unknown"}));
   if (const auto exitCode = engine::ProgramOptions::Parse(cli, argc, argv)) return *exitCode;
   if (data.empty()) {
     std::fprintf(stderr, "suds-product-server: the sample data was not found beside the program; pass --data DIR\n");
@@ -87,6 +91,7 @@ int Run(int argc, char** argv) {
   server.set_tcp_nodelay(true);
   server.set_keep_alive_timeout(1);  // an idle client holds up a stop no longer than this
   AddRoutes(server, answers, faults, log, shutdown);
+  AddConsentRoute(server, region, data, faults, shutdown);
 
   const int bound = server.Bind(host, port);
   if (bound < 0) {
