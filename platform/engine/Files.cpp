@@ -117,8 +117,12 @@ bool WriteAtomicTo(const std::filesystem::path& path, std::string_view data, std
 }
 }  // namespace
 
+bool WriteAtomicUntraced(const std::filesystem::path& path, std::string_view data, std::string* error) {
+  return WriteAtomicTo(FollowLinks(path), data, error);
+}
+
 bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
-  if (!WriteAtomicTo(FollowLinks(path), data, error)) return false;
+  if (!WriteAtomicUntraced(path, data, error)) return false;
   Trace::Emit("file", {{"path", path.string()}, {"bytes", data.size()}});
   return true;
 }

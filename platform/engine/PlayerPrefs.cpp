@@ -6,6 +6,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/JsonText.h"
 
@@ -34,9 +35,9 @@ std::map<std::string, int, std::less<>>& Values() {
 void Persist() {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : Values()) j[k] = v;
-  std::string error;
-  if (!Files::WriteAtomic(FilePath(), j.dump(2), &error))
-    Debug::LogError("The preferences could not be saved: " + error);
+  DurableWriter::Write(FilePath(), j.dump(2), [](bool ok, const std::string& error) {
+    if (!ok) Debug::LogError("The preferences could not be saved: " + error);
+  });
 }
 }  // namespace
 

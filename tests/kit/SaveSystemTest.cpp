@@ -14,6 +14,7 @@
 #include "kit/TSK_SaveSystem.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Trace.h"
 
 using namespace PelkoInteractive;
@@ -275,6 +276,34 @@ TEST_F(SaveSystem, ReportsTheFirstFailureOfEachStreakWhateverTheLogSwitch) {
   EXPECT_FALSE(TSK_SaveSystem::SaveProgress());
   EXPECT_EQ(errorsNamingThePath(), 2) << "a success ends the streak";
   EXPECT_TRUE(TSK_SaveSystem::TakeNotice());
+}
+
+// The game queues its saves for the writer thread: "save" says ok only once the file is on the
+// disk, and a failure is reported, as at once, when its write ends.
+TEST_F(SaveSystem, AQueuedSaveSaysOkOnlyOnceWrittenAndAFailureIsReportedWhenItEnds) {
+  StartRun();
+  const std::string hash = Live().hashOfSaveData;
+  const std::filesystem::path blocker = scratch.path() / "blocker";
+  kittest::WriteFile(blocker, "a file, not a folder");
+  engine::LogCapture log;
+  saves.clear();
+  engine::DurableWriter::SetBackground(true);
+  Live().Coins = 77;
+  EXPECT_TRUE(TSK_SaveSystem::SaveProgress());
+  engine::Application::SetPersistentDataPath(blocker);
+  EXPECT_TRUE(TSK_SaveSystem::SaveProgress()) << "queued: the outcome comes later";
+  EXPECT_TRUE(saves.empty()) << "nothing is said before the writes end";
+  EXPECT_FALSE(TSK_SaveSystem::TakeNotice());
+  engine::DurableWriter::SetBackground(false);  // waits for both
+
+  ASSERT_EQ(saves.size(), 2u);
+  EXPECT_EQ(saves[0]["ok"], true);
+  EXPECT_EQ(saves[0]["path"], file.string());
+  EXPECT_EQ(saves[1]["ok"], false);
+  EXPECT_EQ(Json::parse(kittest::ReadFile(file))["Coins"], 77);
+  EXPECT_NE(Live().hashOfSaveData, hash) << "the written digest is kept";
+  EXPECT_TRUE(log.Contains("Game progress could not be saved at: " + (blocker / "SavedGame.json").string()));
+  EXPECT_EQ(TSK_SaveSystem::TakeNotice(), "Your progress could not be saved");
 }
 
 TEST_F(SaveSystem, GoesOnWithDefaultsWhenTheFirstFileCannotBeWritten) {
