@@ -18,6 +18,7 @@ namespace engine::DurableWriter {
 namespace {
 
 struct Request {
+  bool released = false;  // handed to the thread (the frame that asked for it has reached step 4)
   std::filesystem::path path;
   std::string data;
   std::vector<std::uint64_t> writes;  // every write this one carries (the latest data wins)
@@ -56,16 +57,24 @@ class Writer {
       if (same) {
         same->data = std::move(data);
       } else {
-        waiting_.push_back({path, std::move(data), {}});
+        waiting_.push_back({false, path, std::move(data), {}});
         same = &waiting_.back();
       }
       same->writes.push_back(write);
       if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
     }
-    wake_.notify_all();
+    unreleased_ = true;
   }
 
   void Deliver() {
+    if (unreleased_) {
+      {
+        std::lock_guard lock(mutex_);
+        for (Request& r : waiting_) r.released = true;
+      }
+      unreleased_ = false;
+      wake_.notify_all();
+    }
     if (!anyEnded_.load(std::memory_order_acquire)) return;
     std::vector<Answer> ready;  // a write that ended early waits for the ones asked for before it
     {
@@ -82,6 +91,7 @@ class Writer {
   }
 
   void Flush() {
+    Deliver();  // hands over what this frame asked for
     {
       std::unique_lock lock(mutex_);
       idle_.wait(lock, [&] { return waiting_.empty() && !busy_; });
@@ -90,12 +100,13 @@ class Writer {
   }
 
   bool background = false;
+  std::atomic<std::uint64_t> writesMade_{0};
 
  private:
   void Loop() {
     std::unique_lock lock(mutex_);
     while (true) {
-      wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+      wake_.wait(lock, [&] { return stopping_ || (!waiting_.empty() && waiting_.front().released); });
       if (waiting_.empty()) return;  // stopping, and nothing left to write
       Request r = std::move(waiting_.front());
       waiting_.pop_front();
@@ -103,6 +114,7 @@ class Writer {
       lock.unlock();
       std::string error;
       const bool ok = Files::WriteAtomicUntraced(r.path, r.data, &error);
+      writesMade_.fetch_add(1, std::memory_order_relaxed);
       lock.lock();
       for (const std::uint64_t write : r.writes) {
         Answer& a = answers_[write - firstAnswer_];
@@ -123,6 +135,7 @@ class Writer {
   std::uint64_t firstAnswer_ = 0;  // the number of answers_.front()
   std::atomic<bool> anyEnded_{false};
   bool busy_ = false, stopping_ = false;
+  bool unreleased_ = false;  // main thread only
   std::thread thread_;
 };
 
@@ -148,6 +161,7 @@ std::optional<bool> Write(const std::filesystem::path& path, std::string data, D
   }
   std::string error;
   const bool ok = Files::WriteAtomicUntraced(path, data, &error);
+  TheWriter().writesMade_.fetch_add(1, std::memory_order_relaxed);
   settle(ok, error);
   return ok;
 }
@@ -155,6 +169,8 @@ std::optional<bool> Write(const std::filesystem::path& path, std::string data, D
 void Deliver() { TheWriter().Deliver(); }
 
 void Flush() { TheWriter().Flush(); }
+
+std::uint64_t writesMade() { return TheWriter().writesMade_.load(std::memory_order_relaxed); }
 
 void SetBackground(bool on) {
   if (!on) Flush();

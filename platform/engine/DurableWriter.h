@@ -9,6 +9,7 @@
 // The trace line "file" of a write is held in its place until the data is on the disk (Trace::Hold),
 // so a trace says a file is written only once it is, and keeps the same order whatever the disk's
 // speed. Callers that trace their own outcome hold their lines the same way.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,7 +24,9 @@ using Done = std::function<void(bool ok, const std::string& error)>;
 // is queued.
 std::optional<bool> Write(const std::filesystem::path& path, std::string data, Done done = {});
 
-// Runs the outcomes of the writes that have ended (main thread, every frame; free when none has).
+// Hands the writes asked for since the last call to the thread, and runs the outcomes of the
+// writes that have ended (main thread, frame step 4; free when there is nothing to do). A file's
+// writes asked for before it in one frame make one write: its latest data.
 void Deliver();
 // Waits for every queued write to end and runs the outcomes (quitting, tests).
 void Flush();
@@ -31,5 +34,8 @@ void Flush();
 // On: writes go to the writer thread. Turning it off flushes first.
 void SetBackground(bool on);
 bool background();
+
+// The rewrites made so far, at once or by the thread (benchmarks, tests).
+std::uint64_t writesMade();
 
 }  // namespace engine::DurableWriter

@@ -47,14 +47,16 @@ TEST_F(DurableWrites, QueuedWritesOfAFileNeverGoBackAndEachOutcomeComesBackInOrd
   int seenA = -1;
   for (int i = 0; i < 300; ++i) {
     const fs::path& file = i % 3 == 2 ? b : a;
+    const std::size_t answered = outcomes.size();
     const auto written = DurableWriter::Write(
         file, std::to_string(i), [&outcomes, i](bool ok, const std::string&) { outcomes.push_back(ok ? i : -1); });
     EXPECT_FALSE(written.has_value());
+    EXPECT_EQ(outcomes.size(), answered) << "outcomes come back at a frame's end, never inside Write";
+    if (i % 10 == 9) DurableWriter::Deliver();  // a frame's end
     const int now = Number(a);
     ASSERT_GE(now, seenA) << "a.json went back to older data";
     seenA = now;
   }
-  EXPECT_TRUE(outcomes.empty()) << "outcomes come back only when asked for";
   DurableWriter::Flush();
   EXPECT_EQ(Number(a), 298);
   EXPECT_EQ(Number(b), 299);
@@ -64,6 +66,18 @@ TEST_F(DurableWrites, QueuedWritesOfAFileNeverGoBackAndEachOutcomeComesBackInOrd
   EXPECT_EQ(outcomes, all);
   for (const auto& e : fs::directory_iterator(dir))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left " << e.path();
+}
+
+TEST_F(DurableWrites, AFramesWritesOfOneFileMakeOneWriteOfTheLatestData) {
+  DurableWriter::SetBackground(true);
+  const std::uint64_t before = DurableWriter::writesMade();
+  for (const char* data : {"1", "2", "3"}) DurableWriter::Write(dir / "f.json", data);
+  DurableWriter::Write(dir / "g.json", "7");
+  DurableWriter::Write(dir / "f.json", "4");
+  DurableWriter::Flush();
+  EXPECT_EQ(DurableWriter::writesMade() - before, 2u);
+  EXPECT_EQ(Number(dir / "f.json"), 4);
+  EXPECT_EQ(Number(dir / "g.json"), 7);
 }
 
 TEST_F(DurableWrites, TheTraceAndTheOutcomesReadTheSameQueuedOrAtOnce) {
