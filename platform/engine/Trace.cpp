@@ -77,7 +77,8 @@ bool Open(const std::string& path, std::string* error) {
   Close();
   g_file = std::fopen(path.c_str(), "w");
   if (!g_file && error) *error = "cannot write the trace file '" + path + "'";
-  // Each line reaches the file as it happens, so a run that crashes or is killed keeps its trace.
+  // Each line reaches the file as it happens (or, behind a held line, as that one is settled), so
+  // a run that crashes or is killed keeps its trace.
   if (g_file) std::setvbuf(g_file, nullptr, _IOLBF, 1 << 16);
   return g_file != nullptr;
 }
