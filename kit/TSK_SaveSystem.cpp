@@ -208,6 +208,9 @@ void TSK_SaveSystem::LoadProgress() {
 
 void TSK_SaveSystem::DeleteProgress() {
   const std::string path = GetSavePath();
+  // A write still queued would bring the file back after the delete (and a load right after it
+  // could read the old progress): the writes end first. A reset is rare, and they are few.
+  engine::DurableWriter::Flush();
   if (engine::Files::Exists(path)) engine::Files::Delete(path);
 }
 

@@ -48,7 +48,7 @@ class TSK_SaveSystem {
   // defaults, says so in a warning and a notice, and SaveProgress refuses to overwrite it.
   // Emits the trace line "load" with path, created, reset and kept (the copy's path, or "").
   static void LoadProgress();
-  // Deletes the file when it exists.
+  // Deletes the file when it exists, once the writes still queued have ended.
   static void DeleteProgress();
 
   // Reads a save file's bytes over record. True when the text is a save record whose digest

@@ -438,6 +438,12 @@ TEST_F(SaveSystem, DeletesTheFileOnlyWhenItExists) {
   ASSERT_TRUE(std::filesystem::exists(file));
   TSK_SaveSystem::DeleteProgress();
   EXPECT_FALSE(std::filesystem::exists(file));
+  // A save still queued does not bring the file back after the delete.
+  engine::DurableWriter::SetBackground(true);
+  EXPECT_TRUE(TSK_SaveSystem::SaveProgress());
+  TSK_SaveSystem::DeleteProgress();
+  engine::DurableWriter::SetBackground(false);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(SaveSystem, RefusesToSaveWithoutALiveRecord) {
