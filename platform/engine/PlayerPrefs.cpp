@@ -67,6 +67,9 @@ void DeleteAll() {
   Persist();
 }
 
-void Reload() { g_values.reset(); }
+void Reload() {
+  DurableWriter::Flush();  // the file is read again: its queued writes end first
+  g_values.reset();
+}
 
 }  // namespace engine::PlayerPrefs
