@@ -59,14 +59,13 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 if [ -z "$display" ]; then
   command -v Xvfb >/dev/null || { echo "Xvfb is missing: bash tools/setup-deps.sh" >&2; exit 1; }
-  # A display number nobody uses.
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-  Xvfb "$display" -screen 0 1400x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # Xvfb takes a display number nobody uses and says which (two runs started at once never
+  # share one).
+  Xvfb -displayfd 3 -screen 0 1400x1400x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  display=":$(head -1 "$work/display")"
 fi
 
 extra=()
