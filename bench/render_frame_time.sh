@@ -33,6 +33,18 @@
 # about 23 ms at a quiet moment) and, at a busy moment, any frame whose buffer swap waits.
 # The machine's load moves these figures by a factor of two within minutes: compare builds only
 # side by side.
+#
+# Last read of the writer thread and the frame ring (2027-01-04 18:25-19:26 UTC, shared 15-core
+# machine at load 35-80 with other builds on the same disk; two cores pinned for each run):
+#   40 s runs, three each, alternating on the same two cores; files written on the frame (main
+#   with the frame ring only) -> by the writer thread: longest game update 35.4, 31.0, 28.5 ->
+#   7.5, 6.3, 48.1 ms (the 48 ms one at load 80, no save in it to wait for); frames over 33 ms
+#   21, 12, 26 -> 164, 38, 22 and the longest after the first 59.8, 62.6, 105.0 -> 116.2, 68.0,
+#   56.3 ms: at this load the drawing (the buffer swap, 86-88 % of the frame) decides those.
+#   30 min runs side by side (separate core pairs): resident memory at each tenth of the run,
+#   main 155.4 154.1 156.6 156.9 159.2 159.5 162.2 162.8 163.5 164.2 MB (136,801 frames, growing
+#   all along) -> 153.0 152.0 151.5 152.2 151.8 153.1 154.0 153.7 155.4 155.5 MB (139,034
+#   frames); an earlier 30 min run of the ring alone read 154.6 ... 153.3 MB.
 set -euo pipefail
 build=build
 seconds=30
