@@ -25,6 +25,7 @@
 #include "platform/engine/Visibility.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/LevelEndText.h"
 #include "scenes/PanelLayout.h"
 
 namespace scenes {
@@ -75,7 +76,8 @@ class ProgressLabel : public engine::Component {
   }
 };
 
-// The level-end dialogue's main button reads "Next level" after a win and "Try again" after a fail.
+// The level-end dialogue's main button reads "Next level" after a win and "Try again" after a
+// fail.
 class LevelEndLabel : public engine::Component {
  public:
   engine::Ref<engine::GameObject> completeBanner;
@@ -100,27 +102,33 @@ class ToggleCaption : public engine::Component {
   }
 };
 
-// The level-end card's reading of the result: the cleanliness in per cent as its gauge fills, the
-// grade in stars, and the coins the collected stars paid on top of the level's reward.
+// The level-end card's reading of the result: the cleanliness in per cent as its gauge fills; on
+// a win the grade as a medal and a word (kept apart from the stars, which are pick-ups paid in
+// coins), on a fail the reason in one line.
 class LevelEndSummary : public engine::Component {
  public:
-  engine::Ref<engine::Image> gauge;
-  engine::Ref<engine::Text> percent, grade, gradeCaption, starCoins;
+  engine::Ref<engine::Image> gauge, medal;
+  engine::Ref<engine::Text> percent, grade, gradeCaption, starCoins, failReason;
   void Update() override {
     const gameplay::UIManager* hud = gameplay::UIManager::Instance();
     if (!hud) return;
     const auto& r = hud->result;
     const float shown = gauge ? gauge->fillAmount : r.percentage;
-    // Rounded down: a plate with one spot left is not "100%".
-    if (percent) percent->text = std::to_string(static_cast<int>(std::floor(shown * 100 + 1e-3f))) + "%";
+    // Rounded down: a plate with one spot left is not "100%". A fall has no cleanliness to show.
+    if (percent)
+      percent->text = r.fell ? "\u2013" : std::to_string(static_cast<int>(std::floor(shown * 100 + 1e-3f))) + "%";
     const int stars = gameplay::rules::Grade(r.percentage);
-    if (grade) {
-      std::string text;
-      for (int i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
-      grade->text = text;
+    const LevelEndGrade g = GradeOf(stars);
+    if (medal) {
+      medal->gameObject().SetActive(stars > 0);
+      medal->color = g.colour;
     }
-    if (gradeCaption)
-      gradeCaption->text = stars == 0 ? "Clean a third to pass" : "Grade " + std::to_string(stars) + " of 3";
+    if (grade) {
+      grade->text = g.word;
+      grade->color = g.ink;
+    }
+    if (gradeCaption) gradeCaption->text = g.caption;
+    if (failReason) failReason->text = stars > 0 ? "" : FailReason(r.fell, r.percentage);
     if (starCoins)
       starCoins->text = stars > 0 && r.starsCollected > 0 ? "+ " + std::to_string(r.starsCollected) + " for stars" : "";
   }
@@ -195,8 +203,12 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   PanelLayout& layout = MakeFrame("MainMenuLayout", ui, {670, 1200}, {1240, 660});
   engine::Transform* frame = &layout.transform();
 
-  layout.Move(*Label("GameTitle", frame, "Suds", {0, 420}, {600, 160}, 120, engine::colors::white).rectTransform(),
+  layout.Move(*Label("GameTitle", frame, "Suds", {0, 420}, {340, 160}, 104, engine::colors::white).rectTransform(),
               {-310, 170});
+  // The house-ad icon's and video's places: beside the title in portrait; in landscape the icon
+  // left of the title and the video under the progress line, clear of the info menu.
+  layout.Move(Box(kHouseAdIconSlot, frame, {-252, 440}, {150, 200}), {-558, 205});
+  layout.Move(Box(kHouseAdVideoSlot, frame, {252, 440}, {150, 130}), {-310, -52});
   auto& progress = group.AddComponent<ProgressLabel>();
   progress.text = &Label("ProgressText", frame, "", {0, 300}, {600, 50}, 30, engine::colors::white);
   layout.Move(*progress.text->rectTransform(), {-310, 40});
@@ -288,14 +300,41 @@ LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& d
   summary.gauge = hud->stars;
   summary.percent = &Label("PercentText", s, "0%", {-170, 52}, {160, 56}, 44);
   Label("CleanCaption", s, "clean", {-170, 10}, {160, 32}, 24);
-  summary.grade = &Label("GradeText", s, "", {95, 80}, {320, 70}, 60, {0.95f, 0.65f, 0.05f, 1});
-  summary.gradeCaption = &Label("GradeCaption", s, "", {95, 22}, {320, 40}, 26);
+  auto& medal = Card("GradeMedal", s, {0, 62}, {56, 56});
+  medal.sprite.name = "Medal Circle";
+  summary.medal = &medal;
+  summary.grade = &Label("GradeText", s, "", {160, 62}, {230, 60}, 38);
+  summary.grade->alignment = engine::TextAnchor::MiddleLeft;
+  summary.gradeCaption = &Label("GradeCaption", s, "", {120, 10}, {300, 40}, 24);
+  summary.failReason = &Label("FailReason", s, "", {0, 150}, {560, 44}, 30, kRed);
   const float passX = -250 + 500 * gameplay::rules::kPassMark;
   Card("PassMarkTick", s, {passX, -95}, {6, 44}, kInk).sprite.name = "";
   Label("PassMarkText", s, "Pass mark " + std::to_string(static_cast<int>(gameplay::rules::kPassMark * 100)) + "%",
         {0, -135}, {500, 36}, 24);
-  Label("StarsCaption", s, "stars", {-50, -190}, {160, 50}, 34).alignment = engine::TextAnchor::MiddleRight;
+  Label("StarsCaption", s, "\u2605 stars", {-70, -190}, {180, 50}, 34, {0.95f, 0.65f, 0.05f, 1}).alignment =
+      engine::TextAnchor::MiddleRight;
   return summary;
+}
+
+// The revive offer after a fall, in place of the level-end content: a count-down, "Revive" with
+// the video mark, and "No thanks" (its name lets the back key turn the offer down).
+void BuildReviveOffer(engine::GameObject& dialogue, TSK_GamePlay& gc) {
+  engine::Image& card = FittedCard("ReviveOffer", &dialogue.transform(), {560, 620});
+  engine::Transform* c = &card.transform();
+  Label("ReviveOfferTitle", c, "Keep washing?", {0, 230}, {500, 70}, 44);
+  Label("ReviveOfferHint", c, "Watch a short video and go on where you fell.", {0, 160}, {480, 60}, 24);
+  engine::Text& count = Label("ReviveOfferCount", c, "5", {0, 60}, {200, 110}, 96, kBlue);
+  engine::Image& fill = Card("ReviveOfferFill", c, {0, -20}, {420, 14}, kBlue);
+  fill.type = engine::Image::Type::Filled;
+  MakeButton("ReviveVideoButton", c, "\u25B6  Revive", {0, -120}, {420, 110}, kGreen, gc,
+             [&gc] { gc.WatchReviveVideo(); });
+  MakeButton("ReviveCloseButton", c, "No thanks", {0, -240}, {300, 70}, kGrey, gc, [&gc] { gc.DeclineRevive(); })
+      .GetComponentInChildren<engine::Text>()
+      ->color = kInk;
+  gc.watchVideoButton = &card.gameObject();
+  gc.ReviveOfferText = &count;
+  gc.ReviveOfferFill = &fill;
+  card.gameObject().SetActive(false);
 }
 
 void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) {
@@ -369,10 +408,6 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
 
   engine::Transform* winCard = &Card("GameWinCard", &winLayout.transform(), {0, -340}, {600, 420}).transform();
   winLayout.Move(*winCard->gameObject().GetComponent<engine::RectTransform>(), {315, 0});
-  gc.watchVideoButton =
-      &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 150}, {520, 70}, kBlue, gc, [] {
-         if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
-       }).gameObject();
   engine::Button& replay =
       MakeButton("ReplayButton", winCard, "Next level", {0, 45}, {420, 100}, kGreen, gc, [&gc] { gc.ReloadGame(); });
   auto& replayLabel = win.AddComponent<LevelEndLabel>();
@@ -385,6 +420,8 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
                             gc.LoadMainMenu();
                           }).gameObject();
   gc.GameWinDialogue = &win;
+  gc.LevelEndContent = &winLayout.gameObject();
+  BuildReviveOffer(win, gc);
 
   // Lose dialogue (for level ends reported as losses).
   engine::GameObject& lose = Panel("GameLooseDialogue", ui);

@@ -194,6 +194,27 @@ TEST_F(Program, AStopSignalWaitsForTheQueuedSavesAndTheTraceSaysEachOneWritten) 
   EXPECT_NE(r.out.find("Coins: " + std::to_string(save["Coins"].get<int>()) + "\n"), std::string::npos) << r.out;
 }
 
+TEST_F(Program, RefusesASecondCopyOnTheSameDataFolderUntilTheFirstIsGone) {
+  const std::filesystem::path data = dir / "data";
+  std::filesystem::create_directories(dir / "first");
+  const pid_t first =
+      apptest::StartSuds({"--headless", "--trace", "t.jsonl", "--data-dir", data.string()}, dir / "first");
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "first" / "t.jsonl"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto second = RunSuds({"--headless", "--frames", "5", "--data-dir", data.string()}, dir);
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_NE(second.err.find("another copy of the game (process " + std::to_string(first) +
+                            ") is using the data folder " + data.string()),
+            std::string::npos)
+      << second.err;
+  // A killed holder leaves no lock behind.
+  ::kill(first, SIGKILL);
+  apptest::WaitSuds(first, dir / "first");
+  const auto third = RunSuds({"--headless", "--frames", "5", "--data-dir", data.string()}, dir);
+  EXPECT_EQ(third.exitCode, 0) << third.err;
+}
+
 TEST_F(Program, ReplaysTheSameTraceForTheSameSeed) {
   std::vector<std::string> traces;
   for (const char* run : {"one", "two"}) {
@@ -241,7 +262,7 @@ TEST_F(Program, WritesEachTraceLineAsItHappens) {
 }
 
 TEST_F(Program, TheAutoplayBotPlaysByANamedPolicyAndRefusesAnUnknownOne) {
-  for (const char* policy : {"skilled", "hold", "tap", "late"}) {
+  for (const char* policy : {"skilled", "hold", "tap", "late", "late:0.15"}) {
     SCOPED_TRACE(policy);
     const auto r = RunSuds({"--headless", "--autoplay", policy, "--seconds", "8", "--seed", "2", "--data-dir", "data",
                             "--trace", "t.jsonl"},
@@ -253,7 +274,10 @@ TEST_F(Program, TheAutoplayBotPlaysByANamedPolicyAndRefusesAnUnknownOne) {
   }
   // A bare --autoplay before another option is the skilled bot.
   EXPECT_EQ(RunSuds({"--headless", "--autoplay", "--frames", "5", "--data-dir", "data"}, dir).exitCode, 0);
-  const auto unknown = RunSuds({"--headless", "--autoplay", "dance", "--frames", "5", "--data-dir", "data"}, dir);
-  EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_NE(unknown.err.find("unknown policy 'dance'"), std::string::npos) << unknown.err;
+  for (const char* wrong : {"dance", "late:", "late:fast", "late:-1", "late:3", "late:0.2s"}) {
+    SCOPED_TRACE(wrong);
+    const auto unknown = RunSuds({"--headless", "--autoplay", wrong, "--frames", "5", "--data-dir", "data"}, dir);
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("unknown policy '" + std::string(wrong) + "'"), std::string::npos) << unknown.err;
+  }
 }
