@@ -15,6 +15,7 @@
 #include "platform/engine/Backend.h"
 #include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/FolderLock.h"
 #include "platform/engine/Modules.h"
@@ -206,6 +207,9 @@ int main(int argc, char** argv) {
   int code = 0;
   std::optional<app::RunSummary> summary;
   if (cl.summary) summary.emplace();
+  // Saves never hold up a frame: the disk's waits are the writer thread's. A replay checks every
+  // frame's trace lines as the frame ends, so its writes end within their frame.
+  engine::DurableWriter::SetBackground(!replay);
   {
     engine::World world;
     std::unique_ptr<engine::Backend> backend = PickBackend(options);
@@ -218,6 +222,8 @@ int main(int argc, char** argv) {
     try {
       world.scenes().LoadSceneNow(world, scenes::FirstScene());
       code = backend->Run(world, options, script);
+      // Quitting, for a signal too, waits for the writes still queued and reports them.
+      engine::DurableWriter::Flush();
       if (summary) {
         const auto& progress = PelkoInteractive::Tessaly::SaveData::Instance;
         summary->Print(stdout, progress ? std::optional<int>(progress->Coins) : std::nullopt, options.tracePath);
@@ -226,6 +232,7 @@ int main(int argc, char** argv) {
       engine::Debug::LogError(std::string("The game stopped: ") + e.what());
       code = 1;
     }
+    engine::DurableWriter::Flush();
   }
   code = engine::Recording::StopReplay(code);
   // A trace or recording cut short by a failed write would otherwise pass for a whole one.

@@ -2,10 +2,15 @@
 # Rendered frame time of the real game in a 720x1280 window under Xvfb with Mesa's software
 # renderer, during an --autoplay level: the program's own exit summary (median and 99th
 # percentile frame time, the shares of the game's update and of drawing, the frames with a UI
-# layer over the whole window: dialogues, ads, fades, and the frames in which such a layer opens).
-#   bash bench/render_frame_time.sh [build-folder] [seconds] [--server] [--screen WxH]
+# layer over the whole window: dialogues, ads, fades, and the frames in which such a layer opens;
+# after the first frame, which is always the longest, the longest frame and the frames over 33 ms).
+#   bash bench/render_frame_time.sh [build-folder] [seconds] [--server] [--screen WxH] [--display :N]
+#                                   [--memory]
 # --server runs the studio's product server on a free loopback port with the sample creatives, so
-# house ads (full-window pictures) appear. Pin it to cores with taskset, e.g.
+# house ads (full-window pictures) appear. --display runs on that X display instead of a new Xvfb
+# (another program's display, or one of two runs side by side). --memory reads the game's resident
+# memory ten times during the run (a long run shows whether it stays flat). Pin it to cores with
+# taskset, e.g.
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
@@ -36,37 +41,52 @@
 # about 23 ms at a quiet moment) and, at a busy moment, any frame whose buffer swap waits.
 # The machine's load moves these figures by a factor of two within minutes: compare builds only
 # side by side.
+#
+# Last read of the writer thread and the frame ring (2027-01-04 18:25-19:26 UTC, shared 15-core
+# machine at load 35-80 with other builds on the same disk; two cores pinned for each run):
+#   40 s runs, three each, alternating on the same two cores; files written on the frame (main
+#   with the frame ring only) -> by the writer thread: longest game update 35.4, 31.0, 28.5 ->
+#   7.5, 6.3, 48.1 ms (the 48 ms one at load 80, no save in it to wait for); frames over 33 ms
+#   21, 12, 26 -> 164, 38, 22 and the longest after the first 59.8, 62.6, 105.0 -> 116.2, 68.0,
+#   56.3 ms: at this load the drawing (the buffer swap, 86-88 % of the frame) decides those.
+#   30 min runs side by side (separate core pairs): resident memory at each tenth of the run,
+#   main 155.4 154.1 156.6 156.9 159.2 159.5 162.2 162.8 163.5 164.2 MB (136,801 frames, growing
+#   all along) -> 153.0 152.0 151.5 152.2 151.8 153.1 154.0 153.7 155.4 155.5 MB (139,034
+#   frames); an earlier 30 min run of the ring alone read 154.6 ... 153.3 MB.
 set -euo pipefail
 build=build
 seconds=30
 server=0
 screen=720x1280
+display=""
+memory=0
 positional=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --server) server=1 ;;
     --screen) screen=$2; shift ;;
+    --display) display=$2; shift ;;
+    --memory) memory=1 ;;
     *) if [ $positional -eq 0 ]; then build=$1; else seconds=$1; fi; positional=$((positional + 1)) ;;
   esac
   shift
 done
 exe="$build/suds"
 [ -x "$exe" ] || { echo "no program at $exe: build first (make build)" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "Xvfb is missing: bash tools/setup-deps.sh" >&2; exit 1; }
-
-# A display number nobody uses.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-Xvfb "$display" -screen 0 1400x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+if [ -z "$display" ]; then
+  command -v Xvfb >/dev/null || { echo "Xvfb is missing: bash tools/setup-deps.sh" >&2; exit 1; }
+  # Xvfb takes a display number nobody uses and says which (two runs started at once never
+  # share one).
+  Xvfb -displayfd 3 -screen 0 1400x1400x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  display=":$(head -1 "$work/display")"
+fi
 
 extra=()
 if [ $server -eq 1 ]; then
@@ -84,8 +104,18 @@ if [ $server -eq 1 ]; then
 fi
 
 env -u SDL_VIDEODRIVER DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-  "$exe" --autoplay --seconds "$seconds" --screen "$screen" --data-dir "$work/data" "${extra[@]}" >"$work/run.log" 2>&1 || {
-  echo "the run failed:" >&2; tail -20 "$work/run.log" >&2; exit 1; }
+  "$exe" --autoplay --seconds "$seconds" --screen "$screen" --data-dir "$work/data" "${extra[@]}" >"$work/run.log" 2>&1 &
+game=$!
+if [ $memory -eq 1 ]; then
+  samples=""
+  for i in $(seq 10); do
+    sleep "$(awk -v s="$seconds" 'BEGIN { print s / 10 }')"
+    rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$game/status" 2>/dev/null || true)
+    [ -n "$rss" ] && samples="$samples $rss"
+  done
+fi
+wait "$game" || { echo "the run failed:" >&2; tail -20 "$work/run.log" >&2; exit 1; }
+if [ $memory -eq 1 ]; then echo "Resident memory (MB) at each tenth of the run:$samples"; fi
 grep -E "^Window: " "$work/run.log" || true
 summary=$(grep -E "^Frame time over " "$work/run.log" | tail -1)
 [ -n "$summary" ] || { echo "no frame-time summary in the log" >&2; tail -20 "$work/run.log" >&2; exit 1; }

@@ -3,7 +3,13 @@
 // Each iteration also times a one-frame run of the same command, so the figures read both ways:
 // us_per_frame is the whole run over 60,000 frames, start-up included; startup_ms is the one-frame
 // run; steady_us_per_frame takes start-up off. cpu_us_per_frame is the child's user + system
-// time: the gap to us_per_frame is time spent off the processor (the progress file's fsyncs).
+// time: the gap to us_per_frame is time spent off the processor (since the game's files are
+// written by the writer thread, mostly the wait for the last of them at exit).
+//
+// Last read (2027-01-04, shared 15-core machine at load 40-50 with other builds writing to the same
+// disk, pinned to two cores, one sitting): files written on the frame -> by the writer thread:
+// us_per_frame 44.6 -> 4.1 (traced 39.4 -> 5.4), cpu_us_per_frame 4.09 -> 2.97, startup_ms 72 -> 28
+// (traced 49 -> 25).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

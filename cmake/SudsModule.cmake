@@ -69,6 +69,10 @@ endfunction()
 
 # bench/*.cpp: one Google Benchmark program each, linked with the allocation counter in bench/support.
 function(suds_bench_programs)
+  # A sanitized build runs the suite only: timings under the sanitizers would mean nothing.
+  if(SUDS_SANITIZE)
+    return()
+  endif()
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/support/*.cpp)
   foreach(src ${benches})

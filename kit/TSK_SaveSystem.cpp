@@ -9,6 +9,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Trace.h"
@@ -131,13 +132,20 @@ bool TSK_SaveSystem::SaveProgress() {
   // The digest goes into a copy first, so that a failed write leaves the live record as it was.
   SaveData stored = live;
   stored.hashOfSaveData = HashGenerator(SaveObjectJSON());
-  std::string error;
-  const bool ok = engine::Files::WriteAtomic(path, FileText(stored), &error);
-  engine::Trace::Emit("save", {{"path", path}, {"ok", ok}});
-  ReportSave(ok, "Game progress could not be saved at: " + path + " (" + error + ")");
-  if (!ok) return false;
-  live.hashOfSaveData = std::move(stored.hashOfSaveData);
-  return true;
+  // The line "save" says ok only once the file is on the disk: a queued write holds it in its
+  // place in the trace until then.
+  auto held = std::make_shared<engine::Trace::Ticket>(0);
+  const std::optional<bool> written = engine::DurableWriter::Write(
+      path, FileText(stored), [held, path, hash = stored.hashOfSaveData](bool ok, const std::string& error) {
+        if (*held)
+          engine::Trace::Settle(*held, {{"ok", ok}});
+        else
+          engine::Trace::Emit("save", {{"path", path}, {"ok", ok}});
+        ReportSave(ok, "Game progress could not be saved at: " + path + " (" + error + ")");
+        if (ok && SaveData::Instance) SaveData::Instance->hashOfSaveData = hash;
+      });
+  if (!written) *held = engine::Trace::Hold("save", {{"path", path}});
+  return written.value_or(true);
 }
 
 void TSK_SaveSystem::LoadProgress() {
@@ -185,6 +193,9 @@ void TSK_SaveSystem::LoadProgress() {
 
 void TSK_SaveSystem::DeleteProgress() {
   const std::string path = GetSavePath();
+  // A write still queued would bring the file back after the delete (and a load right after it
+  // could read the old progress): the writes end first. A reset is rare, and they are few.
+  engine::DurableWriter::Flush();
   if (engine::Files::Exists(path)) engine::Files::Delete(path);
 }
 

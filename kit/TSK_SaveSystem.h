@@ -36,7 +36,9 @@ class TSK_SaveSystem {
   // failed write the old file and the live record (its digest included) stay as they were and
   // false is returned; the game goes on. The first failure of a streak is logged as an error
   // whatever the kit's log switch says and becomes a notice for the player (TakeNotice); later
-  // ones of the same streak go to the kit log only. Emits the trace line "save" either way.
+  // ones of the same streak go to the kit log only. Emits the trace line "save" either way. When
+  // writes go to the writer thread (DurableWriter) the outcome comes later: true is returned for
+  // a queued write, and the line "save" and a failure's report come once it has ended.
   static bool SaveProgress();
   // Loads the file over the live record (creating it with the defaults when absent). A file that
   // fails the digest check, is not JSON or holds members of the wrong type is copied beside
@@ -46,7 +48,7 @@ class TSK_SaveSystem {
   // defaults, says so in a warning and a notice, and SaveProgress refuses to overwrite it.
   // Emits the trace line "load" with path, created, reset and kept (the copy's path, or "").
   static void LoadProgress();
-  // Deletes the file when it exists.
+  // Deletes the file when it exists, once the writes still queued have ended.
   static void DeleteProgress();
 
   // Reads a save file's bytes over record. True when the text is a save record whose digest

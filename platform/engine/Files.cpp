@@ -139,9 +139,13 @@ bool WriteAtomicTo(const std::filesystem::path& path, std::string_view data, std
 }
 }  // namespace
 
-bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+bool WriteAtomicUntraced(const std::filesystem::path& path, std::string_view data, std::string* error) {
   const std::filesystem::path target = FollowLinks(path);
-  if (!CheckWritableTarget(target, error) || !WriteAtomicTo(target, data, error)) return false;
+  return CheckWritableTarget(target, error) && WriteAtomicTo(target, data, error);
+}
+
+bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+  if (!WriteAtomicUntraced(path, data, error)) return false;
   Trace::Emit("file", {{"path", path.string()}, {"bytes", data.size()}});
   return true;
 }

@@ -18,6 +18,8 @@ namespace engine::Files {
 
 // Returns false and sets *error (when given) on any failed step; the old file is untouched then.
 bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+// The same without the trace line "file" (safe on any thread: the trace belongs to the main one).
+bool WriteAtomicUntraced(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 // Whole file, or nullopt when it cannot be read (as Read, unbounded).
 std::optional<std::string> ReadText(const std::filesystem::path& path);
 

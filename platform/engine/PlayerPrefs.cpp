@@ -6,6 +6,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/JsonText.h"
 
@@ -62,9 +63,9 @@ void Persist() {
   if (g_protected) return;
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : Values()) j[k] = v;
-  std::string error;
-  if (!Files::WriteAtomic(FilePath(), j.dump(2), &error))
-    Debug::LogWarning("The preferences could not be saved: " + error);
+  DurableWriter::Write(FilePath(), j.dump(2), [](bool ok, const std::string& error) {
+    if (!ok) Debug::LogWarning("The preferences could not be saved: " + error);
+  });
 }
 }  // namespace
 
@@ -95,6 +96,7 @@ void DeleteAll() {
 }
 
 void Reload() {
+  DurableWriter::Flush();  // the file is read again: its queued writes end first
   g_values.reset();
   g_protected = false;
 }

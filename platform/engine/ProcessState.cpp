@@ -1,6 +1,7 @@
 #include "platform/engine/ProcessState.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/engine/PlatformServices.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -8,6 +9,7 @@
 namespace engine {
 
 void ResetProcessState() {
+  DurableWriter::Flush();  // nothing queued lands in the next test's folders
   Application::SetPersistentDataPath({});
   Application::SetDataPath({});
   PlayerPrefs::Reload();

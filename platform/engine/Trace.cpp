@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/engine/World.h"
@@ -31,6 +32,50 @@ void WriteLine(const std::string& text) {
   std::fputc('\n', g_file);
   if (!g_writeError && std::ferror(g_file)) g_writeError = errno ? errno : EIO;
 }
+
+// Lines waiting behind a held one, oldest first (empty in a run without pending writes).
+struct Waiting {
+  Ticket ticket = 0;  // 0: an ordinary line
+  Fields line;
+  bool settled = false, dropped = false;
+};
+std::deque<Waiting>& Queue() {
+  static std::deque<Waiting> q;
+  return q;
+}
+Ticket g_nextTicket = 1;
+
+Fields WholeLine(std::string_view kind, const Fields& fields) {
+  const World* w = World::TryCurrent();
+  Fields line = Fields::object();
+  line["t"] = w ? w->unscaledTime() : 0.0;
+  line["frame"] = w ? w->frameCount() : 0;
+  line["kind"] = kind;
+  if (fields.is_object())
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+  return line;
+}
+
+void Deliver(const Fields& line) {
+  if (g_file) WriteLine(Dump(line));
+  const std::vector<Entry> listeners = Listeners();
+  for (const auto& l : listeners) l.fn(line);
+}
+
+void Release(bool all) {
+  auto& q = Queue();
+  while (!q.empty() && (all || q.front().settled)) {
+    Waiting w = std::move(q.front());
+    q.pop_front();
+    if (!w.dropped) Deliver(w.line);
+  }
+}
+
+Waiting* Find(Ticket ticket) {
+  for (Waiting& w : Queue())
+    if (w.ticket == ticket) return &w;
+  return nullptr;
+}
 }  // namespace
 
 bool Open(const std::string& path, std::string* error) {
@@ -39,12 +84,14 @@ bool Open(const std::string& path, std::string* error) {
   g_path = path;
   g_writeError = 0;
   if (!g_file && error) *error = "cannot write the trace file '" + path + "'";
-  // Each line reaches the file as it happens, so a run that crashes or is killed keeps its trace.
+  // Each line reaches the file as it happens (or, behind a held line, as that one is settled), so
+  // a run that crashes or is killed keeps its trace.
   if (g_file) std::setvbuf(g_file, nullptr, _IOLBF, 1 << 16);
   return g_file != nullptr;
 }
 
 bool Close(std::string* error) {
+  Release(true);
   if (!g_file) return true;
   if (std::fflush(g_file) != 0 && !g_writeError) g_writeError = errno ? errno : EIO;
   if (std::fclose(g_file) != 0 && !g_writeError) g_writeError = errno ? errno : EIO;
@@ -59,6 +106,10 @@ bool IsOpen() { return g_file != nullptr || !Listeners().empty(); }
 
 void Emit(std::string_view kind, const Fields& fields) {
   if (!IsOpen()) return;
+  if (!Queue().empty()) {
+    Queue().push_back({0, WholeLine(kind, fields), true, false});
+    return;
+  }
   const World* w = World::TryCurrent();
   const double t = w ? w->unscaledTime() : 0.0;
   const std::int64_t frame = w ? w->frameCount() : 0;
@@ -85,6 +136,29 @@ void Emit(std::string_view kind, const Fields& fields) {
     WriteLine(text);
   }
   for (const auto& l : listeners) l.fn(line);
+}
+
+Ticket Hold(std::string_view kind, const Fields& fields) {
+  if (!IsOpen()) return 0;
+  const Ticket ticket = g_nextTicket++;
+  Queue().push_back({ticket, WholeLine(kind, fields), false, false});
+  return ticket;
+}
+
+void Settle(Ticket ticket, const Fields& outcome) {
+  Waiting* w = ticket ? Find(ticket) : nullptr;
+  if (!w) return;
+  if (outcome.is_object())
+    for (auto it = outcome.begin(); it != outcome.end(); ++it) w->line[it.key()] = it.value();
+  w->settled = true;
+  Release(false);
+}
+
+void Drop(Ticket ticket) {
+  Waiting* w = ticket ? Find(ticket) : nullptr;
+  if (!w) return;
+  w->settled = w->dropped = true;
+  Release(false);
 }
 
 int AddListener(Listener listener) {

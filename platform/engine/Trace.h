@@ -3,6 +3,7 @@
 // it happens: {"t": unscaled game seconds, "frame": N, "kind": "...", ...fields}.
 // Kinds that outside tests read (never rename them): scene, level_start, plate, level_end,
 // dialog, save, http, sdk, url, vibrate, log.
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +20,16 @@ bool Open(const std::string& path, std::string* error = nullptr);
 bool Close(std::string* error = nullptr);
 bool IsOpen();
 void Emit(std::string_view kind, const Fields& fields = Fields::object());
+
+// A line whose outcome is known later (a write still on its way to the disk). It takes its place
+// now, with its time and frame, but neither it nor any line after it reaches the file or the
+// listeners until it is settled: the trace keeps its order and says nothing before it is true.
+// Settle adds the outcome's fields; Drop leaves the line out. Close writes what is still held
+// as it stands. Hold returns 0 (a no-op ticket) when nothing listens.
+using Ticket = std::uint64_t;
+Ticket Hold(std::string_view kind, const Fields& fields = Fields::object());
+void Settle(Ticket ticket, const Fields& outcome = Fields::object());
+void Drop(Ticket ticket);
 
 // In-process listeners see every line as it is emitted (tests), trace file or not.
 using Listener = std::function<void(const Fields& line)>;

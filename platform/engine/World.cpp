@@ -6,6 +6,7 @@
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/DebugLines.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/PlatformServices.h"
@@ -385,6 +386,7 @@ void World::Step(double unscaledDelta) {
   WebRequest::Step();       // 4
   routines_->Step(*this);
   BackgroundWork::DeliverFinished();
+  DurableWriter::Deliver();
   tweens_->Step(*this);      // 5
   UpdateComponents(true);    // 6
   visibility_->Step(*this);  // 7

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Trace.h"
 
@@ -106,10 +107,10 @@ void DesktopNotificationService::Load() {
 void DesktopNotificationService::Save() const {
   Json list = Json::array();
   for (const Scheduled& s : scheduled_) list.push_back(ToJson(s));
-  std::string error;
   const Json file{{"Data", list}};
-  if (!engine::Files::WriteAtomic(FilePath(), file.dump(2) + "\n", &error))
-    engine::Debug::LogWarning("Could not write the reminder file " + FilePath().string() + ": " + error);
+  engine::DurableWriter::Write(FilePath(), file.dump(2) + "\n", [path = FilePath()](bool ok, const std::string& error) {
+    if (!ok) engine::Debug::LogWarning("Could not write the reminder file " + path.string() + ": " + error);
+  });
 }
 
 std::optional<std::int64_t> DesktopNotificationService::NextFire(std::int64_t first, std::int64_t after,

@@ -1,6 +1,8 @@
 #pragma once
-// Frame-time record of a window run: every frame's total, update and draw times in seconds,
-// kept in a buffer reserved up front so recording never allocates in a steady run.
+// Frame-time record of a window run. Running summaries cover every frame (sums, longest times,
+// counts); the last frames' totals are kept in a ring sized up front for the percentiles and the
+// on-screen readout, so a run of any length records in flat memory and never allocates.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -18,14 +20,25 @@ struct FrameTimes {
 
 class FrameStats {
  public:
-  explicit FrameStats(std::size_t reserveFrames = 1 << 16);
+  // About 18 minutes at 60 frames a second in the ring (512 KiB).
+  explicit FrameStats(std::size_t windowFrames = 1 << 16);
 
   void Add(const FrameTimes& frame);
-  std::size_t count() const { return frames_.size(); }
+  std::size_t count() const { return count_; }
+  // Frames whose totals the ring holds: the last min(count, window) frames.
+  std::size_t windowCount() const { return std::min(count_, ring_.size()); }
 
-  // Percentile p in [0, 1] of the total frame times by nearest rank (0 with no frames):
-  // p = 0.5 is the median, 0.99 the 99th percentile.
+  // Percentile p in [0, 1] of the total frame times of the ring's frames by nearest rank (0 with
+  // no frames): p = 0.5 is the median, 0.99 the 99th percentile.
   double TotalPercentile(double p) const;
+  // The longest frame of the run, and the longest after the first (the window's start-up, always
+  // the longest, would hide the worst frame of the steady run).
+  double Longest() const { return longest_; }
+  double LongestAfterFirst() const { return longestAfterFirst_; }
+  // Frames after the first that took longer than seconds (those that miss 30 frames a second at
+  // 1/30: kSlowFrame).
+  static constexpr double kSlowFrame = 0.033;
+  std::size_t slowCount() const { return slowCount_; }
   // Share of the summed frame time spent in update and in draw (0 with no frames).
   double UpdateShare() const;
   double DrawShare() const;
@@ -40,15 +53,16 @@ class FrameStats {
   double LongestOverlaid() const { return longestOverlaid_; }
   std::size_t openedCount() const { return openedCount_; }
   double LongestOpened() const { return longestOpened_; }
-  double FirstFrame() const { return frames_.empty() ? 0 : frames_.front().total; }
-  // Mean total frame time over the last n frames (for the on-screen readout).
+  double FirstFrame() const { return firstFrame_; }
+  // Mean total frame time over the last n frames, at most the ring's (for the on-screen readout).
   double RecentMean(std::size_t n) const;
 
  private:
-  std::vector<FrameTimes> frames_;
+  std::vector<double> ring_;  // totals; frame k of the run at k % size
+  std::size_t count_ = 0;
   double sumTotal_ = 0, sumUpdate_ = 0, sumDraw_ = 0, sumSwap_ = 0, maxUpdate_ = 0, longestOverlaid_ = 0,
-         longestOpened_ = 0;
-  std::size_t overlaidCount_ = 0, openedCount_ = 0;
+         longestOpened_ = 0, longest_ = 0, longestAfterFirst_ = 0, firstFrame_ = 0;
+  std::size_t overlaidCount_ = 0, openedCount_ = 0, slowCount_ = 0;
   mutable std::vector<double> scratch_;
 };
 

@@ -219,16 +219,21 @@ class WindowBackend final : public Backend {
 
   void LogSummary() {
     if (stats_.count() == 0) return;
-    char line[512];
+    char window[64] = "";
+    if (stats_.windowCount() < stats_.count())
+      std::snprintf(window, sizeof window, " (percentiles of the last %zu)", stats_.windowCount());
+    char line[640];
     std::snprintf(
         line, sizeof line,
-        "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms (longest update "
+        "Frame time over %zu frames%s: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms (longest update "
         "%.2f ms); update %.0f%%, draw %.0f%% (of which the buffer swap %.0f%%); %zu frames under a full-window "
-        "layer, longest %.2f ms; %zu frames opening one, longest %.2f ms; first frame %.2f ms",
-        stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
-        stats_.TotalPercentile(1.0) * 1000, stats_.MaxUpdate() * 1000, stats_.UpdateShare() * 100,
-        stats_.DrawShare() * 100, stats_.SwapShare() * 100, stats_.overlaidCount(), stats_.LongestOverlaid() * 1000,
-        stats_.openedCount(), stats_.LongestOpened() * 1000, stats_.FirstFrame() * 1000);
+        "layer, longest %.2f ms; %zu frames opening one, longest %.2f ms; first frame %.2f ms; after it, the "
+        "longest %.2f ms and %zu frames over %.0f ms",
+        stats_.count(), window, stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
+        stats_.Longest() * 1000, stats_.MaxUpdate() * 1000, stats_.UpdateShare() * 100, stats_.DrawShare() * 100,
+        stats_.SwapShare() * 100, stats_.overlaidCount(), stats_.LongestOverlaid() * 1000, stats_.openedCount(),
+        stats_.LongestOpened() * 1000, stats_.FirstFrame() * 1000, stats_.LongestAfterFirst() * 1000,
+        stats_.slowCount(), sdl::FrameStats::kSlowFrame * 1000);
     Debug::Log(line);
   }
 };

@@ -172,6 +172,28 @@ TEST_F(Program, EndsCleanlyOnAnInterruptWithItsTraceWritten) {
       << "the trace written so far must reach the file";
 }
 
+TEST_F(Program, AStopSignalWaitsForTheQueuedSavesAndTheTraceSaysEachOneWritten) {
+  const pid_t pid = apptest::StartSuds(
+      {"--headless", "--autoplay", "--seed", "3", "--trace", "t.jsonl", "--summary", "--data-dir", "data"}, dir);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "t.jsonl"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few levels at headless speed
+  ::kill(pid, SIGTERM);
+  const auto r = apptest::WaitSuds(pid, dir);
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.err;
+  int saves = 0;
+  for (const auto& line : TraceLines("t.jsonl"))
+    if (line["kind"] == "save") {
+      ++saves;
+      EXPECT_EQ(line.value("ok", false), true) << line.dump();
+    }
+  EXPECT_GT(saves, 1);
+  // The last state the game held is the one on the disk.
+  const auto save = nlohmann::json::parse(apptest::ReadAll(dir / "data" / "SavedGame.json"));
+  EXPECT_NE(r.out.find("Coins: " + std::to_string(save["Coins"].get<int>()) + "\n"), std::string::npos) << r.out;
+}
+
 TEST_F(Program, RefusesASecondCopyOnTheSameDataFolderUntilTheFirstIsGone) {
   const std::filesystem::path data = dir / "data";
   std::filesystem::create_directories(dir / "first");

@@ -56,3 +56,46 @@ TEST(Trace, WritesEachLineAsTheWholeObjectWouldDumpAndListenersSeeThatObject) {
     EXPECT_EQ(heard[i], whole);
   }
 }
+
+TEST(Trace, AHeldLineKeepsItsPlaceAndItsFrameAndHoldsBackEveryLineAfterIt) {
+  const fs::path path = fs::temp_directory_path() / ("suds-trace-held-" + std::to_string(::getpid()) + ".jsonl");
+  World world;
+  std::vector<std::string> heard;
+  const int id = Trace::AddListener([&](const Trace::Fields& line) { heard.push_back(line.dump()); });
+  const auto fileLines = [&] {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  ASSERT_TRUE(Trace::Open(path.string()));
+  world.Step(0.5);
+  Trace::Emit("a");
+  const Trace::Ticket first = Trace::Hold("save", {{"path", "p"}});
+  world.Step(0.5);
+  Trace::Emit("b");
+  const Trace::Ticket second = Trace::Hold("file", {{"path", "q"}});
+  const Trace::Ticket third = Trace::Hold("file", {{"path", "r"}});
+  Trace::Emit("c");
+  EXPECT_EQ(heard.size(), 1u);
+  Trace::Settle(second);
+  Trace::Drop(third);
+  EXPECT_EQ(heard.size(), 1u) << "the first held line still holds the rest";
+  Trace::Settle(first, {{"ok", true}});
+  const std::vector<std::string> expected{
+      R"({"t":0.5,"frame":1,"kind":"a"})", R"({"t":0.5,"frame":1,"kind":"save","path":"p","ok":true})",
+      R"({"t":1.0,"frame":2,"kind":"b"})", R"({"t":1.0,"frame":2,"kind":"file","path":"q"})",
+      R"({"t":1.0,"frame":2,"kind":"c"})"};
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(fileLines(), expected);
+  // What is still held when the trace closes is written as it stands.
+  Trace::Hold("save", {{"path", "s"}});
+  Trace::Emit("d");
+  Trace::Close();
+  Trace::RemoveListener(id);
+  const std::vector<std::string> all = fileLines();
+  fs::remove(path);
+  ASSERT_EQ(all.size(), 7u);
+  EXPECT_EQ(all[5], R"({"t":1.0,"frame":2,"kind":"save","path":"s"})");
+  EXPECT_EQ(all[6], R"({"t":1.0,"frame":2,"kind":"d"})");
+}

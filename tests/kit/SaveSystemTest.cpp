@@ -14,6 +14,7 @@
 #include "kit/TSK_SaveSystem.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Trace.h"
 
 using namespace PelkoInteractive;
@@ -277,6 +278,34 @@ TEST_F(SaveSystem, ReportsTheFirstFailureOfEachStreakWhateverTheLogSwitch) {
   EXPECT_TRUE(TSK_SaveSystem::TakeNotice());
 }
 
+// The game queues its saves for the writer thread: "save" says ok only once the file is on the
+// disk, and a failure is reported, as at once, when its write ends.
+TEST_F(SaveSystem, AQueuedSaveSaysOkOnlyOnceWrittenAndAFailureIsReportedWhenItEnds) {
+  StartRun();
+  const std::string hash = Live().hashOfSaveData;
+  const std::filesystem::path blocker = scratch.path() / "blocker";
+  kittest::WriteFile(blocker, "a file, not a folder");
+  engine::LogCapture log;
+  saves.clear();
+  engine::DurableWriter::SetBackground(true);
+  Live().Coins = 77;
+  EXPECT_TRUE(TSK_SaveSystem::SaveProgress());
+  engine::Application::SetPersistentDataPath(blocker);
+  EXPECT_TRUE(TSK_SaveSystem::SaveProgress()) << "queued: the outcome comes later";
+  EXPECT_TRUE(saves.empty()) << "nothing is said before the writes end";
+  EXPECT_FALSE(TSK_SaveSystem::TakeNotice());
+  engine::DurableWriter::SetBackground(false);  // waits for both
+
+  ASSERT_EQ(saves.size(), 2u);
+  EXPECT_EQ(saves[0]["ok"], true);
+  EXPECT_EQ(saves[0]["path"], file.string());
+  EXPECT_EQ(saves[1]["ok"], false);
+  EXPECT_EQ(Json::parse(kittest::ReadFile(file))["Coins"], 77);
+  EXPECT_NE(Live().hashOfSaveData, hash) << "the written digest is kept";
+  EXPECT_TRUE(log.Contains("Game progress could not be saved at: " + (blocker / "SavedGame.json").string()));
+  EXPECT_EQ(TSK_SaveSystem::TakeNotice(), "Your progress could not be saved");
+}
+
 TEST_F(SaveSystem, GoesOnWithDefaultsWhenTheFirstFileCannotBeWritten) {
   const std::filesystem::path blocker = scratch.path() / "blocker";
   kittest::WriteFile(blocker, "x");
@@ -408,6 +437,12 @@ TEST_F(SaveSystem, DeletesTheFileOnlyWhenItExists) {
   StartRun();
   ASSERT_TRUE(std::filesystem::exists(file));
   TSK_SaveSystem::DeleteProgress();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  // A save still queued does not bring the file back after the delete.
+  engine::DurableWriter::SetBackground(true);
+  EXPECT_TRUE(TSK_SaveSystem::SaveProgress());
+  TSK_SaveSystem::DeleteProgress();
+  engine::DurableWriter::SetBackground(false);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

@@ -8,7 +8,7 @@ using sdl::FrameStats;
 
 namespace {
 FrameStats WithTotals(const std::vector<double>& totals) {
-  FrameStats s(16);
+  FrameStats s(128);
   for (double t : totals) s.Add({t, t * 0.25, t * 0.5});
   return s;
 }
@@ -88,4 +88,21 @@ TEST(FrameStats, FramesUnderOrOpeningALayerAreCountedApartFromTheFirstFrame) {
   EXPECT_DOUBLE_EQ(s.FirstFrame(), 0.060);
   EXPECT_EQ(s.overlaidCount(), 4u);
   EXPECT_DOUBLE_EQ(s.LongestOverlaid(), 0.040) << "the slower frame under the layer";
+}
+
+TEST(FrameStats, ARunLongerThanTheRingKeepsItsSummariesWholeAndItsPercentilesRecent) {
+  FrameStats s(4);
+  // The first frame is the longest; a slow one follows early, then the ring turns over twice.
+  const std::vector<double> totals{0.300, 0.050, 0.010, 0.034, 0.012, 0.016, 0.014, 0.013, 0.011, 0.015};
+  for (double t : totals) s.Add({t, t / 2, t / 2});
+  EXPECT_EQ(s.count(), 10u);
+  EXPECT_EQ(s.windowCount(), 4u);
+  EXPECT_DOUBLE_EQ(s.TotalPercentile(1.0), 0.015) << "of the last four frames";
+  EXPECT_DOUBLE_EQ(s.TotalPercentile(0.5), 0.013);
+  EXPECT_DOUBLE_EQ(s.RecentMean(50), (0.014 + 0.013 + 0.011 + 0.015) / 4);
+  EXPECT_DOUBLE_EQ(s.Longest(), 0.300);
+  EXPECT_DOUBLE_EQ(s.FirstFrame(), 0.300);
+  EXPECT_DOUBLE_EQ(s.LongestAfterFirst(), 0.050);
+  EXPECT_EQ(s.slowCount(), 2u) << "50 and 34 ms; the first frame is left out";
+  EXPECT_DOUBLE_EQ(s.UpdateShare(), 0.5);
 }
