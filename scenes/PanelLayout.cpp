@@ -10,6 +10,9 @@ namespace {
 // The space the frame's parent gives, in reference units.
 engine::Vector2 Space(const engine::RectTransform& frame) {
   for (engine::Transform* p = frame.transform().parent(); p; p = p->parent()) {
+    // A canvas's own rectangle is the screen's, in pixels: its children's units are the canvas's
+    // reference units (below).
+    if (p->gameObject().GetComponent<engine::Canvas>()) break;
     if (auto* r = p->gameObject().GetComponent<engine::RectTransform>()) return r->rect().size();
   }
   if (engine::Canvas* c = frame.canvas()) return c->screenRect().size() / c->scaleFactor();
