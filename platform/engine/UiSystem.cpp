@@ -208,6 +208,11 @@ void UiSystem::Back(World& world) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     auto* button = As<Button>(*it);
     if (!button || !button->interactable) continue;
+    // One scaled flat (a closed menu that opens by its scale) is out of sight: not pressed.
+    if (const RectTransform* rt = button->rectTransform()) {
+      const Rect r = rt->screenRect();
+      if (r.width <= 0 || r.height <= 0) continue;
+    }
     std::string name = button->gameObject().name;
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -217,6 +222,7 @@ void UiSystem::Back(World& world) {
         return;
       }
   }
+  if (backDefault) backDefault();
 }
 
 }  // namespace engine
