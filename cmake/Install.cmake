@@ -37,6 +37,8 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_test(NAME install.DesktopEntryIsValid
   COMMAND desktop-file-validate ${CMAKE_SOURCE_DIR}/packaging/com.wendrake.suds.desktop)
+add_test(NAME install.WindowOnTheDesktop
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/desktop-check.sh $<TARGET_FILE:suds> ${CMAKE_SOURCE_DIR}/packaging/com.wendrake.suds.desktop)
 
 # The text font comes from Debian's fonts-dejavu-core, a dependency of the package, found under
 # the system data folders. An install for a system without it can carry a copy with its licence.

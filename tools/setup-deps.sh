@@ -9,6 +9,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcli11-dev libcpp-httplib-dev
   libstb-dev libtweeny-dev libavformat-dev libavcodec-dev libswscale-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev xvfb xauth desktop-file-utils
+  openbox xdotool x11-utils
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev)
 [ "${1:-}" = style ] && packages+=(clang-format clang-tidy)
