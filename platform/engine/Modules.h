@@ -2,7 +2,7 @@
 // Parts that only some runs need are loadable modules, so a run that never uses them never maps
 // their libraries: the window backend (platform/sdl with SDL, OpenGL and the font renderer,
 // window.so), the video codec (platform/video with the codec libraries, video.so) and libcurl
-// (platform/http, http.so). They sit in DataFolders::ModuleFolders (lib/suds beside an installed
+// (platform/http, http.so). They sit in DataFolders::ModuleFolders (lib/games/suds beside an installed
 // program or in the build tree).
 //
 // A module holds only its own code: it takes the engine's from the program, which exports its

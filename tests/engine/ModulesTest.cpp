@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 TEST(Modules, LookBesideAnInstalledProgramThenInABuildTree) {
-  const std::vector<fs::path> expected = {"/opt/suds/lib/suds", "/opt/suds/bin/lib/suds"};
+  const std::vector<fs::path> expected = {"/opt/suds/lib/games/suds", "/opt/suds/bin/lib/games/suds"};
   EXPECT_EQ(DataFolders::ModuleFolders({"/opt/suds/bin", std::nullopt}), expected);
   EXPECT_TRUE(DataFolders::ModuleFolders({"", std::nullopt}).empty());
 }
@@ -42,7 +42,7 @@ TEST(Modules, AMissingBrokenOrForeignFileIsRefusedWithAReason) {
   fs::create_symlink(fs::canonical(libc.dli_fname), dir / "foreign.so");
   // The program's own http module with another build's id: the same version, built otherwise.
   {
-    std::ifstream in(fs::path(SUDS_BINARY_DIR) / "lib/suds/http.so", std::ios::binary);
+    std::ifstream in(fs::path(SUDS_BINARY_DIR) / "lib/games/suds/http.so", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t at = bytes.find(Modules::kBuildId);
     ASSERT_NE(at, std::string::npos) << "the module carries the program's build id";
