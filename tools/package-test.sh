@@ -52,8 +52,11 @@ in_root apt-get update -qq
 install_packages "/tmp/$(basename "$game")"
 in_root useradd --create-home player
 [ "$(as_player suds --version)" = "suds $(dpkg-deb -f "$game" Version)" ] || fail "suds --version: $(as_player suds --version)"
-as_player suds --headless --autoplay --seconds 5 --trace /home/player/run.jsonl --summary || fail "the game did not play"
+as_player suds --headless --autoplay --seconds 5 --trace /home/player/start.jsonl >/dev/null || fail "the game did not play"
 [ -s "$root/home/player/.local/share/suds/SavedGame.json" ] || fail "the game saved no progress in the player's home"
+grep -q '"kind":"scene","name":"GamePlay"' "$root/home/player/start.jsonl" || fail "the game did not reach its menu"
+# Long enough for levels, for the report below (a headless minute takes a second or two).
+as_player suds --headless --autoplay --seconds 60 --data-dir /home/player/long --trace /home/player/run.jsonl >/dev/null
 grep -q '"kind":"level_start"' "$root/home/player/run.jsonl" || fail "the autoplay bot started no level"
 for tool in suds-product-server suds-meshtool suds-report; do
   ! in_root sh -c "command -v $tool" >/dev/null || fail "$tool is installed with the game alone"
@@ -61,14 +64,17 @@ done
 
 echo "== the tools beside it"
 install_packages "/tmp/$(basename "$tools")"
-as_player suds-meshtool --headless --pick 640,400 | grep -q "^moved [1-9][0-9]* vertices" || fail "suds-meshtool moved nothing"
+# The pointer sweeps the default 1280x800 screen: somewhere it is over the small mesh.
+picks=()
+for x in $(seq 40 80 1240); do for y in $(seq 40 80 760); do picks+=(--pick "$x,$y"); done; done
+as_player suds-meshtool --headless "${picks[@]}" | grep -q "^moved [1-9][0-9]* vertices" || fail "suds-meshtool moved nothing"
 as_player suds-report -o /home/player/report.html autoplay=/home/player/run.jsonl >/dev/null
 grep -q "<svg" "$root/home/player/report.html" || fail "suds-report drew no chart"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 as_player suds-product-server --host 127.0.0.1 --port "$port" --log /home/player/server.jsonl >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
-as_player suds --headless --autoplay --seconds 5 --data-dir /home/player/with-server --server "http://127.0.0.1:$port" ||
+as_player suds --headless --autoplay --seconds 5 --data-dir /home/player/with-server --server "http://127.0.0.1:$port" >/dev/null ||
   fail "the game did not play against the product server"
 kill "$server"
 wait "$server" 2>/dev/null || true
