@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/engine/DataFolders.h"
+#include "platform/engine/ProgramOptions.h"
 #include "tools/productserver/Faults.h"
 #include "tools/productserver/ServerData.h"
 
@@ -113,7 +114,7 @@ void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& 
 
 int Run(int argc, char** argv) {
   CLI::App cli{"suds-product-server: the studio's product server, answering from a data folder"};
-  cli.set_version_flag("--version", std::string("suds-product-server ") + SUDS_VERSION);
+  engine::ProgramOptions::SetUp(cli, "suds-product-server");
   // The sample data and creatives ship with the game: share/suds/productserver/ (see DataFolders.h).
   const std::vector<std::filesystem::path> shipped =
       engine::DataFolders::GameDataFolders(engine::DataFolders::Current());
@@ -131,7 +132,7 @@ int Run(int argc, char** argv) {
   cli.add_option("--log", logPath, "Write the request log to this file instead of stdout");
   cli.add_option("--fault", faultRules, "PATH=FAULTS, such as /tsk/fetchproject.php=delay:500,status:503");
   cli.add_option("--faults", faultsFile, "File of fault rules, one 'PATH FAULTS' a line")->check(CLI::ExistingFile);
-  CLI11_PARSE(cli, argc, argv);
+  if (const auto exitCode = engine::ProgramOptions::Parse(cli, argc, argv)) return *exitCode;
   if (data.empty()) {
     std::fprintf(stderr, "suds-product-server: the sample data was not found beside the program; pass --data DIR\n");
     return 2;
