@@ -36,7 +36,7 @@ struct LaunchOptions {
   std::string windowTitle = "Suds";
   // The window's class: the desktop entry's id, so a dock groups the window with its launcher.
   std::string windowClass = "com.wendrake.suds";
-  bool fullscreen = false;  // --fullscreen: start on the whole desktop (else as prefs.json says)
+  bool fullscreen = false;                     // --fullscreen: start on the whole desktop (else as prefs.json says)
   std::vector<ScreenshotRequest> screenshots;  // in the order given
 
   // The options of this run (defaults until the program sets them).

@@ -41,8 +41,7 @@ void PinDriverLibraries() {
 }  // namespace
 #endif
 
-bool Window::Open(const std::string& title, int width, int height, std::string* error,
-                  const std::string& windowClass) {
+bool Window::Open(const std::string& title, int width, int height, std::string* error, const std::string& windowClass) {
   Close();
   // This SDL reads the class only from its environment variables, when it makes the window; one
   // the user set is kept. The game opens its window at start-up, before it starts other threads.

@@ -49,16 +49,27 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
       apptest::RunProgram(SUDS_CMAKE_COMMAND, {"--install", SUDS_BINARY_DIR, "--prefix", prefix.string()}, dir);
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
-  for (const char* file :
-       {"games/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report", "lib/games/suds/window.so",
-        "lib/games/suds/video.so", "lib/games/suds/http.so",
-        "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json", "share/suds/productserver/sample-data",
-        "share/suds/productserver/sample-creatives/17/icon.png", "share/applications/com.wendrake.suds.desktop",
-        "share/metainfo/com.wendrake.suds.metainfo.xml", "share/icons/hicolor/16x16/apps/com.wendrake.suds.png",
-        "share/icons/hicolor/256x256/apps/com.wendrake.suds.png", "share/man/man6/suds.6.gz",
-        "share/man/man1/suds-product-server.1.gz", "share/man/man1/suds-meshtool.1.gz",
-        "share/man/man1/suds-report.1.gz", "share/doc/suds/copyright", "share/doc/suds/changelog.gz",
-        "share/doc/suds-studio-tools/copyright"})
+  for (const char* file : {"games/suds",
+                           "bin/suds-product-server",
+                           "bin/suds-meshtool",
+                           "bin/suds-report",
+                           "lib/games/suds/window.so",
+                           "lib/games/suds/video.so",
+                           "lib/games/suds/http.so",
+                           "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
+                           "share/suds/productserver/sample-data",
+                           "share/suds/productserver/sample-creatives/17/icon.png",
+                           "share/applications/com.wendrake.suds.desktop",
+                           "share/metainfo/com.wendrake.suds.metainfo.xml",
+                           "share/icons/hicolor/16x16/apps/com.wendrake.suds.png",
+                           "share/icons/hicolor/256x256/apps/com.wendrake.suds.png",
+                           "share/man/man6/suds.6.gz",
+                           "share/man/man1/suds-product-server.1.gz",
+                           "share/man/man1/suds-meshtool.1.gz",
+                           "share/man/man1/suds-report.1.gz",
+                           "share/doc/suds/copyright",
+                           "share/doc/suds/changelog.gz",
+                           "share/doc/suds-studio-tools/copyright"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   for (const char* notShipped :
        {"bin/test_app", "bin/make_creatives", "share/suds/productserver/sample-creatives/.made"})

@@ -103,7 +103,8 @@ std::string CopyWithModules(const std::filesystem::path& dir, std::initializer_l
   fs::create_directories(dir / "bin/lib/games/suds");
   fs::copy_file(SUDS_EXE, dir / "bin/suds");
   fs::create_directory_symlink(build / "share", dir / "bin/share");
-  for (const char* module : modules) fs::create_symlink(build / "lib/games/suds" / module, dir / "bin/lib/games/suds" / module);
+  for (const char* module : modules)
+    fs::create_symlink(build / "lib/games/suds" / module, dir / "bin/lib/games/suds" / module);
   return (dir / "bin/suds").string();
 }
 
