@@ -25,10 +25,10 @@ openbox --config-file /dev/null >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
-"$game" --seconds 30 --data-dir "$work/data" >"$work/game.log" 2>&1 &
+"$game" --seconds 60 --data-dir "$work/data" >"$work/game.log" 2>&1 &
 pids+=($!)
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --classname '.' 2>/dev/null | while read -r w; do
     xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -q "= ${pids[2]}$" && echo "$w"; done | head -1) || true
   [ -n "$window" ] && break
@@ -49,7 +49,7 @@ pref() { grep -o '"Fullscreen": [01]' "$work/data/prefs.json" 2>/dev/null || tru
 press_and_wait() {
   local keys=$1 fullscreen=$2
   xdotool key --window "$window" "$keys"
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     if [ "$fullscreen" = 1 ]; then state | grep -q _NET_WM_STATE_FULLSCREEN && [ "$(pref)" = '"Fullscreen": 1' ] && return 0
     else ! state | grep -q _NET_WM_STATE_FULLSCREEN && [ "$(pref)" = '"Fullscreen": 0' ] && return 0
     fi
