@@ -6,7 +6,6 @@
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_SaveSystem.h"
-#include "platform/sdk/TestAds.h"
 
 using namespace PelkoInteractive::Tessaly;
 using PelkoInteractive::Shared::Platforms;
@@ -107,9 +106,6 @@ TEST_F(MainMenuTest, PlayClosesTheInfoMenuAndOpensTheGameplayPanel) {
 // screen or the info menu still takes it first, and away from the menu it does not ask.
 TEST_F(MainMenuTest, TheBackKeyAsksToQuitOnlyFromTheBareMenu) {
   BuildPanels();
-  // A test ad shown over the menu (the desktop's ads outlive a test) would take the first back.
-  if (sdk::TestAds* ads = sdk::DesktopTestAds()) ads->CloseShownAd();
-  Run(0.1);
   auto back = [&] {
     world->ui().Back(*world);
     Run(0.6);
