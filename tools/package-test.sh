@@ -18,9 +18,10 @@ game=$(ls "$packages"/suds_*.deb) tools=$(ls "$packages"/suds-studio-tools_*.deb
   fail "no suds_*.deb and suds-studio-tools_*.deb in $packages (make deb)"
 
 echo "== lintian --pedantic"
-lintian --pedantic --fail-on error,warning --no-tag-display-limit "$game" "$tools"
+lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$game" "$tools"
 
 root=$(mktemp -d /tmp/suds-package-test.XXXXXX)
+chmod 755 "$root"  # the root folder of the system: mktemp's 700 would shut the player out
 cleanup() {
   for m in dev/pts dev proc; do mountpoint -q "$root/$m" && umount -l "$root/$m"; done
   rm -rf --one-file-system "$root"
