@@ -7,7 +7,8 @@
 # make lookbook  screenshots of fixed moments at three screen shapes in $(BUILD)/lookbook/ (index.html)
 # make report    the bot policies play REPORT_SECONDS of game time each; writes and prints build/report/report.html
 # make install PREFIX=DIR  install the game, its tools and data under DIR (default /usr/local)
-# make deb       build the Debian package into $(BUILD)/package/
+# make deb       build the Debian packages (suds, suds-studio-tools) into $(BUILD)/package/
+# make package-test  lintian on both, then install them in a clean Debian 12 root and run them (root or sudo)
 # The same configurations as CMake presets: cmake --preset release|debug|sanitize|fuzz
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -18,7 +19,7 @@ PORT ?= 8080
 REPORT_SECONDS ?= 600
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench server report lookbook sanitize fuzz install deb clean
+.PHONY: all deps configure build run test bench server report lookbook sanitize fuzz install deb package-test clean
 all: build
 
 deps:
@@ -69,8 +70,13 @@ install: build
 	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 deb: build
-	@cd $(BUILD) && cpack -G DEB -B package
+	@rm -f $(BUILD)/package/*.deb
+	@cd $(BUILD) && cpack -G DEB -B package >/dev/null
 	@ls $(BUILD)/package/*.deb
+
+package-test: deb
+	@bash tools/setup-deps.sh package
+	@$(if $(filter 0,$(shell id -u)),,sudo) bash tools/package-test.sh $(BUILD)/package
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -109,6 +109,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   cli.add_option("--at", shotTimes, "Game seconds of the matching --screenshot")
       ->check(engine::ProgramOptions::AtLeast(0));
   cli.add_flag("--show-fps", o.showFps, "Show the frame time in the window");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start on the whole desktop (F11 or Alt+Enter toggles it)");
   cli.add_flag("--summary", result.summary,
                "At the end, print the levels played, their cleanliness, the coins and the trace's path");
 

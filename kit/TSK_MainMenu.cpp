@@ -17,6 +17,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
+#include "platform/engine/UiSystem.h"
+#include "platform/engine/World.h"
 
 namespace PelkoInteractive::Tessaly {
 
@@ -44,10 +46,15 @@ void TSK_MainMenu::OnEnable() {
   if (EnableVideoAd) Vantle::AdsManager::ShowCrosspromoVideo();
 
   if (TSK_SFXController* s = AvailableSfx()) s->PlayMusicLoop(SoundType::MenusMusic);
+  // The back key (Escape on the desktop) asks whether to quit, as on a phone.
+  world().ui().backDefault = [self = engine::Ref<TSK_MainMenu>(this)] {
+    if (TSK_MainMenu* menu = self.get()) menu->OpenExitScreen();
+  };
 }
 
 void TSK_MainMenu::OnDisable() {
   engine::Trace::Emit("dialog", {{"name", gameObject().name}, {"shown", false}});
+  world().ui().backDefault = nullptr;
   Vantle::AdsManager::HideCrosspromoIcon();
   Vantle::AdsManager::HideCrosspromoVideo();
 }

@@ -62,7 +62,8 @@ std::vector<fs::path> GameDataFolders(const Environment& env) {
 
 std::vector<fs::path> ModuleFolders(const Environment& env) {
   if (env.executableFolder.empty()) return {};
-  return {(env.executableFolder / ".." / "lib" / "suds").lexically_normal(), env.executableFolder / "lib" / "suds"};
+  const fs::path modules = fs::path("lib") / "games" / "suds";
+  return {(env.executableFolder / ".." / modules).lexically_normal(), env.executableFolder / modules};
 }
 
 std::optional<fs::path> FindIn(const std::vector<fs::path>& folders, const fs::path& relative) {

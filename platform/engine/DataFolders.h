@@ -33,9 +33,9 @@ std::vector<std::filesystem::path> SystemDataFolders(const Environment& env);
 // The folders that may hold the game's data, in the order above.
 std::vector<std::filesystem::path> GameDataFolders(const Environment& env);
 // The folders that may hold the program's loadable modules (platform/engine/Modules.h), in
-// order: <folder of the executable>/../lib/suds (an installed copy), then
-// <folder of the executable>/lib/suds (a build tree). A module always comes from the same build
-// as the program, so no system folder is searched.
+// order: <folder of the executable>/../lib/games/suds (an installed copy: a game's private
+// libraries, beside /usr/games), then <folder of the executable>/lib/games/suds (a build tree). A
+// module always comes from the same build as the program, so no system folder is searched.
 std::vector<std::filesystem::path> ModuleFolders(const Environment& env);
 // The player's own files (save, preferences, downloads): $XDG_DATA_HOME/suds when that is
 // absolute (a relative one is ignored, as the XDG rules say), else <home>/.local/share/suds;

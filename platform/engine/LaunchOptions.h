@@ -34,6 +34,9 @@ struct LaunchOptions {
   std::string autoplayPolicy = "skilled";  // how it plays (skilled, hold, tap, late)
   bool showFps = false;                    // frame-time readout in the window
   std::string windowTitle = "Suds";
+  // The window's class: the desktop entry's id, so a dock groups the window with its launcher.
+  std::string windowClass = "com.wendrake.suds";
+  bool fullscreen = false;                     // --fullscreen: start on the whole desktop (else as prefs.json says)
   std::vector<ScreenshotRequest> screenshots;  // in the order given
 
   // The options of this run (defaults until the program sets them).

@@ -32,6 +32,12 @@ const void* Load(const std::string& name, const std::vector<std::filesystem::pat
              ", this program is " + SUDS_VERSION;
     return nullptr;
   }
+  const auto* build = static_cast<const char*>(::dlsym(handle, kBuildSymbol));
+  if (!build || std::strcmp(build, kBuildId) != 0) {
+    *error = "the module " + path->string() + " comes from another build of version " + SUDS_VERSION + " (" +
+             (build ? build : "no build id") + ", this program's is " + kBuildId + ")";
+    return nullptr;
+  }
   return entry;
 }
 

@@ -209,6 +209,11 @@ void UiSystem::Back(World& world) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     auto* button = As<Button>(*it);
     if (!button || !button->interactable) continue;
+    // One scaled flat (a closed menu that opens by its scale) is out of sight: not pressed.
+    if (const RectTransform* rt = button->rectTransform()) {
+      const Rect r = rt->screenRect();
+      if (r.width <= 0 || r.height <= 0) continue;
+    }
     const std::string name = ToLowerAscii(button->gameObject().name);
     for (const char* word : {"back", "close", "pause"})
       if (name.find(word) != std::string::npos) {
@@ -216,6 +221,7 @@ void UiSystem::Back(World& world) {
         return;
       }
   }
+  if (backDefault) backDefault();
 }
 
 }  // namespace engine

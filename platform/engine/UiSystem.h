@@ -12,6 +12,7 @@
 // full-screen area only; any other widget on top swallows it. Widgets outside any canvas are
 // neither drawn nor hit, except a PointerArea, which then lies below every canvas.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -38,9 +39,12 @@ class UiSystem {
   // missing or non-interactable widget is reported as a warning.
   bool Click(std::string_view objectName);
   bool Click(World& world, std::string_view objectName);
-  // The back key (Escape): clicks the topmost active, usable button whose object name says back,
-  // close or pause; with none on screen it does nothing.
+  // The back key (Escape): clicks the topmost active, usable, visible button whose object name says
+  // back, close or pause; with none on screen it calls backDefault, if set.
   void Back(World& world);
+  // What the back key does when no button on screen answers it: the panel that shows it sets it
+  // while it is shown (the main menu asks whether to quit) and clears it when hidden.
+  std::function<void()> backDefault;
 
   // Every active, enabled UI component in draw order (first drawn first): canvases' content
   // only. One list serves input, hit tests and drawing: it is rebuilt only when the world's

@@ -77,6 +77,11 @@ bool InputRouter::Handle(const SDL_Event& e) {
         Press(Space, {width_ * 0.5f, height_ * 0.5f});
         return true;
       }
+      if (e.key.keysym.sym == SDLK_F11 ||
+          ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+        if (onToggleFullscreen) onToggleFullscreen();
+        return true;
+      }
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
         if (onBack) onBack();
         return true;

@@ -21,6 +21,8 @@ class InputRouter {
 
   // Called on Escape (back or pause).
   std::function<void()> onBack;
+  // Called on F11 or Alt+Enter (fullscreen on or off).
+  std::function<void()> onToggleFullscreen;
   // Called when the window wants to close.
   std::function<void()> onQuit;
   // Called with the new drawable size after a resize.

@@ -20,6 +20,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PlatformServices.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Recording.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
@@ -32,6 +33,7 @@
 #include "platform/sdl/ShotNotes.h"
 #include "platform/sdl/Vibration.h"
 #include "platform/sdl/Window.h"
+#include "platform/sdl/WindowIcon.h"
 
 extern char** environ;
 
@@ -43,6 +45,8 @@ using Clock = std::chrono::steady_clock;
 // The shortest real-time step: a script's times (which allow a microsecond early) never land
 // in the frame before theirs.
 constexpr double kMinStep = 1e-4;
+// prefs.json's record of the player's choice: 1 fullscreen, 0 a window.
+constexpr char kFullscreenPref[] = "Fullscreen";
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Openers started and not yet reaped.
@@ -75,7 +79,12 @@ class WindowBackend final : public Backend {
  public:
   // [opening]
   bool Open(const LaunchOptions& options, std::string* error) {
-    if (!window_.Open(options.windowTitle, options.screenWidth, options.screenHeight, error)) return false;
+    if (!window_.Open(options.windowTitle, options.screenWidth, options.screenHeight, error, options.windowClass))
+      return false;
+    if (!window_.SetIcon(sdl::WindowIconPng())) Debug::LogWarning("The window's icon does not decode");
+    // A replay keeps its recorded screen; otherwise the player's last choice holds.
+    if (!Recording::replaying() && (options.fullscreen || PlayerPrefs::GetInt(kFullscreenPref, 0) == 1))
+      window_.SetFullscreen(true);
     view_ = std::make_unique<sdl::FrameView>();
     return true;
   }
@@ -116,6 +125,12 @@ class WindowBackend final : public Backend {
     router_.onApplicationPause = [&](bool paused) {
       Recording::Note(paused ? "background" : "foreground");
       world.SetApplicationPaused(paused);
+    };
+    // The layouts follow the new size through the resize that comes with it.
+    router_.onToggleFullscreen = [&] {
+      const bool on = !window_.fullscreen();
+      window_.SetFullscreen(on);
+      PlayerPrefs::SetInt(kFullscreenPref, on ? 1 : 0);
     };
     router_.onBack = [&] {
       Recording::Note("back");

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #ifdef SUDS_SANITIZE
 #include <dlfcn.h>
 #include <link.h>
@@ -10,6 +12,7 @@
 #include <vector>
 #endif
 
+#include "platform/engine/ImageDecoder.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/sdl/Gl.h"
 
@@ -38,8 +41,14 @@ void PinDriverLibraries() {
 }  // namespace
 #endif
 
-bool Window::Open(const std::string& title, int width, int height, std::string* error) {
+bool Window::Open(const std::string& title, int width, int height, std::string* error, const std::string& windowClass) {
   Close();
+  // This SDL reads the class only from its environment variables, when it makes the window; one
+  // the user set is kept. The game opens its window at start-up, before it starts other threads.
+  if (!windowClass.empty()) {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 0);
+  }
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     Close();
@@ -96,6 +105,26 @@ void Window::Swap() {
   // every frame's commands and buffer copies: 1.6 GB after 3,600 frames. After a real swap this
   // is free.
   glFlush();
+}
+
+void Window::SetFullscreen(bool on) {
+  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool Window::SetIcon(std::string_view png) {
+  if (!window_) return false;
+  engine::DecodedImage image = engine::DecodeImage(png, 1024);
+  if (!image.ok()) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                                            image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+  return true;
 }
 
 std::string Window::videoDriver() const {

@@ -49,12 +49,27 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
       apptest::RunProgram(SUDS_CMAKE_COMMAND, {"--install", SUDS_BINARY_DIR, "--prefix", prefix.string()}, dir);
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
-  for (const char* file :
-       {"bin/suds", "bin/suds-product-server", "bin/suds-meshtool", "bin/suds-report", "lib/suds/window.so",
-        "lib/suds/video.so", "lib/suds/http.so", "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
-        "share/suds/productserver/sample-data", "share/suds/productserver/sample-creatives/17/icon.png",
-        "share/applications/com.wendrake.suds.desktop", "share/icons/hicolor/256x256/apps/com.wendrake.suds.png",
-        "share/man/man6/suds.6", "share/man/man1/suds-product-server.1", "share/man/man1/suds-meshtool.1"})
+  for (const char* file : {"games/suds",
+                           "bin/suds-product-server",
+                           "bin/suds-meshtool",
+                           "bin/suds-report",
+                           "lib/games/suds/window.so",
+                           "lib/games/suds/video.so",
+                           "lib/games/suds/http.so",
+                           "share/suds/resources/PelkoInteractive/Tessaly/TSKSettings.json",
+                           "share/suds/productserver/sample-data",
+                           "share/suds/productserver/sample-creatives/17/icon.png",
+                           "share/applications/com.wendrake.suds.desktop",
+                           "share/metainfo/com.wendrake.suds.metainfo.xml",
+                           "share/icons/hicolor/16x16/apps/com.wendrake.suds.png",
+                           "share/icons/hicolor/256x256/apps/com.wendrake.suds.png",
+                           "share/man/man6/suds.6.gz",
+                           "share/man/man1/suds-product-server.1.gz",
+                           "share/man/man1/suds-meshtool.1.gz",
+                           "share/man/man1/suds-report.1.gz",
+                           "share/doc/suds/copyright",
+                           "share/doc/suds/changelog.gz",
+                           "share/doc/suds-studio-tools/copyright"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
   for (const char* notShipped :
        {"bin/test_app", "bin/make_creatives", "share/suds/productserver/sample-creatives/.made"})
@@ -64,7 +79,7 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
   // Started from elsewhere, with nothing pointing back at the build tree.
   fs::create_directories(dir / "elsewhere");
   const auto run = apptest::RunProgram(
-      (prefix / "bin/suds").string(),
+      (prefix / "games/suds").string(),
       {"--headless", "--autoplay", "--seconds", "5", "--seed", "3", "--data-dir", "data", "--summary"},
       dir / "elsewhere", kNoOverrides);
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -75,7 +90,7 @@ TEST_F(Prefix, AnInstalledCopyRunsFromItsOwnPrefixWithTheDesktopFilesInPlace) {
 
   // The window comes from the installed module.
   OffscreenWindow offscreen;
-  const auto window = apptest::RunProgram((prefix / "bin/suds").string(), {"--frames", "2", "--data-dir", "data"},
+  const auto window = apptest::RunProgram((prefix / "games/suds").string(), {"--frames", "2", "--data-dir", "data"},
                                           dir / "elsewhere", kNoOverrides);
   EXPECT_EQ(window.exitCode, 0) << window.err;
   EXPECT_NE(window.err.find("Window: "), std::string::npos) << window.err;
@@ -91,7 +106,7 @@ TEST_F(Prefix, AProgramWithoutItsWindowModuleRunsHeadlessAndSaysWhereItLooked) {
       apptest::RunProgram((dir / "bin/suds").string(), {"--frames", "2", "--data-dir", "data"}, dir, kNoOverrides);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("No window (the module window.so is in none of "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find((dir / "lib/suds").string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((dir / "lib/games/suds").string()), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("running headless"), std::string::npos) << run.err;
 }
 

@@ -113,10 +113,11 @@ TEST_F(ServerRun, AutoplayClosesAHouseInterstitialAndPlaysOn) {
 std::string CopyWithModules(const std::filesystem::path& dir, std::initializer_list<const char*> modules) {
   namespace fs = std::filesystem;
   const fs::path build = SUDS_BINARY_DIR;
-  fs::create_directories(dir / "bin/lib/suds");
+  fs::create_directories(dir / "bin/lib/games/suds");
   fs::copy_file(SUDS_EXE, dir / "bin/suds");
   fs::create_directory_symlink(build / "share", dir / "bin/share");
-  for (const char* module : modules) fs::create_symlink(build / "lib/suds" / module, dir / "bin/lib/suds" / module);
+  for (const char* module : modules)
+    fs::create_symlink(build / "lib/games/suds" / module, dir / "bin/lib/games/suds" / module);
   return (dir / "bin/suds").string();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/engine/HttpModule.h"
 #include "platform/engine/VideoModule.h"
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 TEST(Modules, LookBesideAnInstalledProgramThenInABuildTree) {
-  const std::vector<fs::path> expected = {"/opt/suds/lib/suds", "/opt/suds/bin/lib/suds"};
+  const std::vector<fs::path> expected = {"/opt/suds/lib/games/suds", "/opt/suds/bin/lib/games/suds"};
   EXPECT_EQ(DataFolders::ModuleFolders({"/opt/suds/bin", std::nullopt}), expected);
   EXPECT_TRUE(DataFolders::ModuleFolders({"", std::nullopt}).empty());
 }
@@ -39,6 +40,15 @@ TEST(Modules, AMissingBrokenOrForeignFileIsRefusedWithAReason) {
   Dl_info libc{};
   ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::dlopen), &libc), 0);
   fs::create_symlink(fs::canonical(libc.dli_fname), dir / "foreign.so");
+  // The program's own http module with another build's id: the same version, built otherwise.
+  {
+    std::ifstream in(fs::path(SUDS_BINARY_DIR) / "lib/games/suds/http.so", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find(Modules::kBuildId);
+    ASSERT_NE(at, std::string::npos) << "the module carries the program's build id";
+    bytes[at] = bytes[at] == '0' ? '1' : '0';
+    std::ofstream(dir / "otherbuild.so", std::ios::binary) << bytes;
+  }
   const struct {
     const char* name;
     const char* reason;
@@ -46,6 +56,7 @@ TEST(Modules, AMissingBrokenOrForeignFileIsRefusedWithAReason) {
       {"missing", "the module missing.so is in none of "},
       {"broken", "does not load"},
       {"foreign", "has no suds_module interface"},
+      {"otherbuild", "comes from another build of version " SUDS_VERSION},
   };
   for (const auto& c : cases) {
     std::string error;

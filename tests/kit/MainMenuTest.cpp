@@ -102,6 +102,36 @@ TEST_F(MainMenuTest, PlayClosesTheInfoMenuAndOpensTheGameplayPanel) {
   EXPECT_FALSE(ui->MainMenu->activeSelf());
 }
 
+// Escape on the desktop is the back key: on the bare menu it asks whether to quit; an open
+// screen or the info menu still takes it first, and away from the menu it does not ask.
+TEST_F(MainMenuTest, TheBackKeyAsksToQuitOnlyFromTheBareMenu) {
+  BuildPanels();
+  auto back = [&] {
+    world->ui().Back(*world);
+    Run(0.6);
+  };
+  back();
+  EXPECT_TRUE(menu->ExitScreen->activeSelf());
+  back();
+  EXPECT_FALSE(menu->ExitScreen->activeSelf()) << "back on the question stays in the game";
+
+  menu->InfoButton();
+  Run(0.6);
+  back();
+  EXPECT_FALSE(menu->opening) << "the open info menu closes first";
+  EXPECT_FALSE(menu->ExitScreen->activeSelf());
+
+  menu->OpenSettingsScreen();
+  back();
+  EXPECT_FALSE(menu->SettingsScreen->activeSelf());
+  EXPECT_FALSE(menu->ExitScreen->activeSelf());
+
+  ASSERT_TRUE(Click("PlayButton"));
+  Run(0.6);
+  back();
+  EXPECT_FALSE(menu->ExitScreen->activeSelf()) << "the gameplay panel keeps its own back key";
+}
+
 TEST_F(MainMenuTest, TheSettingsScreenPausesTheWorldUntilSaved) {
   BuildPanels();
   ASSERT_TRUE(Click("SettingsButton"));

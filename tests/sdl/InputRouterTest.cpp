@@ -157,3 +157,25 @@ TEST_F(InputRouterFixture, MinimisingOrLosingFocusPausesTheApplicationUntilBothA
     EXPECT_EQ(fresh.minimised(), c.minimised);
   }
 }
+
+TEST_F(InputRouterFixture, F11AndAltEnterToggleFullscreenAndPlainEnterDoesNot) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mod;
+    int toggles;
+  };
+  for (const Case c : {Case{SDLK_F11, KMOD_NONE, 1}, Case{SDLK_RETURN, KMOD_LALT, 1}, Case{SDLK_KP_ENTER, KMOD_RALT, 1},
+                       Case{SDLK_RETURN, KMOD_NONE, 0}, Case{SDLK_RETURN, KMOD_LCTRL, 0}}) {
+    SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.key) << " mod " << c.mod);
+    int toggles = 0, backs = 0;
+    router.onToggleFullscreen = [&] { ++toggles; };
+    router.onBack = [&] { ++backs; };
+    SDL_Event e = Key(SDL_KEYDOWN, c.key);
+    e.key.keysym.mod = c.mod;
+    router.Handle(e);
+    e.key.repeat = 1;  // a held key toggles once
+    router.Handle(e);
+    EXPECT_EQ(toggles, c.toggles);
+    EXPECT_EQ(backs, 0);
+  }
+}

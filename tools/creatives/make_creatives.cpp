@@ -207,7 +207,7 @@ bool MakeVideo(const std::filesystem::path& file, const Game& g) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--app-icon") {
-    for (int size : {48, 64, 128, 256, 512}) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
       const std::string px = std::to_string(size);
       const std::filesystem::path dir = std::filesystem::path(argv[3]) / (px + "x" + px) / "apps";
       std::error_code ec;
