@@ -7,6 +7,9 @@
 # make report    the bot policies play REPORT_SECONDS of game time each; writes and prints build/report/report.html
 # make install PREFIX=DIR  install the game, its tools and data under DIR (default /usr/local)
 # make deb       build the Debian package into $(BUILD)/package/
+# make web       build the game for the web into $(WEB_BUILD)/ with Debian's emscripten
+# make web-test  check the web build in Debian's chromium (headless, Playwright)
+# make web-run   serve the web build on 127.0.0.1:$(WEB_PORT) for a person to play
 # The same configurations as CMake presets: cmake --preset release|debug|sanitize|fuzz
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -16,8 +19,10 @@ JOBS ?= $(shell nproc)
 PORT ?= 8080
 REPORT_SECONDS ?= 600
 PREFIX ?= /usr/local
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 
-.PHONY: all deps configure build run test bench server report sanitize fuzz install deb clean
+.PHONY: all deps configure build run test bench server report sanitize fuzz install deb web web-test web-run web-node-modules clean
 all: build
 
 deps:
@@ -68,5 +73,18 @@ deb: build
 	@cd $(BUILD) && cpack -G DEB -B package
 	@ls $(BUILD)/package/*.deb
 
+web:
+	@bash tools/setup-deps.sh web
+	@JOBS=$(JOBS) bash tools/web/build-web.sh $(WEB_BUILD)
+
+web-node-modules:
+	@cd tools/web && [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
+
+web-test: web build web-node-modules
+	@SUDS_WEB_DIR=$(WEB_BUILD) SUDS_EXE=$(BUILD)/suds node --test tools/web/web-test.mjs
+
+web-run: web
+	@node tools/web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
 # With the argument "fuzz", also clang and libFuzzer for `make fuzz`; with "style", clang-format and
-# clang-tidy for tools/check-style.sh.
+# clang-tidy for tools/check-style.sh; with "web", emscripten (and the tools `apt-get source`
+# needs), Node's acorn for its optimiser and chromium for `make web-test`.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -12,6 +13,11 @@ packages=(
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev)
 [ "${1:-}" = style ] && packages+=(clang-format clang-tidy)
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten node-acorn dpkg-dev chromium)
+  # npm comes with Node.js where that is installed from elsewhere than Debian.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

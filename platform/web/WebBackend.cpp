@@ -27,6 +27,7 @@
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
 #include "platform/sdl/InputRouter.h"
+#include "platform/sdl/ShotNotes.h"
 #include "platform/sdl/Vibration.h"
 #include "platform/sdl/Window.h"
 
@@ -44,7 +45,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 EM_JS(void, PersistSaves, (), { Module.sudsPersist && Module.sudsPersist(); });
 EM_JS(void, OpenInBrowser, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 extern "C" void suds_web_link_sdl();  // platform/web/library.js
-EM_JS(void, ReportEnded, (int code), { Module.sudsEnded && Module.sudsEnded(code); });
+EM_JS(void, ReportEnded, (int code), { console.log(JSON.stringify({kind : "ended", code : code})); });
 
 class WebBackend {
  public:
@@ -89,6 +90,13 @@ class WebBackend {
     // Steps resume from now: the time away is not played at once.
     last_ = Clock::now();
     if (paused) PersistSaves();
+  }
+
+  // The widgets on screen with their rectangles in canvas pixels (sdl/ShotNotes.h), as JSON: what
+  // a page-level check needs to find a button to tap.
+  const char* Widgets() {
+    widgets_ = sdl::DescribeWidgets(world_, width_, height_).dump();
+    return widgets_.c_str();
   }
 
   void Frame() {
@@ -141,6 +149,7 @@ class WebBackend {
   int saveListener_ = 0;
   double drawSeconds_ = 0;
   Clock::time_point last_;
+  std::string widgets_;
 
   void SyncSize() {
     width_ = window_.drawableWidth();
@@ -193,6 +202,9 @@ void SetPaused(bool paused) {
   if (g_backend) g_backend->SetPaused(paused);
 }
 
+const char* Widgets() { return g_backend ? g_backend->Widgets() : "[]"; }
+
 }  // namespace web
 
 extern "C" EMSCRIPTEN_KEEPALIVE void suds_web_pause(int paused) { web::SetPaused(paused != 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* suds_web_widgets() { return web::Widgets(); }

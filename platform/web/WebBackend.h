@@ -12,5 +12,7 @@ bool Start(engine::World& world, const engine::LaunchOptions& options, engine::S
            std::string* error);
 // The page was hidden (true) or shown again: the game's application pause.
 void SetPaused(bool paused);
+// The widgets on screen as JSON (sdl::DescribeWidgets), for checks that tap a button.
+const char* Widgets();
 
 }  // namespace web
