@@ -44,6 +44,8 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // The page reports each finished save to IndexedDB and says so on the console when it is there.
 EM_JS(void, PersistSaves, (), { Module.sudsPersist && Module.sudsPersist(); });
 EM_JS(void, OpenInBrowser, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// The page's clock (milliseconds since navigation began) when the first frame is drawn.
+EM_JS(void, ReportFirstFrame, (), { console.log(JSON.stringify({kind : "first_frame", ms : performance.now()})); });
 extern "C" void suds_web_link_sdl();  // platform/web/library.js
 EM_JS(void, ReportEnded, (int code), { console.log(JSON.stringify({kind : "ended", code : code})); });
 
@@ -124,6 +126,7 @@ class WebBackend {
         window_.Swap();
         const double total = Seconds(Clock::now() - f0);
         stats_.Add({total, stepSeconds - drawSeconds_, drawSeconds_, 0, view_->uiOverWindow(), view_->layerOpened()});
+        if (stats_.count() == 1) ReportFirstFrame();
       }
     } while (!drawThisStep_);
     if (savePending_) {
