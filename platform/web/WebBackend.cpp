@@ -42,7 +42,7 @@ constexpr double kFastBudgetSeconds = 0.012;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The page reports each finished save to IndexedDB and says so on the console when it is there.
-EM_JS(void, PersistSaves, (), { Module.sudsPersist && Module.sudsPersist(); });
+EM_JS(void, PersistSaves, (), { Module.sudsPersist&& Module.sudsPersist(); });
 EM_JS(void, OpenInBrowser, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 // The page's clock (milliseconds since navigation began) when the first frame is drawn.
 EM_JS(void, ReportFirstFrame, (), { console.log(JSON.stringify({kind : "first_frame", ms : performance.now()})); });

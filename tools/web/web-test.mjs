@@ -146,6 +146,38 @@ test("autoplay in the page plays the desktop's game, draws the scene, and a relo
   }
 });
 
+test("the page's from_chars and to_chars read and write numbers as the desktop's do", () => {
+  // Emscripten's libc++ has no floating-point forms: platform/web/include/charconv adds them.
+  const dir = mkdtempSync(join(tmpdir(), "suds-charconv-"));
+  profiles.push(dir);
+  const source = join(root, "tools/web/charconv-cases.cpp");
+  execFileSync("g++", ["-std=c++20", "-O1", source, "-o", join(dir, "native")]);
+  execFileSync("em++", ["-std=c++20", "-O1", "-sSINGLE_FILE=1", "-I", join(root, "platform/web/include"), source, "-o",
+    join(dir, "web.js")], { env: { ...process.env, NODE_PATH: "/usr/share/nodejs" } });
+  const native = execFileSync(join(dir, "native"), { encoding: "utf8" });
+  assert.ok(native.split("\n").length > 20);
+  assert.equal(execFileSync(process.execPath, [join(dir, "web.js")], { encoding: "utf8" }), native);
+});
+
+test("a second tab waits for the first instead of playing over its progress", async () => {
+  const browser = await openBrowser();
+  try {
+    const first = browser.pages()[0] || (await browser.newPage());
+    const firstSeen = watch(first);
+    await first.goto(`${base}?trace=console`);
+    await firstSeen.until("the first tab's game", () => kindOf(firstSeen.trace, "scene").length > 0, 60_000);
+    const second = await browser.newPage();
+    const secondSeen = watch(second);
+    await second.goto(`${base}?trace=console`);
+    await second.waitForFunction(() => /another tab/.test(document.getElementById("status").textContent), null,
+      { timeout: 30_000 });
+    await second.waitForTimeout(1000);
+    assert.deepEqual(kindOf(secondSeen.trace, "scene", "save"), []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test("a tap on Play starts a level", async () => {
   const browser = await openBrowser();
   try {
