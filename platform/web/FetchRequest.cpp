@@ -6,6 +6,7 @@
 // (a server of another origin must answer with CORS headers, else the request ends as a network
 // error). It has no separate connect time-out, so a request's whole time-out covers both; a file
 // download has none and arrives in memory before it is written.
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <cerrno>
@@ -25,8 +26,9 @@ int g_inFlight = 0;  // fetches started and not yet ended or cancelled
 
 struct WebRequest::Transfer {
   std::string method, url, body;
-  std::filesystem::path filePath;  // file downloads only
-  emscripten_fetch_t* fetch = nullptr;
+  std::filesystem::path filePath;       // file downloads only
+  emscripten_fetch_t* fetch = nullptr;  // set while the browser runs it
+  bool running = false;
   bool sent = false;
   Result result = Result::InProgress;
   std::string error;
@@ -38,12 +40,8 @@ struct WebRequest::Transfer {
   ~Transfer() { Close(); }
   void Start();
   void Complete(emscripten_fetch_t* f);
-  void Close() {
-    if (!fetch) return;
-    --g_inFlight;
-    fetch->userData = nullptr;  // closing a running fetch calls its error handler at once
-    emscripten_fetch_close(std::exchange(fetch, nullptr));
-  }
+  // Cancels a running request: its fetch is orphaned and ends in Finished.
+  void Close();
   void Fail(Result r, std::string why) {
     result = r;
     error = std::move(why);
@@ -70,8 +68,29 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+// emscripten's fetch frees a fetch on close without stopping its request, whose end would then
+// call back into freed memory: a fetch is closed only once the browser has ended it, here. An
+// orphan (its request cancelled) has no user data; one being closed has kClosing, because close
+// calls the error handler again when the browser has not marked it done.
+char kClosing;
+
+void CloseEnded(emscripten_fetch_t* f) {
+  f->userData = &kClosing;
+  emscripten_fetch_close(f);
+}
+
+// The browser's own request behind a fetch, stopped; its end then arrives at once.
+EM_JS(void, AbortRequest, (unsigned id), {
+  var xhr = typeof Fetch != "undefined" && Fetch.xhrs[id - 1];
+  if (xhr) xhr.abort();
+});
+
 void Finished(emscripten_fetch_t* f) {
-  if (auto* t = static_cast<WebRequest::Transfer*>(f->userData)) t->Complete(f);
+  if (f->userData == &kClosing) return;
+  if (auto* t = static_cast<WebRequest::Transfer*>(f->userData))
+    t->Complete(f);
+  else
+    CloseEnded(f);
 }
 
 // The body goes to a temporary file beside the target, renamed over it only when whole.
@@ -106,6 +125,15 @@ std::string WWWForm::Encode() const {
   return out;
 }
 
+void WebRequest::Transfer::Close() {
+  if (!running) return;
+  running = false;
+  --g_inFlight;
+  emscripten_fetch_t* f = std::exchange(fetch, nullptr);
+  f->userData = nullptr;
+  AbortRequest(f->id);
+}
+
 void WebRequest::Transfer::Start() {
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
@@ -122,15 +150,21 @@ void WebRequest::Transfer::Start() {
   }
   // File downloads have no total limit, as on the desktop.
   if (filePath.empty() && totalSeconds > 0) attr.timeoutMSecs = static_cast<unsigned long>(totalSeconds * 1000);
-  fetch = emscripten_fetch(&attr, url.c_str());
-  if (!fetch) {
-    Fail(Result::ConnectionError, "the browser could not start the request");
-    return;
-  }
+  // The browser may end a request it cannot make (an address it refuses) inside this call.
+  running = true;
   ++g_inFlight;
+  emscripten_fetch_t* started = emscripten_fetch(&attr, url.c_str());
+  if (running && started) {
+    fetch = started;
+  } else if (running) {
+    running = false;
+    --g_inFlight;
+    Fail(Result::ConnectionError, "the browser could not start the request");
+  }
 }
 
 void WebRequest::Transfer::Complete(emscripten_fetch_t* f) {
+  running = false;
   --g_inFlight;
   // The browser reports a network failure, a refused cross-origin read and a time-out as status 0.
   status = f->status == static_cast<unsigned short>(-1) ? 0 : f->status;
@@ -153,10 +187,8 @@ void WebRequest::Transfer::Complete(emscripten_fetch_t* f) {
       result = Result::Success;
     }
   }
-  // The callback runs inside the fetch's own code, which frees it on return from close.
   fetch = nullptr;
-  f->userData = nullptr;
-  emscripten_fetch_close(f);
+  CloseEnded(f);
   Trace::Emit("http", {{"method", method}, {"url", url}, {"status", status}});
 }
 

@@ -23,6 +23,7 @@
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/UiSystem.h"
+#include "platform/engine/WebRequest.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
@@ -113,7 +114,8 @@ class WebBackend {
       if (engine::RunIsOver(world_, options_) || !engine::Recording::BeginFrame(world_, script_, dt, dt)) return End();
       // A fast run steps without drawing until its share of the animation frame is used, then
       // draws that step.
-      drawThisStep_ = !fast_ || Seconds(Clock::now() - f0) >= kFastBudgetSeconds;
+      // While a request is out the game clock keeps real time, as headless waits for the network.
+      drawThisStep_ = !fast_ || Seconds(Clock::now() - f0) >= kFastBudgetSeconds || engine::WebRequest::InFlight() > 0;
       shake_ = vibration_.Step(static_cast<float>(dt));
       drawSeconds_ = 0;
       const auto s0 = Clock::now();

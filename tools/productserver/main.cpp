@@ -59,7 +59,9 @@ class RequestLog {
     line["status"] = status;
     if (!fault.empty()) line["fault"] = fault;
     std::lock_guard lock(m_);
-    out_ << line.dump() << std::endl;
+    // A client's bytes need not be UTF-8: they are logged with replacement characters rather
+    // than ending the server.
+    out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
   }
 
  private:
@@ -131,6 +133,13 @@ int Run(int argc, char** argv) {
   cli.add_option("--log", logPath, "Write the request log to this file instead of stdout");
   cli.add_option("--fault", faultRules, "PATH=FAULTS, such as /tsk/fetchproject.php=delay:500,status:503");
   cli.add_option("--faults", faultsFile, "File of fault rules, one 'PATH FAULTS' a line")->check(CLI::ExistingFile);
+  std::string webRoot, corsOrigin;
+  cli.add_option("--web", webRoot,
+                 "Also serve this folder (the web build, build-web) at /web/, so that the page and its "
+                 "server share one origin")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--cors-origin", corsOrigin,
+                 "Let pages of this origin (such as http://127.0.0.1:8000) read the answers");
   CLI11_PARSE(cli, argc, argv);
   if (data.empty()) {
     std::fprintf(stderr, "suds-product-server: the sample data was not found beside the program; pass --data DIR\n");
@@ -191,6 +200,22 @@ int Run(int argc, char** argv) {
       answer = {200, std::string(std::istreambuf_iterator<char>(in), {})};
     }
     Respond(res, std::move(answer), fault, shutdown, "application/octet-stream");
+  });
+  if (!webRoot.empty() && !server.set_mount_point("/web", webRoot)) {
+    std::fprintf(stderr, "suds-product-server: --web: cannot serve %s\n", webRoot.c_str());
+    return 2;
+  }
+  server.set_post_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (!corsOrigin.empty()) {
+      res.set_header("Access-Control-Allow-Origin", corsOrigin);
+      res.set_header("Vary", "Origin");
+    }
+    // The page runs threads on web workers, which need shared memory: browsers give that only to
+    // a page that is cross-origin isolated.
+    if (!webRoot.empty() && req.path.rfind("/web/", 0) == 0) {
+      res.set_header("Cross-Origin-Opener-Policy", "same-origin");
+      res.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+    }
   });
   server.set_error_handler([&](const httplib::Request& req, httplib::Response& res) {
     if (res.status == 404 && res.body.empty()) res.set_content("Not Found", "text/plain");

@@ -11,14 +11,34 @@
 
 namespace {
 const char* Code(std::errc e) {
-  return e == std::errc{} ? "ok" : e == std::errc::invalid_argument ? "invalid" : e == std::errc::result_out_of_range ? "range" : "other";
+  return e == std::errc{}                      ? "ok"
+         : e == std::errc::invalid_argument    ? "invalid"
+         : e == std::errc::result_out_of_range ? "range"
+                                               : "other";
 }
 }  // namespace
 
 int main() {
-  const char* texts[] = {"1.5",  "-0.25e3", "0x10",   " 1",   "+1",     "",      "inf",  "-INF", "nan",
-                         "1e999", "1e-400", "12abc",  ".5",   "5.",     "-",     "1e",   "1e+",  "0.1",
-                         "123456789012345678901234567890", "2.2250738585072014e-308"};
+  const char* texts[] = {"1.5",
+                         "-0.25e3",
+                         "0x10",
+                         " 1",
+                         "+1",
+                         "",
+                         "inf",
+                         "-INF",
+                         "nan",
+                         "1e999",
+                         "1e-400",
+                         "12abc",
+                         ".5",
+                         "5.",
+                         "-",
+                         "1e",
+                         "1e+",
+                         "0.1",
+                         "123456789012345678901234567890",
+                         "2.2250738585072014e-308"};
   for (const char* text : texts) {
     const std::string s = text;
     double d = -7;
@@ -26,8 +46,8 @@ int main() {
     std::printf("from_chars(\"%s\") -> %s, read %d, value %.17g\n", text, Code(ec), static_cast<int>(end - s.data()),
                 d);
   }
-  const double values[] = {0.1, 1.0 / 3, 1e300, -0.0, 0.0, 5e-324, 123456.0, 1e21, 1e-7,
-                           std::numeric_limits<double>::max()};
+  const double values[] = {0.1,    1.0 / 3,  1e300, -0.0, 0.0,
+                           5e-324, 123456.0, 1e21,  1e-7, std::numeric_limits<double>::max()};
   for (const double v : values) {
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);

@@ -6,7 +6,7 @@
 // build-web/test).
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -16,6 +16,7 @@ import { startServer } from "./serve.mjs";
 const root = resolve(new URL("../..", import.meta.url).pathname);
 const webDir = resolve(process.env.SUDS_WEB_DIR || join(root, "build-web"));
 const exe = resolve(process.env.SUDS_EXE || join(root, "build/suds"));
+const productServer = join(exe, "..", "suds-product-server");
 const outDir = resolve(process.env.SUDS_WEB_OUT || join(webDir, "test"));
 const SECONDS = 60;
 
@@ -178,7 +179,50 @@ test("a second tab waits for the first instead of playing over its progress", as
   }
 });
 
-test("a tap on Play starts a level", async () => {
+// The local product server on a free loopback port; resolves to it and its address.
+function startProductServer(...args) {
+  const child = spawn(productServer, ["--port", "0", ...args], { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((done, fail) => {
+    child.once("error", fail);
+    child.stdout.once("data", (chunk) => {
+      const address = /listening on (http:\/\/[^ ]+)/.exec(String(chunk));
+      if (!address) return fail(new Error(`the product server said: ${chunk}`));
+      done({ child, origin: address[1] });
+    });
+  });
+}
+
+test("web requests from the page end in the three ways, from its own origin and through CORS", async () => {
+  const answered = await startProductServer("--web", webDir, "--fault", "/vt/fetchServerAdIds.php=status:503",
+    "--cors-origin", new URL(base).origin);
+  const browser = await openBrowser();
+  try {
+    const statusOf = (seen, path) => kindOf(seen.trace, "http").filter((l) => l.url.endsWith(path)).map((l) => l.status);
+    const ended = (seen) => () => kindOf(seen.trace, "ended").length > 0;
+    // The page and its server on one origin; the consent address on a port where nothing listens.
+    const page = browser.pages()[0] || (await browser.newPage());
+    const own = watch(page);
+    const o = answered.origin;
+    await page.goto(`${o}/web/suds.html?server=${o}&consent-url=http://127.0.0.1:9/consent&seed=1&autoplay=skilled` +
+      "&seconds=8&trace=console&fast=1");
+    await own.until("the end of the run", ended(own), 60_000);
+    assert.deepEqual([...new Set(statusOf(own, "/tsk/fetchproject.php"))], [200]);
+    assert.deepEqual([...new Set(statusOf(own, "/vt/fetchServerAdIds.php"))], [503]);
+    assert.deepEqual([...new Set(statusOf(own, "/consent/getconfig/pubvendors"))], [0]);
+    // From another origin the browser lets the page read only answers that name its origin.
+    const other = await browser.newPage();
+    const cross = watch(other);
+    await other.goto(`${base}?server=${o}&seed=1&autoplay=skilled&seconds=8&trace=console&fast=1`);
+    await cross.until("the end of the run", ended(cross), 60_000);
+    assert.deepEqual([...new Set(statusOf(cross, "/tsk/fetchproject.php"))], [200]);
+    assert.deepEqual([...own.errors, ...cross.errors], []);
+  } finally {
+    await browser.close();
+    answered.child.kill();
+  }
+});
+
+test("a tap on Play starts a level, and hiding the page pauses the game", async () => {
   const browser = await openBrowser();
   try {
     const page = browser.pages()[0] || (await browser.newPage());
@@ -203,6 +247,18 @@ test("a tap on Play starts a level", async () => {
     await page.mouse.down();
     await seen.until("the level's first press", () => kindOf(seen.trace, "level_start").length > 0, 30_000);
     await page.mouse.up();
+
+    // The page hidden and shown again: the game's application pause, told to the ad SDK.
+    const pauses = () => kindOf(seen.trace, "sdk").filter((l) => l.call === "SetPaused").map((l) => l.args.paused);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await seen.until("the pause", () => pauses().length === 1, 10_000);
+    await setHidden(false);
+    await seen.until("the end of the pause", () => pauses().length === 2, 10_000);
+    assert.deepEqual(pauses(), [true, false]);
     writeFileSync(join(outDir, "after-play.png"), await page.locator("#canvas").screenshot());
     assert.deepEqual(seen.errors, []);
   } finally {
