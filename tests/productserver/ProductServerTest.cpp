@@ -1,5 +1,5 @@
 // suds-product-server over loopback: the signature check, the creative list and creative files,
-// and the paths it refuses.
+// the paths it refuses, and the web build it can serve beside its answers.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -84,6 +84,43 @@ TEST_F(ProductServerTool, ServesCreativesAndRefusesPathsThatLeaveTheFolder) {
   // Every request is in the log, the signature masked.
   const std::vector<std::string> log = server.RequestLog(7);
   EXPECT_EQ(log.size(), 7u);
+}
+
+TEST_F(ProductServerTool, ServesTheWebBuildIsolatedAndNamesTheAllowedOrigin) {
+  const std::filesystem::path web = scratch.path() / "web";
+  kittest::WriteFile(web / "suds.html", "<!doctype html>page");
+  kittest::ProductServerProcess server(data, {"--web", web.string(), "--cors-origin", "http://127.0.0.1:8000"});
+  httplib::Client client = Client(server);
+  const auto page = client.Get("/web/suds.html");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body, "<!doctype html>page");
+  // The page's threads need shared memory, which a browser gives only to an isolated page.
+  EXPECT_EQ(page->get_header_value("Cross-Origin-Opener-Policy"), "same-origin");
+  EXPECT_EQ(page->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp");
+  const auto answer = client.Post("/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=Google",
+                                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8000");
+  EXPECT_FALSE(answer->has_header("Cross-Origin-Embedder-Policy"));
+  for (const char* path : {"/web/../12/signature", "/web/missing.html"}) {
+    const auto res = client.Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 404) << path;
+  }
+}
+
+TEST_F(ProductServerTool, LogsAFieldThatIsNotUtf8AndGoesOnAnswering) {
+  kittest::ProductServerProcess server(data);
+  httplib::Client client = Client(server);
+  EXPECT_EQ(Post(client, "/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=%C0%FF"),
+            "Invalid platform");
+  EXPECT_EQ(Post(client, "/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=Google"),
+            "{\"Data\": []}\n{\"Data\": []}\n");
+  const std::vector<std::string> log = server.RequestLog(2);
+  ASSERT_EQ(log.size(), 2u);
+  // Each byte that is not UTF-8 logged as U+FFFD.
+  EXPECT_NE(log[0].find("\"Platform\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos) << log[0];
 }
 
 }  // namespace
