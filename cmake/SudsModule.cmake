@@ -1,15 +1,26 @@
+# Includes are written from the repository root: #include "platform/engine/GameObject.h". A
+# library does not get the root as its include path, which would let it include anything: it gets
+# build/include/<target>/, which holds only a link to its own folder, and sees the folders below it
+# through the libraries it links. tools/check-layers.sh checks the same order in CI.
+function(suds_own_include target scope dir)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${dir} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # One static library per source folder: every .cpp in the folder (and its src/ subfolder).
-# Includes are written from the repository root: #include "platform/engine/GameObject.h".
 function(suds_module name dir)
   cmake_parse_arguments(ARG "" "" "PUBLIC" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    suds_own_include(${name} PUBLIC ${dir})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    suds_own_include(${name} INTERFACE ${dir})
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC})
   endif()
 endfunction()
@@ -29,6 +40,8 @@ function(suds_test_folders)
     endif()
     set(target test_${folder})
     add_executable(${target} ${sources})
+    # Tests sit above every library and include from the root (tests/<folder>/Support.h too).
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE suds_scenes suds_headless GTest::gtest GTest::gmock GTest::gtest_main
       PkgConfig::HTTPLIB)
     # A folder's own library when there is one (suds_sdl for tests/sdl, a tool's for its tests).
@@ -61,7 +74,7 @@ function(suds_bench_programs)
   foreach(src ${benches})
     get_filename_component(stem ${src} NAME_WE)
     add_executable(bench_${stem} ${src} ${support})
-    target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+    target_include_directories(bench_${stem} PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR})
     target_link_libraries(bench_${stem} PRIVATE suds_scenes suds_headless benchmark::benchmark PkgConfig::HTTPLIB)
     target_compile_definitions(bench_${stem} PRIVATE SUDS_EXE="$<TARGET_FILE:suds>" SUDS_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # Window benchmarks draw through the GL backend.
@@ -79,6 +92,7 @@ function(suds_fuzz_targets)
     get_filename_component(stem ${src} NAME_WE)
     add_executable(fuzz_${stem} ${src})
     target_link_libraries(fuzz_${stem} PRIVATE suds_scenes)
+    target_include_directories(fuzz_${stem} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzz_all fuzz_${stem})
   endforeach()

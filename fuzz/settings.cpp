@@ -1,7 +1,7 @@
 // The kit settings file's text: any bytes give a usable record (the defaults when they are not
 // one), whose time scales stay in range and whose JSON form reads back the same.
 #include "FuzzSupport.h"
-#include "kit/TSKSettings.h"
+#include "common/TSKSettings.h"
 
 using namespace PelkoInteractive::Tessaly;
 

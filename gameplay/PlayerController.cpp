@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "gameplay/DishPainter.h"
+#include "gameplay/GameplayHost.h"
 #include "gameplay/ObstacleCollision.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
-#include "kit/GameplayHost.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/ParticleSystem.h"

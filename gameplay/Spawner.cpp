@@ -1,10 +1,10 @@
 #include "gameplay/Spawner.h"
 
+#include "gameplay/GameplayHost.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/UIManager.h"
-#include "kit/GameplayHost.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "gameplay/GameplayHost.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/Spawner.h"
-#include "kit/GameplayHost.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Random.h"

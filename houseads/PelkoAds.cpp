@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "common/EnumText.h"
+#include "common/ProductServer.h"
+#include "common/SharedUtils.h"
 #include "houseads/PelkoAdsViews.h"
-#include "kit/EnumText.h"
-#include "kit/ProductServer.h"
-#include "kit/SharedUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/ImageDecoder.h"

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/SharedTypes.h"
 #include "houseads/PelkoAdsData.h"
-#include "kit/SharedTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "kit/JsonHelper.h"
-#include "kit/SharedUtils.h"
+#include "common/JsonHelper.h"
+#include "common/SharedUtils.h"
 
 namespace PelkoInteractive::PelkoAds {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/JsonFields.h"
+#include "common/JsonFields.h"
 
 namespace PelkoInteractive::PelkoAds {
 

@@ -1,8 +1,8 @@
 #include "houseads/PelkoAdsViews.h"
 
+#include "common/EnumText.h"
+#include "houseads/HouseAdsHost.h"
 #include "houseads/PelkoAds.h"
-#include "kit/EnumText.h"
-#include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
@@ -14,10 +14,7 @@ using Shared::AdTypes;
 namespace {
 
 // The house-ads component of the mediation controller, or null.
-PelkoAds* HouseAds() {
-  Vantle::Vantle* vt = Vantle::Vantle::Instance();
-  return vt ? vt->_PelkoAds.get() : nullptr;
-}
+PelkoAds* HouseAds() { return HouseAdsHost::Current().HouseAds(); }
 
 void TraceView(AdTypes kind, const char* event, const std::string& name) {
   engine::Trace::Emit("house_ad", {{"view", EnumText(kind)}, {"event", event}, {"name", name}});
@@ -49,13 +46,13 @@ void PelkoAdsView::Fill(const std::string& name, const std::string& url, engine:
     button->onClick.AddListener(*this, [this] { OpenURL(); });
   }
   TraceView(kind_, "displayed", appName);
-  if (Vantle::Vantle* vt = Vantle::Vantle::Instance()) vt->CrossPromoAdDisplayed(kind_, appName);
+  HouseAdsHost::Current().CrossPromoAdDisplayed(kind_, appName);
 }
 
 void PelkoAdsView::OpenURL() {
   engine::Application::OpenURL(appURL);
   TraceView(kind_, "clicked", appName);
-  if (Vantle::Vantle* vt = Vantle::Vantle::Instance()) vt->CrossPromoAdClicked(kind_, appName);
+  HouseAdsHost::Current().CrossPromoAdClicked(kind_, appName);
 }
 
 // Icon -------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"

@@ -1,6 +1,6 @@
 #include "kit/FadeSystem.h"
 
-#include "kit/SharedUtils.h"
+#include "common/SharedUtils.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Resources.h"

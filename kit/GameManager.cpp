@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "common/SharedUtils.h"
+#include "kit/AdsManager.h"
 #include "kit/FadeSystem.h"
+#include "kit/KitHosts.h"
 #include "kit/SaveData.h"
 #include "kit/SaveNotice.h"
-#include "kit/SharedUtils.h"
 #include "kit/TSK_GamePlay.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
-#include "monetisation/AdsManager.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -22,6 +23,9 @@ std::unique_ptr<GameManager>& Slot() {
   static std::unique_ptr<GameManager> instance;
   return instance;
 }
+
+// The mediation's host is the kit's whenever the kit is in the program.
+[[maybe_unused]] const bool g_adsHostInstalled = (InstallKitAdsHost(), true);
 }  // namespace
 
 GameManager& GameManager::Instance() {

@@ -9,8 +9,8 @@
 // OnGameInitialized, calls InitializeGame(), and its initialiser removes itself as its first act.
 // InitializeGame raises the event on every call, so a still-subscribed initialiser runs on
 // whichever call comes first.
-#include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 

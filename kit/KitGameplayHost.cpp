@@ -1,11 +1,12 @@
 // The kit's answers to the gameplay: the progress record, the settings, the game manager and,
 // through the kit's ads wrapper, the rewarded video.
+#include "common/TSKSettings.h"
+#include "gameplay/GameplayHost.h"
+#include "kit/AdsManager.h"
 #include "kit/GameManager.h"
-#include "kit/GameplayHost.h"
+#include "kit/KitHosts.h"
 #include "kit/SaveData.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_GamePlay.h"
-#include "monetisation/AdsManager.h"
 #include "monetisation/Vantle.h"
 
 namespace PelkoInteractive::Tessaly {

@@ -1,7 +1,7 @@
 #pragma once
 // The kit's short cues (button press, purchase...): played through the audio controller when
 // the game manager reports one available, else silently skipped.
-#include "kit/TessalyTypes.h"
+#include "common/TessalyTypes.h"
 
 namespace PelkoInteractive::Tessaly {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/JsonFields.h"
+#include "common/JsonFields.h"
 
 namespace PelkoInteractive::Tessaly {
 

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
 #include "gameplay/Spawner.h"
+#include "kit/AdsManager.h"
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
 #include "kit/SaveData.h"
 #include "kit/SetShown.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
-#include "monetisation/AdsManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"

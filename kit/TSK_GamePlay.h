@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"

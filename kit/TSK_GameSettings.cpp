@@ -1,10 +1,10 @@
 #include "kit/TSK_GameSettings.h"
 
+#include "common/TSKSettings.h"
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
 #include "kit/SaveData.h"
 #include "kit/SetShown.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
 #include "platform/engine/Time.h"

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "kit/JsonHelper.h"
-#include "kit/ProductServer.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
+#include "common/JsonHelper.h"
+#include "common/ProductServer.h"
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
 #include "monetisation/VTSettings.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"

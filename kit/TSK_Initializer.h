@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 

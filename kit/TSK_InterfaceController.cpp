@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/TSKSettings.h"
 #include "gameplay/Spawner.h"
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
-#include "kit/TSKSettings.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"

@@ -5,8 +5,8 @@
 // sky colour while a level runs.
 #include <memory>
 
-#include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathUtil.h"

@@ -2,16 +2,16 @@
 
 #include <memory>
 
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
+#include "kit/AdsManager.h"
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
 #include "kit/SaveData.h"
 #include "kit/SetShown.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
-#include "monetisation/AdsManager.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"

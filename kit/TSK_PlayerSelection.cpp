@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "kit/EnumText.h"
+#include "common/EnumText.h"
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
+#include "kit/AdsManager.h"
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
 #include "kit/SaveData.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_SaveSystem.h"
-#include "monetisation/AdsManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/TessalyTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"

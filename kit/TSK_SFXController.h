@@ -5,8 +5,8 @@
 // volumes in decibels (0 full, -80 silent), handed over unchanged.
 #include <memory>
 
-#include "kit/SharedTypes.h"
-#include "kit/TessalyTypes.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/PersistentInstance.h"

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <memory>
 
+#include "common/SharedUtils.h"
 #include "kit/SaveData.h"
-#include "kit/SharedUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"

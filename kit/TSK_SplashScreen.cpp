@@ -1,11 +1,11 @@
 #include "kit/TSK_SplashScreen.h"
 
+#include "common/ProductServer.h"
+#include "common/SharedTypes.h"
+#include "common/TessalyTypes.h"
 #include "kit/FadeSystem.h"
 #include "kit/GameManager.h"
-#include "kit/ProductServer.h"
-#include "kit/SharedTypes.h"
 #include "kit/TSK_SFXController.h"
-#include "kit/TessalyTypes.h"
 
 namespace PelkoInteractive::Tessaly {
 

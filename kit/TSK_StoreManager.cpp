@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "kit/EnumText.h"
+#include "common/EnumText.h"
+#include "common/TSKSettings.h"
 #include "kit/GameManager.h"
 #include "kit/KitSound.h"
 #include "kit/SaveData.h"
 #include "kit/SetShown.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_SaveSystem.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PersistentInstance.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/TessalyTypes.h"
+#include "common/TessalyTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"

@@ -3,7 +3,7 @@
 // game, the kit and the house-ad views.
 #include <string>
 
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 
 namespace PelkoInteractive::Strova {
 

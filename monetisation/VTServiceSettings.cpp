@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "kit/JsonFields.h"
+#include "common/JsonFields.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/engine/Resources.h"

@@ -6,7 +6,7 @@
 // file leaves the defaults, with a warning for a bad one.
 #include <string>
 
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 
 namespace PelkoInteractive::Vantle {
 

@@ -1,7 +1,7 @@
 #include "monetisation/VTSettings.h"
 
-#include "kit/SettingsResource.h"
-#include "kit/TSKSettings.h"
+#include "common/SettingsResource.h"
+#include "common/TSKSettings.h"
 #include "platform/engine/Application.h"
 
 namespace PelkoInteractive::Vantle {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/JsonFields.h"
-#include "kit/SharedTypes.h"
+#include "common/JsonFields.h"
+#include "common/SharedTypes.h"
 
 namespace PelkoInteractive::Vantle {
 

@@ -1,7 +1,7 @@
 #include "monetisation/VT_GameAnalytics.h"
 
-#include "kit/EnumText.h"
-#include "kit/SharedUtils.h"
+#include "common/EnumText.h"
+#include "common/SharedUtils.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/World.h"

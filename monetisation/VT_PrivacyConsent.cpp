@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/EnumText.h"
-#include "kit/GameManager.h"
-#include "kit/SharedUtils.h"
+#include "common/EnumText.h"
+#include "common/SharedUtils.h"
+#include "monetisation/AdsHost.h"
 #include "monetisation/VTServiceSettings.h"
 #include "monetisation/VTSettings.h"
 #include "monetisation/Vantle.h"
@@ -150,7 +150,7 @@ void ConsentDialogue::AcceptConsentStatus() {
 }
 
 void ConsentDialogue::CloseConsentDialogue() {
-  Tessaly::GameManager::Instance().CheckAdStatus(Shared::PlacementNames::MainMenu);
+  AdsHost::Current().ConsentDialogueClosed();
   if (_Privacy) _Privacy->HideConsent();
 }
 

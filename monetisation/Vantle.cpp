@@ -1,8 +1,9 @@
 #include "monetisation/Vantle.h"
 
+#include "common/SharedUtils.h"
+#include "houseads/HouseAdsHost.h"
 #include "houseads/PelkoAds.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSK_InterfaceController.h"
+#include "monetisation/AdsHost.h"
 #include "monetisation/VTSettings.h"
 #include "monetisation/VT_GameAnalytics.h"
 #include "monetisation/VT_PrivacyConsent.h"
@@ -25,6 +26,28 @@ sdk::BannerSize SdkBannerSize(BannerSizes size) {
   }
   return sdk::BannerSize::Smart;
 }
+
+// The house ads reach the living controller through this host.
+class VantleHouseAdsHost final : public PelkoAds::HouseAdsHost {
+ public:
+  PelkoAds::PelkoAds* HouseAds() override {
+    Vantle* vt = Vantle::Instance();
+    return vt ? vt->_PelkoAds.get() : nullptr;
+  }
+  void CrossPromoAdDisplayed(AdTypes kind, const std::string& appName) override {
+    if (Vantle* vt = Vantle::Instance()) vt->CrossPromoAdDisplayed(kind, appName);
+  }
+  void CrossPromoAdClicked(AdTypes kind, const std::string& appName) override {
+    if (Vantle* vt = Vantle::Instance()) vt->CrossPromoAdClicked(kind, appName);
+  }
+};
+
+// Installed at load time: whenever the controller's code is in the program.
+[[maybe_unused]] const bool g_houseAdsHostInstalled = [] {
+  static VantleHouseAdsHost host;
+  PelkoAds::HouseAdsHost::Install(&host);
+  return true;
+}();
 }  // namespace
 
 // --- Singleton and SDK events ---------------------------------------------------------------
@@ -136,7 +159,7 @@ bool Vantle::ShowInterstitial() {
 
 void Vantle::InterstitialClosed() {
   RequestInterstitial();
-  if (Tessaly::TSK_InterfaceController* ui = Tessaly::TSK_InterfaceController::Instance()) ui->ResetAdTimer();
+  AdsHost::Current().InterstitialClosed();
 }
 
 // --- Rewarded video ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 // Sections: singleton and events · start-up · network ads · house ads · analytics.
 #include <string>
 
-#include "kit/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"

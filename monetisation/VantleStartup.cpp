@@ -1,10 +1,10 @@
 // The mediation controller's start-up passes: consent, mediation data, SDK initialisation, then
 // house ads, analytics and install attribution.
+#include "common/EnumText.h"
+#include "common/JsonHelper.h"
+#include "common/ProductServer.h"
+#include "common/SharedUtils.h"
 #include "houseads/PelkoAds.h"
-#include "kit/EnumText.h"
-#include "kit/JsonHelper.h"
-#include "kit/ProductServer.h"
-#include "kit/SharedUtils.h"
 #include "monetisation/VTServiceSettings.h"
 #include "monetisation/VTSettings.h"
 #include "monetisation/VT_GameAnalytics.h"

@@ -18,7 +18,7 @@
 #include "gameplay/SceneBehaviours.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
-#include "kit/GameplayHost.h"
+#include "kit/KitHosts.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"

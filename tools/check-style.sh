@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the C++ style of what changed: clang-format on the changed lines, clang-tidy on the
 # changed sources of the game and its tools (a changed header brings in its own .cpp; tests are
-# only formatted). "Changed" means changed in the commits after the last one that touched
+# only formatted). First, on the whole tree, that every include points down the library order
+# (tools/check-layers.py). "Changed" means changed in the commits after the last one that touched
 # .style-base, plus anything not yet committed; in a clone without that commit (a shallow one)
 # every file is checked.
 #
@@ -28,6 +29,8 @@ done
 BUILD=${BUILD:-build}
 JOBS=${JOBS:-$(nproc)}
 bash tools/setup-deps.sh style
+layers=0
+python3 tools/check-layers.py || layers=1
 
 base=$(git log -1 --format=%H -- .style-base 2>/dev/null || true)
 [ -n "$base" ] || all=1
@@ -40,9 +43,9 @@ else
 fi
 if [ ${#files[@]} -eq 0 ]; then
   echo "Style: no C++ file changed since ${base:0:12}."
-  exit 0
+  exit "$layers"
 fi
-status=0
+status=$layers
 
 # --- Format ---
 if [ "$all" = 1 ]; then
@@ -72,7 +75,7 @@ fi
 # --- Tidy ---
 if [ "$fix" = 1 ]; then
   echo "Style: ${#files[@]} file(s) formatted."
-  exit 0
+  exit "$layers"
 fi
 [ -f "$BUILD/compile_commands.json" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 mapfile -t units < <(

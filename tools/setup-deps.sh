@@ -5,7 +5,7 @@
 # needs), Node's acorn for its optimiser and chromium for `make web-test`.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libegl-dev mesa-utils-bin
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcli11-dev libcpp-httplib-dev
   libstb-dev libtweeny-dev libavformat-dev libavcodec-dev libswscale-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev

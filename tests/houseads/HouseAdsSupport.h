@@ -16,9 +16,9 @@
 
 #include "../kit/GameFlowSupport.h"
 #include "../kit/KitTestSupport.h"
+#include "common/SharedUtils.h"
 #include "houseads/PelkoAds.h"
 #include "houseads/PelkoAdsViews.h"
-#include "kit/SharedUtils.h"
 #include "monetisation/VT_GameAnalytics.h"
 #include "monetisation/Vantle.h"
 #include "platform/engine/BackgroundWork.h"

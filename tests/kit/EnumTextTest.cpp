@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/JsonHelper.h"
-#include "kit/SharedTypes.h"
-#include "kit/SharedUtils.h"
-#include "kit/TessalyTypes.h"
+#include "common/JsonHelper.h"
+#include "common/SharedTypes.h"
+#include "common/SharedUtils.h"
+#include "common/TessalyTypes.h"
 
 using namespace PelkoInteractive;
 using namespace PelkoInteractive::Shared;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "GameFlowSupport.h"
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_GamePlay.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"

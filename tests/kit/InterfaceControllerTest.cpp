@@ -4,6 +4,7 @@
 
 #include "KitPanelsSupport.h"
 #include "kit/GameManager.h"
+#include "monetisation/AdsHost.h"
 
 using namespace PelkoInteractive::Tessaly;
 
@@ -31,6 +32,15 @@ TEST_F(InterfaceControllerTest, OpensTheAdGateAfterThirtySecondsOfRealTimeAlsoWh
   EXPECT_FALSE(gm.showAd);
   Run(1.2);
   EXPECT_TRUE(gm.showAd);
+}
+
+TEST_F(InterfaceControllerTest, AnInterstitialTheMediationClosedRestartsTheAdGateThroughTheKitsHost) {
+  BuildPanels();
+  GameManager& gm = GameManager::Instance();
+  Run(30.2);
+  ASSERT_TRUE(gm.showAd);
+  PelkoInteractive::Vantle::AdsHost::Current().InterstitialClosed();
+  EXPECT_FALSE(gm.showAd);
 }
 
 TEST_F(InterfaceControllerTest, WithoutTheFadeSwitchesPanelsInTheSameFrame) {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
 #include "kit/SaveData.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_SaveSystem.h"
 #include "monetisation/VTSettings.h"
 #include "platform/engine/Application.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "KitPanelsSupport.h"
+#include "common/TSKSettings.h"
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_SaveSystem.h"
 
 using namespace PelkoInteractive::Tessaly;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "GameFlowSupport.h"
+#include "common/TSKSettings.h"
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
-#include "kit/TSKSettings.h"
 #include "kit/TSK_PlayerSelection.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/UI.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "common/SharedTypes.h"
+#include "common/TSKSettings.h"
+#include "common/TessalyTypes.h"
 #include "kit/SaveData.h"
-#include "kit/SharedTypes.h"
-#include "kit/TSKSettings.h"
-#include "kit/TessalyTypes.h"
 
 using namespace PelkoInteractive;
 using namespace PelkoInteractive::Shared;

@@ -10,7 +10,7 @@
 
 #include "KitTestSupport.h"
 #include "ProductServerProcess.h"
-#include "kit/ProductServer.h"
+#include "common/ProductServer.h"
 #include "kit/TSK_Initializer.h"
 #include "monetisation/VTSettings.h"
 #include "platform/engine/Trace.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "common/SharedUtils.h"
 #include "kit/SaveData.h"
-#include "kit/SharedUtils.h"
 #include "kit/TSK_SaveSystem.h"
 #include "platform/engine/Check.h"
 #include "platform/engine/Debug.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "KitTestSupport.h"
-#include "kit/SharedUtils.h"
+#include "common/SharedUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"

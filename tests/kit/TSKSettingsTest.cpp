@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "KitTestSupport.h"
-#include "kit/SharedUtils.h"
-#include "kit/TSKSettings.h"
+#include "common/SharedUtils.h"
+#include "common/TSKSettings.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "MonetisationSupport.h"
+#include "common/TSKSettings.h"
 #include "houseads/PelkoAds.h"
-#include "kit/TSKSettings.h"
-#include "monetisation/AdsManager.h"
+#include "kit/AdsManager.h"
 
 using namespace PelkoInteractive;
 using Shared::PlacementNames;

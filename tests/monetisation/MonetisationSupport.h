@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/SharedUtils.h"
+#include "common/SharedUtils.h"
 #include "monetisation/VTServiceSettings.h"
 #include "monetisation/VTSettings.h"
 #include "monetisation/Vantle.h"

@@ -5,8 +5,8 @@
 
 #include "LoopbackServices.h"
 #include "MonetisationSupport.h"
+#include "kit/AdsManager.h"
 #include "kit/GameManager.h"
-#include "monetisation/AdsManager.h"
 #include "monetisation/VT_PrivacyConsent.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/WebRequest.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "GlFixture.h"
-#include "kit/SharedUtils.h"
+#include "common/SharedUtils.h"
 #include "monetisation/VT_PrivacyConsent.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
