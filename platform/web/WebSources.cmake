@@ -3,7 +3,7 @@
 # (the frame loop, the program's start, web requests).
 set(root ${SUDS_ROOT})
 file(GLOB_RECURSE SUDS_WEB_SOURCES CONFIGURE_DEPENDS
-  ${root}/platform/engine/*.cpp ${root}/platform/sdk/*.cpp ${root}/gameplay/*.cpp ${root}/kit/*.cpp
+  ${root}/platform/engine/*.cpp ${root}/platform/sdk/*.cpp ${root}/common/*.cpp ${root}/gameplay/*.cpp ${root}/kit/*.cpp
   ${root}/monetisation/*.cpp ${root}/houseads/*.cpp ${root}/scenes/*.cpp ${root}/platform/sdl/*.cpp
   ${root}/platform/web/*.cpp ${root}/platform/web/*.c)
 list(APPEND SUDS_WEB_SOURCES ${root}/app/CommandLine.cpp)
