@@ -48,7 +48,7 @@ after(async () => {
 });
 
 // A browser with a fresh profile of its own (its own IndexedDB); never a downloaded browser.
-async function openBrowser() {
+async function openBrowser(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), "suds-chromium-"));
   profiles.push(profile);
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -59,6 +59,7 @@ async function openBrowser() {
     headless: true,
     args,
     viewport: { width: 720, height: 1280 },
+    ...options,
   });
 }
 
@@ -223,7 +224,7 @@ test("web requests from the page end in the three ways, from its own origin and 
 });
 
 test("a tap on Play starts a level, and hiding the page pauses the game", async () => {
-  const browser = await openBrowser();
+  const browser = await openBrowser({ hasTouch: true });
   try {
     const page = browser.pages()[0] || (await browser.newPage());
     const seen = watch(page);
@@ -238,8 +239,9 @@ test("a tap on Play starts a level, and hiding the page pauses the game", async 
     const box = await page.locator("#canvas").boundingBox();
     const scale = box.width / (await page.evaluate(() => Module.canvas.width));
     const [x, y, w, h] = play.rect;
-    await page.mouse.click(box.x + (x + w / 2) * scale, box.y + (y + h / 2) * scale);
-    // Play opens the level; the level starts with its first press, as on the desktop.
+    await page.touchscreen.tap(box.x + (x + w / 2) * scale, box.y + (y + h / 2) * scale);
+    // Play opens the level; the level starts with its first press (here the mouse's), as on the
+    // desktop.
     const gameView = () => kindOf(seen.trace, "dialog").some((l) => l.name === "GamePlay" && l.shown);
     await seen.until("the level's view", gameView, 30_000);
     await page.waitForTimeout(500);
