@@ -161,13 +161,25 @@ test("the page's from_chars and to_chars read and write numbers as the desktop's
   assert.equal(execFileSync(process.execPath, [join(dir, "web.js")], { encoding: "utf8" }), native);
 });
 
-test("a second tab waits for the first instead of playing over its progress", async () => {
+test("the page follows the window into landscape, and a second tab waits for the first", async () => {
   const browser = await openBrowser();
   try {
     const first = browser.pages()[0] || (await browser.newPage());
     const firstSeen = watch(first);
     await first.goto(`${base}?trace=console`);
-    await firstSeen.until("the first tab's game", () => kindOf(firstSeen.trace, "scene").length > 0, 60_000);
+    const menuShown = () => kindOf(firstSeen.trace, "dialog").some((l) => l.name === "MainMenu" && l.shown);
+    await firstSeen.until("the main menu", menuShown, 60_000);
+    // Turned to landscape: the canvas and the game's layout take the new shape.
+    await first.setViewportSize({ width: 1000, height: 560 });
+    const buttons = await first.waitForFunction(() => {
+      if (Module.canvas.width !== 1000 || Module.canvas.height !== 560) return null;
+      const widgets = JSON.parse(Module.UTF8ToString(Module._suds_web_widgets()));
+      return widgets.filter((w) => w.type === "button" && w.rect[2] > 0);
+    }, null, { timeout: 10_000 }).then((h) => h.jsonValue());
+    assert.ok(buttons.length >= 3, "the menu's buttons are drawn");
+    for (const { path, rect: [x, y, w, h] } of buttons)
+      assert.ok(x >= 0 && y >= 0 && x + w <= 1000 && y + h <= 560, `${path} lies inside the landscape window`);
+    // A second tab of the same origin.
     const second = await browser.newPage();
     const secondSeen = watch(second);
     await second.goto(`${base}?trace=console`);
