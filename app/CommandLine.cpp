@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "platform/engine/ProgramOptions.h"
 
 namespace app {
 
@@ -24,12 +26,6 @@ std::string CheckScreenSize(const std::string& text) {
 }
 
 // "nan" and "inf" pass CLI11's number checks, and a run that lasts "nan" seconds never ends.
-std::string CheckFinite(const std::string& text) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  return std::isfinite(v) ? std::string() : "'" + text + "' is not a finite number";
-}
-
 std::string CheckNotEmpty(const std::string& text) { return text.empty() ? "an empty folder name" : std::string(); }
 
 constexpr const char* kHelpFooter = R"(
@@ -57,7 +53,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine result;
   engine::LaunchOptions& o = result.options;
   CLI::App cli{"Suds: wash the dishes on the conveyor. Without --headless it opens a window."};
-  cli.set_version_flag("--version", std::string("suds ") + SUDS_VERSION);
+  engine::ProgramOptions::SetUp(cli, "suds");
   cli.footer(kHelpFooter);
 
   double seconds = 0;
@@ -69,10 +65,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   cli.add_flag("--headless", o.headless, "Run without a window, at a fixed time step, as fast as possible");
   cli.add_option("--fps", o.fps, "Frames per second of the fixed step (default 60)")->check(CLI::Range(1, 1000));
-  auto* secondsOpt = cli.add_option("--seconds", seconds, "End after S seconds of game time")
-                         ->check(CheckFinite)
-                         ->check(CLI::PositiveNumber);
-  auto* framesOpt = cli.add_option("--frames", frames, "End after N frames")->check(CLI::PositiveNumber);
+  auto* secondsOpt =
+      cli.add_option("--seconds", seconds, "End after S seconds of game time")->check(engine::ProgramOptions::Above(0));
+  auto* framesOpt = cli.add_option("--frames", frames, "End after N frames")->check(engine::ProgramOptions::Above(0));
   secondsOpt->excludes(framesOpt);
   auto* seedOpt = cli.add_option("--seed", seed, "Random seed: the same seed replays the same run");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved files (default $XDG_DATA_HOME/suds)")->check(CheckNotEmpty);
@@ -105,14 +100,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
               "POLICY"));
   cli.add_option("--screenshot", shots, "Write a PNG of the window at the paired --at time (repeatable)");
   cli.add_option("--at", shotTimes, "Game seconds of the matching --screenshot")
-      ->check(CheckFinite)
-      ->check(CLI::NonNegativeNumber);
+      ->check(engine::ProgramOptions::AtLeast(0));
   cli.add_flag("--show-fps", o.showFps, "Show the frame time in the window");
   cli.add_flag("--summary", result.summary,
                "At the end, print the levels played, their cleanliness, the coins and the trace's path");
 
-  try {
-    cli.parse(argc, argv);
+  const auto validate = [&] {
     // A replay's seed, screen, inputs and length are the recording's.
     for (const auto* clash : {seedOpt, screenOpt, scriptOpt, autoplayOpt})
       if (*replayOpt && *clash)
@@ -123,18 +116,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       throw CLI::ValidationError("--screenshot/--at", "each --screenshot FILE needs one --at SECONDS (got " +
                                                           std::to_string(shots.size()) + " and " +
                                                           std::to_string(shotTimes.size()) + ")");
-  } catch (const CLI::CallForHelp& e) {
+  };
+  if (const auto exitCode = engine::ProgramOptions::Parse(cli, argc, argv, validate)) {
     result.exit = true;
-    result.exitCode = cli.exit(e);
-    return result;
-  } catch (const CLI::CallForVersion& e) {
-    result.exit = true;
-    result.exitCode = cli.exit(e);
-    return result;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "suds: %s\nRun 'suds --help' for the list of options.\n", e.what());
-    result.exit = true;
-    result.exitCode = 2;
+    result.exitCode = *exitCode;
     return result;
   }
 

@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
     if (ec || !engine::Files::CreateDirectories(dir))
       return Fail("--data-dir: cannot create the folder '" + options.dataDir + "'");
     engine::Application::SetPersistentDataPath(dir);
+  } else if (engine::Application::persistentDataPath().empty()) {
+    return Fail("no home folder to keep the progress in ($HOME and the password database name none); give --data-dir");
   }
   if (engine::Resources::Root().empty()) {
     std::string looked;

@@ -7,6 +7,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/TextUtil.h"
 
 namespace PelkoInteractive::Shared {
 
@@ -20,36 +21,10 @@ void WriteLog(std::string_view prefix, std::string_view message) {
   engine::Debug::Log(line);
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-  });
-  return out;
-}
-
 bool ContainsAny(std::string_view lowered, std::initializer_list<std::string_view> words) {
   for (std::string_view w : words)
     if (lowered.find(w) != std::string_view::npos) return true;
   return false;
-}
-
-std::string PercentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -104,7 +79,7 @@ bool SharedUtils::IsSynced(SyncTypes syncType, std::string_view platform, bool i
 }
 
 std::optional<std::string> SharedUtils::AppStoreURL(Platforms platform, std::string_view appID) {
-  const std::string id = PercentEncode(appID);
+  const std::string id = engine::PercentEncode(appID);
   switch (platform) {
     case Platforms::Google: return "https://" + Hosts.GooglePlay + "/store/apps/details?id=" + id;
     case Platforms::Apple: return "itms-apps://" + Hosts.AppleAppStore + "/app/id" + id;
@@ -119,13 +94,13 @@ void SharedUtils::OpenAppURL(std::string_view appID) {
 }
 
 bool SharedUtils::HasError_TSK(std::string_view query, bool ignore) {
-  const std::string lowered = Lower(query);
+  const std::string lowered = engine::ToLowerAscii(query);
   if (!ignore && lowered.find("failed") != std::string::npos) return true;
   return ContainsAny(lowered, {"sorry", "invalid", "mismatch"});
 }
 
 bool SharedUtils::HasError_VT(std::string_view query) {
-  return ContainsAny(Lower(query), {"failed", "sorry", "invalid", "mismatch"});
+  return ContainsAny(engine::ToLowerAscii(query), {"failed", "sorry", "invalid", "mismatch"});
 }
 
 void SharedUtils::ShowMessage_TSK(std::string_view message) { WriteLog("Tessaly: ", message); }

@@ -1,23 +1,14 @@
 #include "gameplay/ObjectPool.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "gameplay/SceneInstance.h"
 #include "platform/engine/Check.h"
+#include "platform/engine/TextUtil.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
 namespace gameplay {
-
-namespace {
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-}  // namespace
 
 void RemoveFromScene::Update() {
   float limit;
@@ -54,7 +45,7 @@ void ObjectPooler::Awake() {
   dialogContainer = dialogs ? &dialogs->transform() : nullptr;
   parentContainer = &transform();
   for (PoolerObject& pool : spawnedObjects) {
-    const std::string key = Lower(pool.name);
+    const std::string key = engine::ToLowerAscii(pool.name);
     const bool notification = key.find("notification") != std::string::npos;
     const bool keepTemplateName = key.find("pallet") != std::string::npos;
     if (notification && !dialogContainer)

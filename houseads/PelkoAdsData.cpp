@@ -4,6 +4,7 @@
 
 #include "common/JsonHelper.h"
 #include "common/SharedUtils.h"
+#include "platform/engine/TextUtil.h"
 
 namespace PelkoInteractive::PelkoAds {
 
@@ -120,20 +121,6 @@ std::optional<std::int32_t> FolderNumber(std::string_view name) {
   return n;
 }
 
-std::string EscapePath(std::string_view link) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : link) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string EscapePath(std::string_view link) { return engine::PercentEncode(link, "/"); }
 
 }  // namespace PelkoInteractive::PelkoAds

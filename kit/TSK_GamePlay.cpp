@@ -22,6 +22,9 @@
 
 namespace PelkoInteractive::Tessaly {
 
+// Sections: enabling and the one-shot initialiser; level end (rewards, rate-us, placements);
+// lose with the revive offer; widgets and buttons.
+
 std::function<bool()> TSK_GamePlay::RewardVideoAvailable;
 
 namespace {

@@ -5,7 +5,7 @@
 // after a fall, the lose dialogue with its revive countdown, the rate-us schedule, and the pause
 // dialogue. The game reports to it through the game manager (GameWin, GameLoose, UpdateScore).
 //
-// Sections: records · settings · widgets · operations · run-time state.
+// Sections: records; settings; widgets; operations; run-time state.
 #include <functional>
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 // chosen index goes to GameManager::CurrentPlayer, where the gameplay controller activates the
 // same index of its own list; unlock flags and coins live in the progress record.
 //
-// Sections: records · settings · widgets · operations · run-time state.
+// Sections: records; settings; widgets; operations; run-time state.
 #include <cstdint>
 #include <string>
 #include <vector>

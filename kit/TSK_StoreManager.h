@@ -9,7 +9,7 @@
 // item's Identifier. The preferences store counts how often each item was bought
 // ("StoreItem." + Identifier), so the game can tell what the player owns on the next start.
 //
-// Sections: records · settings · operations · run-time state.
+// Sections: records; settings; operations; run-time state.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -6,8 +6,8 @@
 // the remote configuration's mediation keys (OverrideMediationKeys) and the mediation server's
 // ids and banner settings (SetMediationDataFromServer). Main thread only.
 //
-// Sections: records of the server's answers / fields / shared instance and getters / server
-// overrides / editor checks / JSON form.
+// Sections: records of the server's answers; fields; shared instance and getters; server
+// overrides; editor checks; JSON form.
 #include <cstdint>
 #include <memory>
 #include <optional>

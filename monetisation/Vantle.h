@@ -11,7 +11,7 @@
 // whatever happened before, the house-ads component and the analytics bridge attached and the
 // install-attribution SDK connected.
 //
-// Sections: singleton and events · start-up · network ads · house ads · analytics.
+// Sections: singleton and events; start-up; network ads; house ads; analytics.
 #include <string>
 
 #include "common/SharedTypes.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the C++ style of what changed: clang-format on the changed lines, clang-tidy on the
+# Checks the C++ style of what changed: clang-format on the changed files (whole), clang-tidy on the
 # changed sources of the game and its tools (a changed header brings in its own .cpp; tests are
 # only formatted). First, on the whole tree, that every include points down the library order
 # (tools/check-layers.py). "Changed" means changed in the commits after the last one that touched
@@ -7,7 +7,7 @@
 # every file is checked.
 #
 #   tools/check-style.sh              check; exit 1 and show the fixes when something is off
-#   tools/check-style.sh --fix        rewrite the changed lines in the style instead (no clang-tidy:
+#   tools/check-style.sh --fix        rewrite the changed files in the style instead (no clang-tidy:
 #                                     its findings are fixed by hand)
 #   tools/check-style.sh --all        check every file
 #   tools/check-style.sh --fix --all  reformat the whole tree and stamp .style-base, so that the
@@ -58,17 +58,13 @@ if [ "$all" = 1 ]; then
     status=1
   fi
 else
-  # Untracked files count as wholly changed.
-  changes=$( { git diff -U0 --no-color "$base" -- "${files[@]}"; for f in $(git ls-files --others --exclude-standard -- "${files[@]}"); do git diff -U0 --no-color --no-index /dev/null "$f" || true; done; } )
+  # A changed file is formatted whole, not only its changed lines, so files never drift.
   if [ "$fix" = 1 ]; then
-    printf '%s\n' "$changes" | clang-format-diff -p1 -i
-  else
-    needed=$(printf '%s\n' "$changes" | clang-format-diff -p1)
-    if [ -n "$needed" ]; then
-      printf '%s\n' "$needed"
-      echo "Style: the lines above are not formatted (tools/check-style.sh --fix rewrites them)."
-      status=1
-    fi
+    clang-format -i "${files[@]}"
+  elif ! report=$(clang-format --dry-run -Werror "${files[@]}" 2>&1); then
+    printf '%s\n' "$report" | grep -E '^[^ ].*: (warning|error):' | cut -d: -f1 | sort -u | sed 's/^/  not formatted: /'
+    echo "Style: the changed files above are not formatted (tools/check-style.sh --fix rewrites them)."
+    status=1
   fi
 fi
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
@@ -15,17 +17,14 @@ namespace engine {
 namespace {
 std::filesystem::path g_dataPath;
 std::filesystem::path g_persistent;
-std::function<void(const std::string&)> g_opener;
-std::function<void()> g_vibrator;
 int g_width = 720, g_height = 1280;
 bool g_unattended = false;
 std::optional<std::int64_t> g_pinnedClock;
 std::int64_t g_clockFrame = -1, g_clockValue = 0;
 
+// Empty when the process has no home folder at all: the program then asks for --data-dir.
 std::filesystem::path DefaultPersistent() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "suds";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local" / "share" / "suds";
-  return std::filesystem::temp_directory_path() / "suds";
+  return DataFolders::PlayerDataFolder(DataFolders::Current()).value_or(std::filesystem::path());
 }
 }  // namespace
 
@@ -58,10 +57,9 @@ bool OpenURL(std::string_view url) {
     return false;
   }
   Trace::Emit("url", {{"url", url}});
-  if (g_opener) g_opener(std::string(url));
+  if (const auto& open = Services().openURL) open(std::string(url));
   return true;
 }
-void SetURLOpener(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
 
 std::int64_t wallClock() {
   const World* world = World::TryCurrent();
@@ -98,9 +96,8 @@ ScreenOrientation orientation() {
 namespace Handheld {
 void Vibrate() {
   if (Trace::IsOpen()) Trace::Emit("vibrate");  // no trace line is built while nobody listens
-  if (g_vibrator) g_vibrator();
+  if (const auto& vibrate = Services().vibrate) vibrate();
 }
-void SetVibrator(std::function<void()> vibrator) { g_vibrator = std::move(vibrator); }
 }  // namespace Handheld
 
 }  // namespace engine

@@ -21,10 +21,10 @@ void SetPersistentDataPath(std::filesystem::path path);
 
 // True for the schemes the system may open: http, https and the app-store schemes.
 bool IsOpenableURL(std::string_view url);
-// Records the address in the trace and hands it to the backend's opener (xdg-open in a window,
-// nothing headless). Other schemes are refused with a warning; returns whether it was handed on.
+// Records the address in the trace and hands it to the backend's opener (PlatformServices: xdg-open
+// in a window, nothing headless). Other schemes are refused with a warning; returns whether it
+// was handed on.
 bool OpenURL(std::string_view url);
-void SetURLOpener(std::function<void(const std::string&)> opener);
 
 // Seconds since 1970 by the wall clock, read once a frame. While a run is recorded or replayed
 // it is pinned: the recorded start plus the whole seconds of game time, the same in both.
@@ -51,9 +51,8 @@ ScreenOrientation orientation();
 }  // namespace Screen
 
 namespace Handheld {
-// One vibration: traced, and felt through the backend's hook (haptics or a screen shake).
+// One vibration: traced, and felt through the backend's PlatformServices (haptics or a shake).
 void Vibrate();
-void SetVibrator(std::function<void()> vibrator);
 }  // namespace Handheld
 
 }  // namespace engine

@@ -208,11 +208,6 @@ float AudioSource::time() const {
   return v && v->clip == clip ? static_cast<float>(v->position) : 0.0f;
 }
 
-void AudioSource::SetTime(float seconds) {
-  if (AudioSystem::Voice* v = world().audio().MainVoice(*this))
-    v->position = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(v->clip->length()));
-}
-
 void AudioSource::OnEnable() {
   if (playOnAwake && clip) Play();
 }

@@ -112,7 +112,6 @@ class AudioSource : public Component {
   bool isPaused() const { return paused_; }
   // Seconds into the playing (or paused) clip; 0 otherwise.
   float time() const;
-  void SetTime(float seconds);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,5 +1,8 @@
 #include "platform/engine/DataFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -14,7 +17,24 @@ Environment Current() {
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) env.executableFolder = exe.parent_path();
   if (const char* dirs = std::getenv("XDG_DATA_DIRS")) env.xdgDataDirs = dirs;
+  if (const char* home = std::getenv("XDG_DATA_HOME")) env.xdgDataHome = home;
+  if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) {
+    env.home = home;
+  } else {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::string buffer(16384, '\0');
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        fs::path(found->pw_dir).is_absolute())
+      env.home = found->pw_dir;
+  }
   return env;
+}
+
+std::optional<fs::path> PlayerDataFolder(const Environment& env) {
+  if (env.xdgDataHome && fs::path(*env.xdgDataHome).is_absolute()) return fs::path(*env.xdgDataHome) / "suds";
+  if (!env.home.empty()) return env.home / ".local" / "share" / "suds";
+  return std::nullopt;
 }
 
 std::vector<fs::path> SystemDataFolders(const Environment& env) {

@@ -10,7 +10,8 @@
 //                                                  not absolute are skipped, and unset or empty means
 //                                                  /usr/local/share:/usr/share
 //
-// $XDG_DATA_HOME is not searched: it holds the player's own files (the save), not shipped data.
+// $XDG_DATA_HOME is not searched: it holds the player's own files (the save), not shipped data;
+// PlayerDataFolder() finds that folder from the same environment.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@ namespace engine::DataFolders {
 
 // What the search depends on, read from the running process by Current(); tests build their own.
 struct Environment {
-  std::filesystem::path executableFolder;  // empty when /proc/self/exe cannot be read
-  std::optional<std::string> xdgDataDirs;  // $XDG_DATA_DIRS, nullopt when unset
+  std::filesystem::path executableFolder{};  // empty when /proc/self/exe cannot be read
+  std::optional<std::string> xdgDataDirs{};  // $XDG_DATA_DIRS, nullopt when unset
+  std::optional<std::string> xdgDataHome{};  // $XDG_DATA_HOME, nullopt when unset
+  std::filesystem::path home{};              // $HOME when absolute, else the password database's; may be empty
 };
 Environment Current();
 
@@ -34,6 +37,10 @@ std::vector<std::filesystem::path> GameDataFolders(const Environment& env);
 // <folder of the executable>/lib/suds (a build tree). A module always comes from the same build
 // as the program, so no system folder is searched.
 std::vector<std::filesystem::path> ModuleFolders(const Environment& env);
+// The player's own files (save, preferences, downloads): $XDG_DATA_HOME/suds when that is
+// absolute (a relative one is ignored, as the XDG rules say), else <home>/.local/share/suds;
+// nullopt without either, so that the caller asks for a folder instead of guessing a shared one.
+std::optional<std::filesystem::path> PlayerDataFolder(const Environment& env);
 // folder / relative for the first folder where that exists, or nullopt.
 std::optional<std::filesystem::path> FindIn(const std::vector<std::filesystem::path>& folders,
                                             const std::filesystem::path& relative);

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+// Sections: rays; colliders and their bounds; the static face; the world's physics (bodies,
+// the overlap pass and trigger begin/end).
+
 // --- Rays ---------------------------------------------------------------------------------
 
 Ray::Ray(const Vector3& o, const Vector3& d) : origin(o) {

@@ -175,7 +175,6 @@ class PhysicsWorld {
     Collider* a;
     Collider* b;
     bool operator<(const Pair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
-    bool SameAs(const Pair& o) const { return idA == o.idA && idB == o.idB; }
   };
   struct Pending {
     Ref<Collider> a, b;

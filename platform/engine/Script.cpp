@@ -10,6 +10,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/LaunchOptions.h"
 #include "platform/engine/Recording.h"
+#include "platform/engine/TextUtil.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
 
@@ -21,13 +22,6 @@ std::map<std::string, ScriptVerb, std::less<>>& Verbs() {
   return verbs;
 }
 
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r");
-  return s.substr(first, last - first + 1);
-}
-
 // Script text quoted in a message, cut short: an error never echoes a huge line back.
 std::string Shown(std::string_view text) {
   constexpr std::size_t kShown = 60;
@@ -35,10 +29,10 @@ std::string Shown(std::string_view text) {
 }
 
 std::string_view NextWord(std::string_view& rest) {
-  rest = Trim(rest);
+  rest = TrimSpace(rest);
   const auto end = rest.find_first_of(" \t");
   std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view{} : Trim(rest.substr(end));
+  rest = end == std::string_view::npos ? std::string_view{} : TrimSpace(rest.substr(end));
   return word;
 }
 
@@ -140,7 +134,7 @@ void RegisterBuiltInVerbs() {
 }
 
 std::string ParseQuoted(std::string_view argument) {
-  argument = Trim(argument);
+  argument = TrimSpace(argument);
   if (argument.size() < 2 || argument.front() != '"' || argument.back() != '"')
     throw std::invalid_argument("expected a double-quoted text, got " + Shown(argument));
   std::string out;
@@ -161,7 +155,6 @@ std::string ParseQuoted(std::string_view argument) {
 }  // namespace Script
 
 namespace script_detail {
-std::string_view Trim(std::string_view s) { return engine::Trim(s); }
 std::string_view NextWord(std::string_view& rest) { return engine::NextWord(rest); }
 std::string Shown(std::string_view text) { return engine::Shown(text); }
 void Fail(const std::string& fileName, int lineNumber, const std::string& why) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/TextUtil.h"
+
 namespace engine {
 
 class World;
@@ -86,7 +88,6 @@ class ScriptPlayer {
 };
 
 namespace script_detail {
-std::string_view Trim(std::string_view s);
 // The first word of rest (which is left holding what follows, trimmed).
 std::string_view NextWord(std::string_view& rest);
 // Script text quoted in a message, cut short: an error never echoes a huge line back.
@@ -100,7 +101,7 @@ void ScriptPlayer::ForEachLine(std::string_view text, const std::string& fileNam
   for (std::size_t pos = 0; pos <= text.size();) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = script_detail::Trim(text.substr(pos, end - pos));
+    const std::string_view line = TrimSpace(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNumber;
     if (line.size() > maxLineBytes)

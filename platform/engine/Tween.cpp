@@ -327,79 +327,68 @@ void TweenSystem::LeaveOrder(std::uint32_t index) {
     if (i == index) i = kNone;
 }
 
-namespace {
-void CheckDuration(float duration, const char* what) {
+// What every timed tween shares: its duration checked (`what` names the call in the message), a
+// record of `kind` allocated and timed. The reference lasts until the next allocation.
+Tween TweenSystem::AllocateTimed(int kind, float duration, const char* what) {
   if (!(std::isfinite(duration) && duration >= 0))
     throw SetupError(std::string(what) + ": the duration must be a finite number of seconds, 0 or more");
+  Tween t = Allocate(kind);
+  records_[t.index_].duration = duration;
+  return t;
 }
-}  // namespace
 
-Tween TweenSystem::CreateScale(Transform& target, Vector3 to, float duration) {
-  CheckDuration(duration, "Tweens::Scale");
-  Tween t = Allocate(kScale);
+Tween TweenSystem::CreateTransformTween(int kind, Transform& target, float duration, const char* what) {
+  Tween t = AllocateTimed(kind, duration, what);
   TweenRecord& r = records_[t.index_];
   r.transform = Ref<Transform>(target);
   r.hasTransform = true;
-  r.toV = to;
-  r.duration = duration;
+  return t;
+}
+
+Tween TweenSystem::CreateScale(Transform& target, Vector3 to, float duration) {
+  Tween t = CreateTransformTween(kScale, target, duration, "Tweens::Scale");
+  records_[t.index_].toV = to;
   return t;
 }
 
 Tween TweenSystem::CreateScaleAxis(Transform& target, int axis, float to, float duration) {
-  CheckDuration(duration, "Tweens::ScaleX/Y/Z");
   Expect(axis >= 0 && axis <= 2, "Tween scale axis must be 0 (x), 1 (y) or 2 (z)");
-  Tween t = Allocate(kScaleAxis);
-  TweenRecord& r = records_[t.index_];
-  r.transform = Ref<Transform>(target);
-  r.hasTransform = true;
-  r.axis = axis;
-  r.toF = to;
-  r.duration = duration;
+  Tween t = CreateTransformTween(kScaleAxis, target, duration, "Tweens::ScaleX/Y/Z");
+  records_[t.index_].axis = axis;
+  records_[t.index_].toF = to;
   return t;
 }
 
 Tween TweenSystem::CreateRotate(Transform& target, Vector3 eulerDegrees, float duration) {
-  CheckDuration(duration, "Tweens::Rotate");
-  Tween t = Allocate(kRotate);
-  TweenRecord& r = records_[t.index_];
-  r.transform = Ref<Transform>(target);
-  r.hasTransform = true;
-  r.toQ = Euler(eulerDegrees);
-  r.duration = duration;
+  Tween t = CreateTransformTween(kRotate, target, duration, "Tweens::Rotate");
+  records_[t.index_].toQ = Euler(eulerDegrees);
   return t;
 }
 
 Tween TweenSystem::CreateFill(Image& target, float to, float duration) {
-  CheckDuration(duration, "Tweens::Fill");
-  Tween t = Allocate(kFill);
+  Tween t = AllocateTimed(kFill, duration, "Tweens::Fill");
   TweenRecord& r = records_[t.index_];
   r.image = Ref<Image>(target);
   r.hasImage = true;
   r.toF = to;
-  r.duration = duration;
   return t;
 }
 
 Tween TweenSystem::CreateFloat(std::function<float()> getter, std::function<void(float)> setter, float to,
                                float duration) {
-  CheckDuration(duration, "Tweens::To");
   Expect(getter && setter, "Tweens::To needs both a getter and a setter");
-  Tween t = Allocate(kFloat);
+  Tween t = AllocateTimed(kFloat, duration, "Tweens::To");
   TweenRecord& r = records_[t.index_];
   r.getter = std::move(getter);
   r.setter = std::move(setter);
   r.toF = to;
-  r.duration = duration;
   return t;
 }
 
 Tween TweenSystem::CreateSequence() { return Allocate(kSequence); }
 
 Tween TweenSystem::CreateInterval(float duration) {
-  CheckDuration(duration, "Tween::AppendInterval");
-  Tween t = Allocate(kInterval);
-  records_[t.index_].duration = duration;
-  return t;
+  return AllocateTimed(kInterval, duration, "Tween::AppendInterval");
 }
 
 void TweenSystem::AddChild(std::uint32_t seq, Tween child, double at, bool join) {

@@ -217,6 +217,8 @@ class TweenSystem {
   std::int64_t frame_ = 0;
 
   Tween Allocate(int kind);
+  Tween AllocateTimed(int kind, float duration, const char* what);
+  Tween CreateTransformTween(int kind, Transform& target, float duration, const char* what);
   TweenRecord& At(std::uint32_t index) { return records_[index]; }
   Tween HandleOf(std::uint32_t index) const;
   std::int64_t CurrentFrame() const;

@@ -1,7 +1,6 @@
 #include "platform/engine/UiSystem.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "platform/engine/Canvas.h"
@@ -9,6 +8,7 @@
 #include "platform/engine/Graphic.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Selectable.h"
+#include "platform/engine/TextUtil.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -208,9 +208,7 @@ void UiSystem::Back(World& world) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     auto* button = As<Button>(*it);
     if (!button || !button->interactable) continue;
-    std::string name = button->gameObject().name;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = ToLowerAscii(button->gameObject().name);
     for (const char* word : {"back", "close", "pause"})
       if (name.find(word) != std::string::npos) {
         button->Click();

@@ -17,9 +17,13 @@
 #include "platform/engine/HttpModule.h"
 #include "platform/engine/Modules.h"
 #include "platform/engine/Recording.h"
+#include "platform/engine/TextUtil.h"
 #include "platform/engine/Trace.h"
 
 namespace engine {
+
+// Sections: the transfer record and libcurl helpers (form encoding, answer buffers, file
+// downloads); the transfer pump shared by every request; the WebRequest handle; the trace line.
 
 struct WebRequest::Transfer {
   std::string method, url, body;
@@ -86,24 +90,6 @@ bool StartCurl(Multi& m) {
   return true;
 }
 
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
-void AppendEscaped(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : text) {
-    if (IsUnreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-}
-
 std::size_t WriteToMemory(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<WebRequest::Transfer*>(user);
   const std::size_t n = size * count;
@@ -142,9 +128,9 @@ std::string WWWForm::Encode() const {
   std::string out;
   for (const auto& [name, value] : fields_) {
     if (!out.empty()) out += '&';
-    AppendEscaped(out, name);
+    out += PercentEncode(name);
     out += '=';
-    AppendEscaped(out, value);
+    out += PercentEncode(value);
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/DebugLines.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/SceneManager.h"
@@ -17,6 +18,9 @@
 #include "platform/engine/WebRequest.h"
 
 namespace engine {
+
+// Sections: the current world, construction and teardown; objects (create, find, destroy,
+// component lists); the frame, step by step in the order World.h lists.
 
 namespace {
 World* g_current = nullptr;
@@ -385,7 +389,7 @@ void World::Step(double unscaledDelta) {
   visibility_->Step(*this);  // 7
   particles_->Step(*this);   // 8
   audio_->Step(*this);
-  if (presentHook) Guard(presentHook, "present");
+  if (const auto& present = Services().present) Guard(present, "present");
   CarryOutDestroys();  // 9
   scenes_->CarryOutPendingLoad(*this);
 }

@@ -108,8 +108,6 @@ class World {
   bool quitRequested() const { return quitRequested_; }
   int exitCode() const { return exitCode_; }
 
-  // Called once a frame at step 8 by the window backend.
-  std::function<void()> presentHook;
   // Sends OnApplicationPause(paused) to every active component.
   void SetApplicationPaused(bool paused);
 

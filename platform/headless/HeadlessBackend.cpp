@@ -5,6 +5,7 @@
 #include "platform/engine/Backend.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Recording.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/WebRequest.h"
@@ -15,8 +16,7 @@ namespace {
 class HeadlessBackend final : public Backend {
  public:
   int Run(World& world, const LaunchOptions& options, ScriptPlayer& script) override {
-    Application::SetURLOpener(nullptr);
-    Handheld::SetVibrator(nullptr);
+    SetServices({});  // the null version: addresses and vibrations are traced only
     Application::SetUnattended(true);
     if (!options.screenshots.empty()) Debug::LogWarning("Screenshots need the window: this headless run takes none");
     const double step = 1.0 / (options.fps > 0 ? options.fps : 60);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Trace.h"
 #include "platform/sdk/SdkTrace.h"
 
@@ -42,7 +43,7 @@ void DesktopNativeServices::RequestReview() {
 void DesktopNativeServices::Share(const ShareSheet& sheet, std::function<void(ShareResult)> done) {
   TraceCall("native", "Share", {{"text", sheet.text}, {"link", sheet.link}});
   clipboardText_ = sheet.link.empty() ? sheet.text : sheet.text + "\n" + sheet.link;
-  if (clipboard) clipboard(clipboardText_);
+  if (const auto& setClipboard = engine::Services().setClipboard) setClipboard(clipboardText_);
   Dialog d;
   d.kind = "share";
   d.title = "Share";

@@ -2,7 +2,7 @@
 // Native services on the desktop: every prompt is an in-game modal dialogue that waits for one
 // of its buttons. The window shows the oldest open dialogue (scenes/ draws it from dialogs());
 // headless, each dialogue is a trace line and a script answers it ("answer \"Rate\"").
-// The share sheet copies its text to the clipboard through the backend's hook.
+// The share sheet copies its text to the clipboard through the backend's PlatformServices.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,8 +42,6 @@ class DesktopNativeServices final : public NativeServices {
   // Returns false (and logs a warning) when no open dialogue has such a button.
   bool Answer(std::string_view buttonText);
 
-  // Puts text on the system clipboard; set by the window backend (headless: none, traced only).
-  std::function<void(const std::string&)> clipboard;
   // The text the last share put on the clipboard.
   const std::string& lastClipboardText() const { return clipboardText_; }
 

@@ -8,6 +8,9 @@
 
 namespace sdl {
 
+// Sections: the shaders; the warm-up list; programs; a pass (Begin, what covers and hides,
+// opaque rectangles, Draw, End); the warm-up; painting a quad in pieces around opaque cards.
+
 namespace {
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;   // pixels

@@ -29,10 +29,10 @@ struct Quad {
   engine::Vector2 max{0};  // upper-right corner
   engine::Color color{1};
   Shape shape = Shape::Rect;
-  float cornerRadius = 0;        // pixels (RoundedRect)
-  unsigned texture = 0;          // GL texture drawn with the colour as a tint (0: none)
-  bool textureIsTopDown = true;  // row 0 of the texture is the top of the quad
-  bool textureIsOpaque = false;  // every texel's alpha is 1 (lets the quad hide what is under it)
+  float cornerRadius = 0;           // pixels (RoundedRect)
+  unsigned texture = 0;             // GL texture drawn with the colour as a tint (0: none)
+  bool textureIsTopDown = true;     // row 0 of the texture is the top of the quad
+  bool textureIsOpaque = false;     // every texel's alpha is 1 (lets the quad hide what is under it)
   std::uint64_t textureSerial = 0;  // changes whenever the texture's texels do (0: not known)
   engine::Color textureMean{-1};    // the texels' average (alpha < 0: not known)
   // The size in texels of the texture's full level when it has smaller ones (0: none). Drawn

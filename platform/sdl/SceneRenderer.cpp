@@ -1,5 +1,5 @@
-// Sections: Shaders (GLSL sources), Set-up (programs and fixed buffers), Meshes (upload on a
-// version change, materials, sprites), Particles (one quad each, shaped by preset), Frame (per
+// Sections: shaders (GLSL sources); set-up (programs and fixed buffers); meshes (upload on a
+// version change, materials, sprites); particles (one quad each, shaped by preset); the frame (per
 // camera: clear, sort, draw, debug lines on top).
 #include "platform/sdl/SceneRenderer.h"
 

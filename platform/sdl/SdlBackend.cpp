@@ -19,11 +19,11 @@
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Recording.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/UiSystem.h"
-#include "platform/sdk/DesktopNativeServices.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
@@ -81,13 +81,19 @@ class WindowBackend final : public Backend {
 
   int Run(World& world, const LaunchOptions& options, ScriptPlayer& script) override {
     const bool offscreen = window_.videoDriver() == "offscreen";
-    // Nobody sees an offscreen window: addresses are recorded in the trace only, as headless.
-    Application::SetURLOpener(offscreen ? std::function<void(const std::string&)>() : OpenWithDesktop);
     vibration_.Open();
-    Handheld::SetVibrator([this] { vibration_.Vibrate(); });
-    // The desktop share sheet puts its text on the system clipboard.
-    if (sdk::DesktopNativeServices* native = sdk::Desktop())
-      native->clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    double drawSeconds = 0;
+    PlatformServices services;
+    // Nobody sees an offscreen window: addresses are recorded in the trace only, as headless.
+    if (!offscreen) services.openURL = OpenWithDesktop;
+    services.vibrate = [this] { vibration_.Vibrate(); };
+    services.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    services.present = [&] {
+      const auto d0 = Clock::now();
+      view_->Draw(world, width_, height_, shake_, stats_);
+      drawSeconds = Seconds(Clock::now() - d0);
+    };
+    SetServices(std::move(services));
     audio_.Open();
     for (const ScreenshotRequest& s : options.screenshots) shots_.Add(s.path, s.at);
     // Screenshots show the same moments on any machine: with them the game steps at the fixed
@@ -110,13 +116,6 @@ class WindowBackend final : public Backend {
       world.ui().Back(world);
     };
     SyncSize();
-
-    double drawSeconds = 0;
-    world.presentHook = [&] {
-      const auto d0 = Clock::now();
-      view_->Draw(world, width_, height_, shake_, stats_);
-      drawSeconds = Seconds(Clock::now() - d0);
-    };
 
     Debug::Log("Window: " + std::to_string(width_) + "x" + std::to_string(height_) + " on SDL's " +
                window_.videoDriver() + " video driver, " + view_->glRenderer());
@@ -172,7 +171,7 @@ class WindowBackend final : public Backend {
       // A replay in a window plays at the recorded pace.
       if (replaying && total < dt) SDL_Delay(static_cast<Uint32>((dt - total) * 1000));
     }
-    world.presentHook = nullptr;
+    SetServices({});
     BackgroundWork::SetLockstep(true);
     // [exit]
     ReapOpeners();  // one still running is left to finish on its own
@@ -180,9 +179,6 @@ class WindowBackend final : public Backend {
       Debug::LogWarning("Screenshot " + shot.file + " was not taken: the run ended at " +
                         std::to_string(world.unscaledTime()) + " s, before " + std::to_string(shot.at) + " s");
     LogSummary();
-    Handheld::SetVibrator(nullptr);
-    Application::SetURLOpener(nullptr);
-    if (sdk::DesktopNativeServices* native = sdk::Desktop()) native->clipboard = nullptr;
     return RunExitCode(world);
   }
 

@@ -3,12 +3,12 @@
 #include "platform/sdl/UiRenderer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "platform/engine/Selectable.h"
 #include "platform/engine/TextMarkup.h"
+#include "platform/engine/TextUtil.h"
 #include "platform/engine/UiSystem.h"
 #include "platform/engine/World.h"
 #include "platform/sdl/TextureCache.h"
@@ -43,17 +43,13 @@ float Luminance(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b
 }  // namespace
 
 namespace {
-std::string Lower(std::string n) {
-  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return n;
-}
 bool EndsWith(const std::string& s, const char* tail) {
   const std::size_t n = std::char_traits<char>::length(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 // "SoundOn", "sound_on", "sound on" (not "Icon"): the name's last word is on or off.
 bool LastWordIs(const std::string& name, const char* word) {
-  const std::string lower = Lower(name), w = word;
+  const std::string lower = engine::ToLowerAscii(name), w = word;
   if (!EndsWith(lower, word) || lower.size() == w.size()) return lower == w;
   const char before = name[name.size() - w.size() - 1];
   const char first = name[name.size() - w.size()];
@@ -63,7 +59,7 @@ bool LastWordIs(const std::string& name, const char* word) {
 }  // namespace
 
 SpriteLook LookOf(const engine::Sprite& sprite) {
-  const std::string n = Lower(sprite.name);
+  const std::string n = engine::ToLowerAscii(sprite.name);
   const bool sad = HasWord(n, {"sad", "cry", "bad", "grump", "frown", "angry", "upset", "tear"});
   if (sad) return SpriteLook::SadFace;
   if (HasWord(n, {"happy", "good", "smile", "grin", "face", "emoji"})) return SpriteLook::HappyFace;
@@ -186,7 +182,7 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
 
 void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::string& spriteName) {
   const bool happy = LookOf(engine::Sprite{spriteName, "", {0, 0}}) == SpriteLook::HappyFace;
-  const std::string n = Lower(spriteName);
+  const std::string n = engine::ToLowerAscii(spriteName);
   const bool grin = HasWord(n, {"grin"}), sparkle = HasWord(n, {"sparkle", "star"});
   const bool grumpy = HasWord(n, {"grump", "angry", "frown"});
   const float side = std::min(rect.width, rect.height);

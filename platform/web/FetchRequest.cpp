@@ -15,6 +15,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/engine/TextUtil.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/WebRequest.h"
 
@@ -49,24 +50,6 @@ struct WebRequest::Transfer {
 };
 
 namespace {
-
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
-void AppendEscaped(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : text) {
-    if (IsUnreserved(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-}
 
 // emscripten's fetch frees a fetch on close without stopping its request, whose end would then
 // call back into freed memory: a fetch is closed only once the browser has ended it, here. An
@@ -118,9 +101,9 @@ std::string WWWForm::Encode() const {
   std::string out;
   for (const auto& [name, value] : fields_) {
     if (!out.empty()) out += '&';
-    AppendEscaped(out, name);
+    out += PercentEncode(name);
     out += '=';
-    AppendEscaped(out, value);
+    out += PercentEncode(value);
   }
   return out;
 }

@@ -19,6 +19,7 @@
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Recording.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
@@ -61,22 +62,24 @@ class WebBackend {
     view_ = std::make_unique<sdl::FrameView>();
     fixedStep_ = options_.seconds.has_value() || options_.frames.has_value();
     if (const char* fast = std::getenv("SUDS_WEB_FAST")) fast_ = fixedStep_ && *fast == '1';
-    engine::Application::SetURLOpener([](const std::string& url) { OpenInBrowser(url.c_str()); });
     engine::Application::SetUnattended(options_.autoplay);
     vibration_.Open();
-    engine::Handheld::SetVibrator([this] { vibration_.Vibrate(); });
+    engine::PlatformServices services;
+    services.openURL = [](const std::string& url) { OpenInBrowser(url.c_str()); };
+    services.vibrate = [this] { vibration_.Vibrate(); };
+    services.present = [this] {
+      if (!drawThisStep_) return;
+      const auto d0 = Clock::now();
+      view_->Draw(world_, width_, height_, shake_, stats_);
+      drawSeconds_ = Seconds(Clock::now() - d0);
+    };
+    engine::SetServices(std::move(services));
     audio_.Open();
     engine::BackgroundWork::SetLockstep(fixedStep_);
     view_->showFrameTime = options_.showFps;
     router_.onResize = [this](int, int) { SyncSize(); };
     router_.onBack = [this] { world_.ui().Back(world_); };
     SyncSize();
-    world_.presentHook = [this] {
-      if (!drawThisStep_) return;
-      const auto d0 = Clock::now();
-      view_->Draw(world_, width_, height_, shake_, stats_);
-      drawSeconds_ = Seconds(Clock::now() - d0);
-    };
     saveListener_ = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
       if (line.value("kind", "") == "save" && line.value("ok", false)) savePending_ = true;
     });

@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
 
@@ -78,7 +79,7 @@ TEST(HeadlessRun, RecordsAddressesInTheTraceWithoutOpeningThem) {
     void Start() override { Application::OpenURL("https://example.org/more-games"); }
   };
   int opened = 0;
-  Application::SetURLOpener([&opened](const std::string&) { ++opened; });
+  SetServices({.openURL = [&opened](const std::string&) { ++opened; }});
   std::vector<std::string> urls;
   const int listener = Trace::AddListener([&urls](const Trace::Fields& line) {
     if (line["kind"] == "url") urls.push_back(line["url"]);

@@ -62,3 +62,38 @@ TEST(DataFolders, TheRunningProgramIsFoundThroughProc) {
   const Environment env = Current();
   EXPECT_TRUE(fs::exists(env.executableFolder / "test_engine")) << env.executableFolder;
 }
+
+TEST(DataFolders, ThePlayersFolderIsAnAbsoluteXdgDataHomeElseTheHomeFolderAndNeverAGuess) {
+  struct Case {
+    std::optional<std::string> xdgDataHome;
+    fs::path home;
+    std::optional<fs::path> folder;
+  };
+  const Case cases[] = {
+      {"/data", "/home/ann", fs::path("/data/suds")},
+      {std::nullopt, "/home/ann", fs::path("/home/ann/.local/share/suds")},
+      {"", "/home/ann", fs::path("/home/ann/.local/share/suds")},
+      {"relative/data", "/home/ann", fs::path("/home/ann/.local/share/suds")},  // a relative one is ignored
+      {"relative/data", "", std::nullopt},
+      {std::nullopt, "", std::nullopt},  // no shared folder under /tmp for anyone to plant files in
+  };
+  for (const Case& c : cases) {
+    Environment env;
+    env.xdgDataHome = c.xdgDataHome;
+    env.home = c.home;
+    EXPECT_EQ(PlayerDataFolder(env), c.folder) << c.xdgDataHome.value_or("(unset)") << " " << c.home;
+  }
+}
+
+TEST(DataFolders, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
+  const char* saved = std::getenv("HOME");
+  const std::string kept = saved ? saved : "";
+  ::setenv("HOME", "not/absolute", 1);
+  const Environment env = Current();
+  if (saved)
+    ::setenv("HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+  EXPECT_TRUE(env.home.is_absolute()) << env.home;
+  EXPECT_NE(env.home, fs::path("not/absolute"));
+}

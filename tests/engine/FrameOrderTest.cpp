@@ -9,6 +9,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Selectable.h"
 #include "platform/engine/Tween.h"
@@ -55,8 +56,9 @@ struct FrameOrder : ::testing::Test {
   World world;
   FrameOrder() {
     g_calls = &calls;
-    world.presentHook = [] { Note("present"); };
+    SetServices({.present = [] { Note("present"); }});
   }
+  ~FrameOrder() override { SetServices({}); }
 };
 
 }  // namespace

@@ -54,19 +54,10 @@ class FlowTest : public kittest::KitTest {
   std::unique_ptr<engine::World> world;
 
   FlowTest() {
-    PelkoInteractive::Tessaly::GameManager::ResetInstance();
-    PelkoInteractive::Tessaly::TSK_GamePlay::RewardVideoAvailable = nullptr;
-    sdk::SetNative(nullptr);
-    engine::Screen::SetSize(720, 1280);
     scenes::RegisterFaderTemplates();
     world = std::make_unique<engine::World>();
   }
-  ~FlowTest() override {
-    world.reset();
-    PelkoInteractive::Tessaly::GameManager::ResetInstance();
-    PelkoInteractive::Tessaly::TSK_GamePlay::RewardVideoAvailable = nullptr;
-    sdk::SetNative(nullptr);
-  }
+  ~FlowTest() override { world.reset(); }
 
   // Runs frames of kFrame real seconds for about seconds.
   void Run(double seconds) {

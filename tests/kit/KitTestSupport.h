@@ -1,6 +1,6 @@
 #pragma once
-// Shared test scaffolding for the kit: a scratch folder per test and a reset of the kit's static
-// state (identity, settings instances, progress record, preferences, data folders).
+// Shared test scaffolding for the kit: a scratch folder per test, and the process-wide state
+// (ResetProcessState) fresh before and after each test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "common/SharedUtils.h"
 #include "common/TSKSettings.h"
+#include "kit/ProcessState.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_SaveSystem.h"
 #include "monetisation/VTSettings.h"
@@ -58,27 +59,16 @@ class KitTest : public ::testing::Test {
 
   KitTest() {
     engine::Debug::SetEcho(false);
+    PelkoInteractive::Tessaly::ResetProcessState();
     std::filesystem::create_directories(persistent);
     std::filesystem::create_directories(data);
     engine::Application::SetPersistentDataPath(persistent);
     engine::Application::SetDataPath(data);
-    engine::PlayerPrefs::Reload();
-    PelkoInteractive::Shared::SharedUtils::ResetToDefaults();
-    PelkoInteractive::Tessaly::TSKSettings::ResetInstance();
-    PelkoInteractive::Vantle::VTSettings::ResetInstance();
-    PelkoInteractive::Tessaly::SaveData::Instance.reset();
-    PelkoInteractive::Tessaly::TSK_SaveSystem::ResetRunState();
   }
+  // Runs after the fixtures built on this one have let their worlds go.
   ~KitTest() override {
     engine::Resources::SetRoot(resourcesRoot);
-    PelkoInteractive::Shared::SharedUtils::ResetToDefaults();
-    PelkoInteractive::Tessaly::TSKSettings::ResetInstance();
-    PelkoInteractive::Vantle::VTSettings::ResetInstance();
-    PelkoInteractive::Tessaly::SaveData::Instance.reset();
-    PelkoInteractive::Tessaly::TSK_SaveSystem::ResetRunState();
-    engine::Application::SetPersistentDataPath({});
-    engine::Application::SetDataPath({});
-    engine::PlayerPrefs::Reload();
+    PelkoInteractive::Tessaly::ResetProcessState();
   }
 };
 

@@ -8,6 +8,7 @@
 #include "common/SharedUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/PlayerPrefs.h"
 
 using PelkoInteractive::Shared::Orientation;
@@ -174,7 +175,7 @@ TEST_F(SharedUtilsFiles, OpensTheStorePageOfTheCurrentPlatform) {
       {Platforms::Google, "x&id=evil/../#", "https://play.google.com/store/apps/details?id=x%26id%3Devil%2F..%2F%23"},
   };
   std::vector<std::string> opened;
-  engine::Application::SetURLOpener([&](const std::string& url) { opened.push_back(url); });
+  engine::SetServices({.openURL = [&](const std::string& url) { opened.push_back(url); }});
   for (const StoreCase& c : cases) {
     opened.clear();
     SharedUtils::Platform = c.platform;
@@ -188,7 +189,7 @@ TEST_F(SharedUtilsFiles, OpensTheStorePageOfTheCurrentPlatform) {
       EXPECT_TRUE(log.lines.empty()) << "UDP opens nothing and logs nothing";
     }
   }
-  engine::Application::SetURLOpener(nullptr);
+  engine::SetServices({});
 }
 
 TEST_F(SharedUtilsFiles, BuildsStorePagesOnTheConfiguredHosts) {

@@ -35,17 +35,9 @@ class MonetisationTest : public flowtest::PanelsTest {
     sdk::SetAttributionSdk(nullptr);
     PelkoInteractive::Shared::SharedUtils::EnableLogs = true;
     scenes::RegisterMonetisationContent();
-    PelkoInteractive::Vantle::VTServiceSettings::ResetInstance();
     PelkoInteractive::Tessaly::GameManager::Instance().InitializeGame();
   }
-  ~MonetisationTest() override {
-    world.reset();
-    sdk::SetMediationSdk(nullptr);
-    sdk::SetAnalyticsSdk(nullptr);
-    sdk::SetAttributionSdk(nullptr);
-    PelkoInteractive::Vantle::VTServiceSettings::ResetInstance();
-    engine::LaunchOptions::SetCurrent({});
-  }
+  ~MonetisationTest() override { world.reset(); }
 
   PelkoInteractive::Vantle::Vantle& VT() { return *PelkoInteractive::Vantle::Vantle::Instance(); }
   sdk::TestAds& Ads() { return *sdk::DesktopTestAds(); }

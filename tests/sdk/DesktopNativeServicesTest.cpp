@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlatformServices.h"
 #include "platform/engine/Trace.h"
 #include "platform/sdk/DesktopNativeServices.h"
 
@@ -109,7 +110,7 @@ TEST(DesktopNativeServices, CopiesTheShareTextAndLinkToTheClipboardAndReportsThe
                        Case{DesktopNativeServices::kCloseButton, sdk::ShareResult::Closed}}) {
     DesktopNativeServices native;
     std::string clipboard;
-    native.clipboard = [&](const std::string& text) { clipboard = text; };
+    engine::SetServices({.setClipboard = [&](const std::string& text) { clipboard = text; }});
     int calls = 0;
     sdk::ShareResult got{};
     native.Share({"Suds - Google Store \nWash with me!", "https://example.org/suds", {10, 20}},
@@ -124,6 +125,7 @@ TEST(DesktopNativeServices, CopiesTheShareTextAndLinkToTheClipboardAndReportsThe
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(got, c.result) << c.button;
   }
+  engine::SetServices({});
 }
 
 TEST(DesktopNativeServices, AnswerNativeDialogReachesTheCurrentImplementation) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/ProgramOptions.h"
+
 namespace meshtool {
 
 bool ParseNumbers(std::string_view text, int count, float* out) {
@@ -40,7 +42,7 @@ ToolCommandLine ParseToolCommandLine(int argc, const char* const* argv) {
   CLI::App cli{
       "suds-meshtool: push out the triangles under the pointer and outline the one it is on. Pointer "
       "positions are screen pixels from the bottom-left corner."};
-  cli.set_version_flag("--version", std::string("suds-meshtool ") + SUDS_VERSION);
+  engine::ProgramOptions::SetUp(cli, "suds-meshtool");
 
   std::string screen;
   std::vector<std::string> picks;
@@ -68,27 +70,24 @@ ToolCommandLine ParseToolCommandLine(int argc, const char* const* argv) {
           },
           "WIDTHxHEIGHT"));
   auto* secondsOpt =
-      cli.add_option("--seconds", seconds, "Close the window after S seconds")->check(CLI::PositiveNumber);
-  auto* framesOpt = cli.add_option("--frames", frames, "Close the window after N frames")->check(CLI::PositiveNumber);
+      cli.add_option("--seconds", seconds, "Close the window after S seconds")->check(engine::ProgramOptions::Above(0));
+  auto* framesOpt =
+      cli.add_option("--frames", frames, "Close the window after N frames")->check(engine::ProgramOptions::Above(0));
   secondsOpt->excludes(framesOpt);
   auto* shotOpt = cli.add_option("--screenshot", shot, "Write a PNG of the window at the --at time");
-  auto* atOpt = cli.add_option("--at", shotAt, "Seconds of the --screenshot")->check(CLI::NonNegativeNumber);
+  auto* atOpt =
+      cli.add_option("--at", shotAt, "Seconds of the --screenshot")->check(engine::ProgramOptions::AtLeast(0));
   shotOpt->needs(atOpt);
   atOpt->needs(shotOpt);
   probeOpt->excludes("--pick");
 
-  try {
-    cli.parse(argc, argv);
+  const auto validate = [&] {
     if (o.headless && picks.empty() && probe.empty())
       throw CLI::ValidationError("--headless", "needs --pick X,Y (one a frame) or --probe X,Y,Z --points FILE");
-  } catch (const CLI::Success& e) {  // --help, --version
+  };
+  if (const auto exitCode = engine::ProgramOptions::Parse(cli, argc, argv, validate)) {
     result.exit = true;
-    result.exitCode = cli.exit(e);
-    return result;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "suds-meshtool: %s\nRun 'suds-meshtool --help' for the list of options.\n", e.what());
-    result.exit = true;
-    result.exitCode = 2;
+    result.exitCode = *exitCode;
     return result;
   }
 

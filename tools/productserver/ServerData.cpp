@@ -5,6 +5,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/TextUtil.h"
+
 namespace productserver {
 
 namespace {
@@ -45,13 +47,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Trim(std::string text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  std::size_t start = 0;
-  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-  return text.substr(start);
 }
 
 // Which file answers which form endpoint, and the answer when the file is missing.
@@ -102,7 +97,7 @@ std::optional<std::filesystem::path> ServerData::ProjectFolder(std::string_view 
 
 bool ServerData::SignatureAccepted(const std::filesystem::path& project, std::string_view signature) const {
   const std::optional<std::string> expected = ReadFile(project / "signature");
-  return expected && !signature.empty() && Trim(*expected) == signature;
+  return expected && !signature.empty() && engine::TrimSpace(*expected) == signature;
 }
 
 std::optional<std::string> ServerData::Read(const std::filesystem::path& project, std::string_view platform,

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/engine/DataFolders.h"
+#include "platform/engine/ProgramOptions.h"
 #include "tools/productserver/Faults.h"
 #include "tools/productserver/ServerData.h"
 
@@ -115,7 +116,7 @@ void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& 
 
 int Run(int argc, char** argv) {
   CLI::App cli{"suds-product-server: the studio's product server, answering from a data folder"};
-  cli.set_version_flag("--version", std::string("suds-product-server ") + SUDS_VERSION);
+  engine::ProgramOptions::SetUp(cli, "suds-product-server");
   // The sample data and creatives ship with the game: share/suds/productserver/ (see DataFolders.h).
   const std::vector<std::filesystem::path> shipped =
       engine::DataFolders::GameDataFolders(engine::DataFolders::Current());
@@ -140,7 +141,7 @@ int Run(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   cli.add_option("--cors-origin", corsOrigin,
                  "Let pages of this origin (such as http://127.0.0.1:8000) read the answers");
-  CLI11_PARSE(cli, argc, argv);
+  if (const auto exitCode = engine::ProgramOptions::Parse(cli, argc, argv)) return *exitCode;
   if (data.empty()) {
     std::fprintf(stderr, "suds-product-server: the sample data was not found beside the program; pass --data DIR\n");
     return 2;

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/ProgramOptions.h"
 #include "tools/report/JsonLines.h"
 #include "tools/report/ReportPage.h"
 
@@ -38,10 +39,9 @@ report::InputSpec ParseInput(const std::string& argument) {
   return {argument, ""};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App app{"suds-report: a page of charts from the game's analytics files and traces"};
+  engine::ProgramOptions::SetUp(app, "suds-report");
   std::vector<std::string> arguments;
   std::string output = "report.html";
   report::PageOptions page;
@@ -51,14 +51,10 @@ int main(int argc, char** argv) {
       ->required();
   app.add_option("-o,--output", output, "The page to write (default report.html)");
   app.add_option("--title", page.title, "The page's title");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
-  }
+  if (const auto exitCode = engine::ProgramOptions::Parse(app, argc, argv)) return *exitCode;
 
   std::vector<report::InputSpec> inputs;
+  inputs.reserve(arguments.size());
   for (const std::string& argument : arguments) inputs.push_back(ParseInput(argument));
   report::ReportData data;
   try {
@@ -73,4 +69,14 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", output.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {  // out of memory, a broken pipe on stdout: said, never an abort
+    return Fail(e.what());
+  }
 }
