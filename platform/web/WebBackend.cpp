@@ -49,7 +49,11 @@ EM_JS(void, OpenInBrowser, (const char* url), { window.open(UTF8ToString(url), "
 // The page's clock (milliseconds since navigation began) when the first frame is drawn.
 EM_JS(void, ReportFirstFrame, (), { console.log(JSON.stringify({kind : "first_frame", ms : performance.now()})); });
 extern "C" void suds_web_link_sdl();  // platform/web/library.js
-EM_JS(void, ReportEnded, (int code), { console.log(JSON.stringify({kind : "ended", code : code})); });
+// A page cannot close itself: when the player quits, it says how to play again.
+EM_JS(void, ReportEnded, (int code, int quit), {
+  console.log(JSON.stringify({kind : "ended", code : code}));
+  if (quit && Module.sudsStatus) Module.sudsStatus("Suds has ended. Reload the page to play again.");
+});
 
 class WebBackend {
  public:
@@ -183,7 +187,7 @@ class WebBackend {
     engine::Trace::RemoveListener(saveListener_);
     PersistSaves();
     engine::Trace::Close();
-    ReportEnded(engine::RunExitCode(world_));
+    ReportEnded(engine::RunExitCode(world_), world_.quitRequested() ? 1 : 0);
   }
 };
 
