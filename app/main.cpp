@@ -16,6 +16,7 @@
 #include "platform/engine/DataFolders.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/FolderLock.h"
 #include "platform/engine/Modules.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Recording.h"
@@ -151,6 +152,17 @@ int main(int argc, char** argv) {
                  looked.c_str());
     return 1;
   }
+  // One copy of the game on a data folder: a second would write over the first's progress with
+  // its own older one. It is refused rather than run without saving, which would lose what the
+  // player does in it just as quietly.
+  std::string lockError;
+  engine::Files::CreateDirectories(engine::Application::persistentDataPath());
+  const std::optional<engine::FolderLock> folderLock =
+      engine::FolderLock::Take(engine::Application::persistentDataPath(), &lockError);
+  if (!folderLock) {
+    std::fprintf(stderr, "suds: %s\n", lockError.c_str());
+    return 1;
+  }
   // Temporaries of rewrites that a killed run left behind.
   engine::Files::RemoveStaleTemporaries(engine::Application::persistentDataPath());
   // A recorded run repeats from its seed, so it always has one.
@@ -216,7 +228,15 @@ int main(int argc, char** argv) {
     }
   }
   code = engine::Recording::StopReplay(code);
-  engine::Recording::StopRecording();
-  engine::Trace::Close();
+  // A trace or recording cut short by a failed write would otherwise pass for a whole one.
+  std::string error;
+  if (!engine::Recording::StopRecording(&error)) {
+    std::fprintf(stderr, "suds: --record: %s\n", error.c_str());
+    if (code == 0) code = 1;
+  }
+  if (!engine::Trace::Close(&error)) {
+    std::fprintf(stderr, "suds: --trace: %s\n", error.c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }

@@ -260,7 +260,8 @@ constexpr auto kFields = JsonFields::Table(
     Member("DefaultTimeScale", &S::DefaultTimeScale), Member("PauseTimeScale", &S::PauseTimeScale),
     Member("LockLevels", &S::LockLevels), Member("PlayableLevels", &S::PlayableLevels),
     Member("LockPlayers", &S::LockPlayers), Member("TotalPlayers", &S::TotalPlayers),
-    Member("AdPlacement", &S::AdPlacement), Member("StoreHosts", &S::Hosts),
+    Member("AdPlacement", &S::AdPlacement), Member("InterstitialsAfterLevel", &S::InterstitialsAfterLevel),
+    Member("InterstitialPlayGapSeconds", &S::InterstitialPlayGapSeconds), Member("StoreHosts", &S::Hosts),
     Member("ProductServerURL", &S::ProductServerURL));
 
 // Out of [lo, hi] (lo itself excluded unless loIncluded, NaN always out): the default, with a
@@ -295,6 +296,10 @@ TSKSettings TSKSettings::FromJson(const Json& j) {
   KeepInRange("PauseTimeScale", s.PauseTimeScale, defaults.PauseTimeScale, 0.0f, true, 1.0f);
   KeepInRange("PlayableLevels", s.PlayableLevels, defaults.PlayableLevels, 1, true, kMaxCount);
   KeepInRange("TotalPlayers", s.TotalPlayers, defaults.TotalPlayers, 0, true, kMaxCount);
+  KeepInRange("InterstitialsAfterLevel", s.InterstitialsAfterLevel, defaults.InterstitialsAfterLevel, 0, true,
+              kMaxCount);
+  KeepInRange("InterstitialPlayGapSeconds", s.InterstitialPlayGapSeconds, defaults.InterstitialPlayGapSeconds, 0.0f,
+              true, 86400.0f);
   if (!s.ProductServerURL.empty() && s.ProductServerURL.rfind("http://", 0) != 0 &&
       s.ProductServerURL.rfind("https://", 0) != 0)
     JsonFields::Fail("ProductServerURL", "an http:// or https:// address", j.at("ProductServerURL"));

@@ -73,6 +73,11 @@ class TSKSettings {
   bool LockPlayers = true;
   std::int32_t TotalPlayers = 3;
   std::vector<AdPlacements> AdPlacement;
+  // Interstitial pacing (0: no limit). No interstitial until the player has completed this level,
+  // and none until this many seconds of play (a level running, not menus or dialogues) have passed
+  // since the last one.
+  std::int32_t InterstitialsAfterLevel = 0;
+  float InterstitialPlayGapSeconds = 0;
   // Store hosts for the store and rate-us addresses (JSON member "StoreHosts").
   Shared::StoreHosts Hosts;
   // Base address of the studio's product server (http or https); empty: none, the game runs on

@@ -77,12 +77,18 @@ void Spawner::NewPlatform() {
   engine::Transform* t = pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
   auto* platform = t->gameObject().GetComponent<PlatformData>();
   const float x = latestSpawnPlat ? latestSpawnPlat->localPosition().x : currentPosVal;
+  // Never three platforms without a plate in a row: the orders count plates passing the washer,
+  // which trails the end of the belt, so a wall, an empty slot and a wall could otherwise follow
+  // one another. An order that would make the third waits one platform.
+  const bool breather = nonPlateRun_ >= 2;
+  const bool obstacle = cadence_.spawnObstacle && !breather;
+  const bool empty = spawnEmpty && !cadence_.spawnObstacle && !breather;
   try {
     if (!platform) throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
-    if (spawnEmpty && !cadence_.spawnObstacle)
+    if (empty)
       platform->InItEmptyPlatform(axis, x - platformLength);
     else
-      platform->InItPlatform(axis, x - platformLength, cadence_.spawnObstacle);
+      platform->InItPlatform(axis, x - platformLength, obstacle);
   } catch (...) {
     // Nothing is laid when a take fails: the half-set platform goes back to the pool, and an
     // obstacle order stands for the next platform.
@@ -90,9 +96,10 @@ void Spawner::NewPlatform() {
     throw;
   }
   latestSpawnPlat = t;
-  if (cadence_.spawnObstacle)
+  nonPlateRun_ = obstacle || empty ? nonPlateRun_ + 1 : 0;
+  if (obstacle)
     cadence_.spawnObstacle = false;
-  else
+  else if (empty)
     spawnEmpty = false;
 }
 

@@ -51,6 +51,7 @@ class Spawner : public engine::Component {
   bool tempDisableStar = false;
   int emptyCounter = 0;     // passed plates since the last empty slot was ordered
   bool spawnEmpty = false;  // the next new platform without an obstacle is an empty slot
+  int nonPlateRun_ = 0;     // platforms laid without a plate since the last one with a plate
   int starsCollected = 0;
   int totalStars = 0;
   int coloredVertexCount = 0;

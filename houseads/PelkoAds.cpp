@@ -120,8 +120,30 @@ std::filesystem::path PelkoAds::CreativePath(const CrossPromoURL& entry) {
   return engine::Application::persistentDataPath() / entry.FileLink;
 }
 
+namespace {
+// Creatives larger than this are not kept: a picture of 8 MB is far beyond any card's need, and
+// a short promotional clip fits in 32 MB.
+constexpr std::size_t kMaxPictureBytes = 8u << 20;
+constexpr std::size_t kMaxVideoBytes = 32u << 20;
+
+// The temporary files of downloads a killed run left ("." + name + ".part" + digits), removed
+// while no transfer is in flight (none of them can then be a download of this run).
+void RemoveStaleParts(const std::filesystem::path& root) {
+  if (engine::WebRequest::InFlight() > 0) return;
+  for (const std::string& folder : engine::Files::ListDirectories(root)) {
+    if (!FolderNumber(folder)) continue;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(root / folder, ec)) {
+      const std::string name = file.path().filename().string();
+      if (name.starts_with(".") && name.find(".part") != std::string::npos) std::filesystem::remove(file.path(), ec);
+    }
+  }
+}
+}  // namespace
+
 engine::Routine PelkoAds::DownloadAds() {
   const std::filesystem::path root = engine::Application::persistentDataPath();
+  RemoveStaleParts(root);
   for (std::size_t i = 0; i < crossPromoURLs.size(); ++i) {
     const CrossPromoURL& entry = crossPromoURLs[i];
     if (!IsSafeFileLink(entry.Project, entry.FileLink)) {
@@ -138,6 +160,7 @@ engine::Routine PelkoAds::DownloadAds() {
     }
     // Written to a temporary file beside the target and renamed only when whole.
     engine::WebRequest request = Shared::ProductServer::GetFile("/pelkoads/ads/" + EscapePath(entry.FileLink), target);
+    request.SetMaxFileBytes(entry.AdType == Kind(AdTypes::VIDEO) ? kMaxVideoBytes : kMaxPictureBytes);
     co_await request.Send();
     if (request.HasError()) SharedUtils::ShowWarning_VT("Ads download Failed." + request.error());
   }
@@ -163,9 +186,17 @@ AdTypes CreativeKindOf(AdTypes adType) {
 
 bool PelkoAds::IsUsable(const CrossPromoURL& entry) {
   const std::filesystem::path file = CreativePath(entry);
-  const bool broken = !IsSafeFileLink(entry.Project, entry.FileLink) || !engine::Files::Exists(file) ||
-                      engine::VideoPlayer::IsKnownUnplayable(file) || engine::IsKnownUndecodable(file);
+  const bool undecodable = engine::VideoPlayer::IsKnownUnplayable(file) || engine::IsKnownUndecodable(file);
+  const bool broken = !IsSafeFileLink(entry.Project, entry.FileLink) || !engine::Files::Exists(file) || undecodable;
   if (!broken) return true;
+  // A file that does not decode is deleted, so that the next sync fetches it again.
+  if (undecodable && IsSafeFileLink(entry.Project, entry.FileLink) && engine::Files::Exists(file)) {
+    std::error_code ec;
+    if (std::filesystem::remove(file, ec)) {
+      engine::ForgetUndecodable(file);
+      engine::VideoPlayer::ForgetUnplayable(file);
+    }
+  }
   if (std::find(reportedMissing_.begin(), reportedMissing_.end(), entry.FileLink) == reportedMissing_.end()) {
     reportedMissing_.push_back(entry.FileLink);
     SharedUtils::ShowWarning_VT("House ads: the creative " + entry.FileLink + " of " + entry.Name +

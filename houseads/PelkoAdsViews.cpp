@@ -20,8 +20,11 @@ void TraceView(AdTypes kind, const char* event, const std::string& name) {
   engine::Trace::Emit("house_ad", {{"view", EnumText(kind)}, {"event", event}, {"name", name}});
 }
 
+// A picture that is missing (a project without a usable icon) hides its widget: no blank square.
 void Show(const engine::Ref<engine::RawImage>& widget, const Picture& picture) {
-  if (widget) widget->picture = picture;
+  if (!widget) return;
+  widget->picture = picture;
+  widget->SetEnabled(picture != nullptr);
 }
 void Show(const engine::Ref<engine::Text>& widget, const std::string& text) {
   if (widget) widget->text = text;
@@ -38,19 +41,41 @@ void PlaceAt(engine::RectTransform& rect, float x, float y) {
 
 }  // namespace
 
-void PelkoAdsView::Fill(const std::string& name, const std::string& url, engine::Button* button) {
+void PelkoAdsView::Fill(const std::string& name, const std::string& url, engine::Button* button, bool report,
+                        Picture picture) {
   appURL = url;
   appName = name;
   if (button) {
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(*this, [this] { OpenURL(); });
   }
+  waitingFor_ = report ? std::move(picture) : nullptr;
+  if (report && !waitingFor_) ReportDisplay();
+  PollDisplay();
+}
+
+void PelkoAdsView::ReportDisplay() {
   TraceView(kind_, "displayed", appName);
   HouseAdsHost::Current().CrossPromoAdDisplayed(kind_, appName);
 }
 
+void PelkoAdsView::PollDisplay() {
+  if (!waitingFor_) return;
+  const auto state = waitingFor_->state();
+  if (state == engine::Texture2D::State::Loading) return;
+  waitingFor_.reset();
+  if (state == engine::Texture2D::State::Ready)
+    ReportDisplay();
+  else
+    PictureFailed();
+}
+
+void PelkoAdsView::PictureFailed() { world().Destroy(gameObject()); }
+
+// A refused address (not http, https or a store link) or an opener that did not start opened
+// nothing: no click is reported.
 void PelkoAdsView::OpenURL() {
-  engine::Application::OpenURL(appURL);
+  if (!engine::Application::OpenURL(appURL)) return;
   TraceView(kind_, "clicked", appName);
   HouseAdsHost::Current().CrossPromoAdClicked(kind_, appName);
 }
@@ -61,7 +86,13 @@ void PelkoAdsIcon::CreateAd(Picture adIcon, const std::string& name, const std::
   Show(Components.Icon, adIcon);
   Show(Components.Name, name);
   StartCoroutine(IconTimer());
-  Fill(name, url, Components.DownloadBtn.get());
+  Fill(name, url, Components.DownloadBtn.get(), true, adIcon);
+}
+
+void PelkoAdsIcon::PictureFailed() {
+  const auto failed = Components.Icon ? Components.Icon->picture : nullptr;
+  if (PelkoAds* ads = HouseAds()) ads->ShowIcon();  // passes the broken one over
+  if (!Components.Icon || Components.Icon->picture == failed) world().Destroy(gameObject());
 }
 
 engine::Routine PelkoAdsIcon::IconTimer() {
@@ -80,7 +111,7 @@ void PelkoAdsBanner::CreateAd(Picture adIcon, const std::string& name, const std
     Components.CloseBtn->onClick.RemoveAllListeners();
     Components.CloseBtn->onClick.AddListener(*this, [this] { CloseInterstitial(); });
   }
-  Fill(name, url, Components.DownloadBtn.get());
+  Fill(name, url, Components.DownloadBtn.get(), true, adIcon);
 }
 
 void PelkoAdsBanner::CloseInterstitial() {
@@ -104,10 +135,11 @@ void PelkoAdsInterstitial::CreateAd(Picture adImage, Picture adIcon, const std::
     Components.CloseBtn->onClick.RemoveAllListeners();
     Components.CloseBtn->onClick.AddListener(*this, [this] { CloseInterstitial(); });
   }
-  Fill(name, url, Components.DownloadBtn.get());
+  Fill(name, url, Components.DownloadBtn.get(), true, adImage);
 }
 
 void PelkoAdsInterstitial::Update() {
+  PollDisplay();
   if (Timer < kCloseWait) {
     // The wait stands still while game time is stopped, and otherwise runs at the player's pace:
     // the level-end dialogue slows the game to the pause scale (0.01), behind which three seconds
@@ -135,7 +167,7 @@ void PelkoAdsNative::CreateAd(Picture adImage, Picture adIcon, const std::string
   Show(Components.AdImage, adImage);
   Show(Components.Name, name);
   Show(Components.PromoText, promo);
-  Fill(name, url, Components.DownloadBtn.get());
+  Fill(name, url, Components.DownloadBtn.get(), true, adImage);
 }
 
 void PelkoAdsNative::CreateAdWithPosition(float PosX, float PosY, Picture adImage, Picture adIcon,
@@ -154,6 +186,15 @@ void PelkoAdsVideo::OnEnable() {
 
 void PelkoAdsVideo::OnDisable() {
   if (player) player->loopPointReached.Remove(this, &PelkoAdsVideo::ClipEnded);
+  showing_.clear();
+  displayDue_ = false;
+}
+
+void PelkoAdsVideo::Update() {
+  if (displayDue_ && player && player->isPlaying() && player->time() > 0) {
+    displayDue_ = false;
+    ReportDisplay();
+  }
 }
 
 void PelkoAdsVideo::ClipEnded(engine::VideoPlayer&) {
@@ -168,7 +209,10 @@ void PelkoAdsVideo::CreateAd(const std::string& videoUrl, const std::string& nam
     player->url = videoUrl;
     player->Play();
   }
-  Fill(name, appurl, gameObject().GetComponentInChildren<engine::Button>());
+  const bool again = videoUrl == showing_;
+  showing_ = videoUrl;
+  Fill(name, appurl, gameObject().GetComponentInChildren<engine::Button>(), false);
+  if (!again) displayDue_ = true;
 }
 
 void PelkoAdsVideo::CreateAdWithPosition(float PosX, float PosY, const std::string& videoUrl, const std::string& name,

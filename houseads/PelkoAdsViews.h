@@ -3,7 +3,9 @@
 // filled by PelkoAds with a creative, the promoted game's name, a promo text and the address to
 // open, reports each display and each tap to analytics through the mediation controller, and
 // opens the game's page when tapped. Every fill sets the one tap handler anew, so a reused view
-// opens the page once per tap.
+// opens the page once per tap. A view's main picture decodes in a later frame: its display is
+// reported once it has decoded; one that does not decode is never reported, and the view gives
+// way (the icon to the next icon, the others close) instead of showing an empty card.
 #include <memory>
 #include <string>
 
@@ -42,14 +44,23 @@ class PelkoAdsView : public engine::Component {
  public:
   std::string appURL;
   std::string appName;
-  // Opens appURL (store and web addresses only) and reports one click.
+  // Opens appURL (store and web addresses only) and reports one click when it was opened.
   void OpenURL();
+  void Update() override { PollDisplay(); }
 
  protected:
   explicit PelkoAdsView(Shared::AdTypes kind) : kind_(kind) {}
-  // Stores the game, makes button the one tap handler, and reports one display.
-  void Fill(const std::string& name, const std::string& url, engine::Button* button);
+  // Stores the game, makes button the one tap handler, and reports one display unless told not
+  // to: at once, or once picture (the view's main creative) has decoded.
+  void Fill(const std::string& name, const std::string& url, engine::Button* button, bool report = true,
+            Picture picture = nullptr);
+  // Reports the display waiting for its picture when that has decoded; gives way when it failed.
+  void PollDisplay();
+  // The main picture did not decode: by default the view closes.
+  virtual void PictureFailed();
+  void ReportDisplay();
   Shared::AdTypes kind_;
+  Picture waitingFor_;
 };
 
 class PelkoAdsIcon : public PelkoAdsView {
@@ -61,6 +72,10 @@ class PelkoAdsIcon : public PelkoAdsView {
   void CreateAd(Picture adIcon, const std::string& name, const std::string& url);
   // Waits IconTime of game time, then asks for the next icon (which fills this view again).
   engine::Routine IconTimer();
+
+ protected:
+  // The next icon takes its place; with none left the view closes.
+  void PictureFailed() override;
 };
 
 class PelkoAdsBanner : public PelkoAdsView {
@@ -121,9 +136,15 @@ class PelkoAdsVideo : public PelkoAdsView {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  // Reports the showing's display once the clip is under way (a clip that does not open is not).
+  void Update() override;
 
  private:
   void ClipEnded(engine::VideoPlayer& player);
+  bool displayDue_ = false;
+  // The clip on screen since the view was last enabled: the same clip again (a catalogue with one
+  // video plays it in a loop) is the same showing, reported once.
+  std::string showing_;
 };
 
 }  // namespace PelkoInteractive::PelkoAds

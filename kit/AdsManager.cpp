@@ -4,6 +4,7 @@
 #include "common/SharedUtils.h"
 #include "common/TSKSettings.h"
 #include "houseads/PelkoAds.h"
+#include "kit/GameManager.h"
 #include "kit/SaveData.h"
 #include "kit/TSK_SaveSystem.h"
 #include "monetisation/Vantle.h"
@@ -18,6 +19,34 @@ using Tessaly::TSKSettings;
 namespace {
 // The controller; only called after IsReady() (or IsVTAvailable()) said it exists.
 Vantle& VT() { return *Vantle::Instance(); }
+
+// Interstitial pacing by the kit settings: none before the player has completed
+// InterstitialsAfterLevel, and none within InterstitialPlayGapSeconds of play of the last one.
+// An interstitial held back is logged and not asked for.
+bool PacingAllows(PlacementNames placement) {
+  const TSKSettings& s = TSKSettings::Instance();
+  const int level = Tessaly::SaveData::Instance ? Tessaly::SaveData::Instance->Level : 1;
+  const std::string name = EnumText(placement);
+  if (s.InterstitialsAfterLevel > 0 && level <= s.InterstitialsAfterLevel) {
+    SharedUtils::ShowMessage_TSK("Interstitial paced ----------> Placement Name : " + name + " (level " +
+                                 std::to_string(level) + ", none until level " +
+                                 std::to_string(s.InterstitialsAfterLevel) + " is complete)");
+    return false;
+  }
+  const Tessaly::GameManager* gm = Tessaly::GameManager::Existing();
+  if (s.InterstitialPlayGapSeconds > 0 && gm && gm->LastInterstitialPlaySeconds >= 0 &&
+      gm->PlaySeconds - gm->LastInterstitialPlaySeconds < s.InterstitialPlayGapSeconds) {
+    SharedUtils::ShowMessage_TSK("Interstitial paced ----------> Placement Name : " + name + " (" +
+                                 std::to_string(static_cast<int>(gm->PlaySeconds - gm->LastInterstitialPlaySeconds)) +
+                                 " s of play since the last one)");
+    return false;
+  }
+  return true;
+}
+
+void InterstitialShown() {
+  if (Tessaly::GameManager* gm = Tessaly::GameManager::Existing()) gm->LastInterstitialPlaySeconds = gm->PlaySeconds;
+}
 }  // namespace
 
 bool AdsManager::IsVTAvailable() {
@@ -54,17 +83,18 @@ void AdsManager::ShowAds(const Tessaly::AdPlacements& placementData) {
 }
 
 void AdsManager::ShowAdvertisement(PlacementNames placementName) {
-  if (!IsReady()) return;
+  if (!IsReady() || !PacingAllows(placementName)) return;
   SharedUtils::ShowMessage_TSK("Show Advertisement Called ----------> Placement Name : " + EnumText(placementName));
-  VT().ShowInterstitial();
+  if (VT().ShowInterstitial()) InterstitialShown();
 }
 
 void AdsManager::ShowHouseAdvertisement(PlacementNames placementName) {
-  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady()) return;
+  if (!TSKSettings::IsCrossPromoEnabled() || !IsReady() || !PacingAllows(placementName)) return;
   if (!VT().ShowCrosspromoInterstitial()) {
     ShowAdvertisement(placementName);
     return;
   }
+  InterstitialShown();
   HideBanner();
   SharedUtils::ShowMessage_TSK("Show CrossPromo Called ----------> Placement Name : " + EnumText(placementName));
 }

@@ -46,6 +46,8 @@ GameManager& GameManager::Instance() {
 
 void GameManager::ResetInstance() { Slot().reset(); }
 
+GameManager* GameManager::Existing() { return Slot().get(); }
+
 void GameManager::InitializeGame() {
   if (!SaveData::Instance) {
     SaveData::Instance = std::make_unique<SaveData>();

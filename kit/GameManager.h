@@ -25,6 +25,8 @@ class GameManager {
   static GameManager& Instance();
   // Forgets the game manager so that the next Instance() makes a new one (tests, a new world).
   static void ResetInstance();
+  // The game manager when one has been made, else null (makes nothing).
+  static GameManager* Existing();
 
   engine::Event<> OnGameInitialized;
   engine::Event<> OnStartCounterCompleted;
@@ -36,6 +38,10 @@ class GameManager {
   bool dontShowRateUsInSession = false;
   bool showAd = false;
   int resumeCounter = 0;
+  // Game seconds of play this run (a level running), and that clock when the last interstitial
+  // was shown (-1: none yet); the ads facade paces interstitials by them.
+  double PlaySeconds = 0;
+  double LastInterstitialPlaySeconds = -1;
   Scenes NextSceneToLoad = Scenes::SplashScreen;
   engine::Ref<TSK_GamePlay> GC;
 

@@ -1,5 +1,7 @@
 #include "kit/TSK_GamePlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/SharedUtils.h"
@@ -13,6 +15,7 @@
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_SFXController.h"
 #include "kit/TSK_SaveSystem.h"
+#include "monetisation/Vantle.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
@@ -71,13 +74,18 @@ void TSK_GamePlay::OnEnable() {
   engine::Trace::Emit("dialog", {{"name", gameObject().name}, {"shown", true}, {"level", currentLevel}});
 
   sdk::Native().onPlayerChoseToRate.Add(this, &TSK_GamePlay::UserRatedApp);
+  Vantle::Vantle::OnRewardedVideoClosed.Add(this, &TSK_GamePlay::RewardedVideoClosed);
   rateSubscribed_ = true;
 }
 
 void TSK_GamePlay::OnDisable() {
   engine::Trace::Emit("dialog", {{"name", gameObject().name}, {"shown", false}});
-  if (rateSubscribed_) sdk::Native().onPlayerChoseToRate.Remove(this, &TSK_GamePlay::UserRatedApp);
+  if (rateSubscribed_) {
+    sdk::Native().onPlayerChoseToRate.Remove(this, &TSK_GamePlay::UserRatedApp);
+    Vantle::Vantle::OnRewardedVideoClosed.Remove(this, &TSK_GamePlay::RewardedVideoClosed);
+  }
   rateSubscribed_ = false;
+  reviveOffer = ReviveOffer::None;
 }
 
 void TSK_GamePlay::OnGameInitialized() {
@@ -87,9 +95,17 @@ void TSK_GamePlay::OnGameInitialized() {
 
   gm.Score = 0;
   startCounter = 3;
+  // A stored sub-level outside 0..TotalSubLevels can never be completed, so the level would
+  // never advance: it is a bad value, and counts from 0 again.
+  if (save.SubLevel < 0 || save.SubLevel > TotalSubLevels) {
+    engine::Debug::LogWarning("The saved sub-level " + std::to_string(save.SubLevel) + " is outside 0 to " +
+                              std::to_string(TotalSubLevels) + "; it counts from 0");
+    save.SubLevel = 0;
+  }
   currentSublevel = save.SubLevel;
   rewardAmount = 0;
   GameEnded = false;
+  reviveOffer = ReviveOffer::None;
   currentLevel = save.Level;
   currentPlayer = gm.CurrentPlayer;
 
@@ -239,12 +255,12 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
       save.Level = SaturatingAdd(save.Level, 1);
       SetShown(GameWinTitleObject, true);
     }
-    if (gm.resumeCounter == 1) {
-      SetShown(watchVideoButton, IsRewardVideoAvailable());
-      gm.resumeCounter += 1;
-    } else {
+    const bool offer = gm.resumeCounter == 1 && IsRewardVideoAvailable();
+    if (gm.resumeCounter == 1) gm.resumeCounter += 1;
+    if (offer)
+      OpenReviveOffer();
+    else
       SetShown(watchVideoButton, false);
-    }
   }
   // The reward and the stars go into one save.
   if (EnableRewardSystem && win) CalculateRewards(true, false);
@@ -253,6 +269,9 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
       save.Coins = SaturatingAdd(save.Coins, spawner->starsCollected);
   }
   TSK_SaveSystem::SaveProgress();
+  // No interstitial covers the revive offer: the placements wait until it is turned down or
+  // runs out (a revive ends this routine).
+  if (reviveOffer != ReviveOffer::None) co_await engine::WaitUntil([this] { return reviveOffer == ReviveOffer::None; });
   if (DivisorOk(LevelWinCounter, "LevelWinCounter") && currentWinCounter % LevelWinCounter == 0)
     ShowPlacement(levelWinPlacement, Shared::PlacementNames::LevelComplete);
   currentWinCounter += 1;
@@ -318,7 +337,60 @@ void TSK_GamePlay::RevivePlayer() {
   StopCoroutine(levelEndRoutine_);
   levelEndRoutine_ = {};
   GameEnded = false;
+  if (reviveOffer != ReviveOffer::None) {
+    reviveOffer = ReviveOffer::None;
+    SetShown(watchVideoButton, false);
+    SetShown(LevelEndContent, true);
+  }
   SetShown(GameWinDialogue, false);
+}
+
+// --- Revive offer ---------------------------------------------------------------------------
+
+// The world stands still behind the offer; its count-down runs in real time.
+void TSK_GamePlay::OpenReviveOffer() {
+  reviveOffer = ReviveOffer::Open;
+  reviveOfferLeft = std::max(1, ReviveCountdown);
+  SetShown(LevelEndContent, false);
+  SetShown(watchVideoButton, true);
+  SetText(ReviveOfferText, std::to_string(static_cast<int>(std::ceil(reviveOfferLeft))));
+  SetFill(ReviveOfferFill, 1);
+  engine::Time::SetTimeScale(TSKSettings::Instance().PauseTimeScale);
+}
+
+void TSK_GamePlay::CloseReviveOffer() {
+  if (reviveOffer == ReviveOffer::None) return;
+  reviveOffer = ReviveOffer::None;
+  SetShown(watchVideoButton, false);
+  SetShown(LevelEndContent, true);
+  engine::Time::SetTimeScale(TSKSettings::Instance().DefaultTimeScale);
+}
+
+void TSK_GamePlay::Update() {
+  if (reviveOffer != ReviveOffer::Open) return;
+  reviveOfferLeft -= engine::Time::unscaledDeltaTime();
+  const double total = std::max(1, ReviveCountdown);
+  SetText(ReviveOfferText, std::to_string(static_cast<int>(std::ceil(std::max(0.0, reviveOfferLeft)))));
+  SetFill(ReviveOfferFill, static_cast<float>(std::clamp(reviveOfferLeft / total, 0.0, 1.0)));
+  if (reviveOfferLeft <= 0) CloseReviveOffer();
+}
+
+void TSK_GamePlay::WatchReviveVideo() {
+  if (reviveOffer != ReviveOffer::Open || !IsRewardVideoAvailable()) return;
+  reviveOffer = ReviveOffer::Watching;
+  Vantle::AdsManager::ShowRewardedVideo();
+  // Still available: the video did not start (the controller was not ready), the offer goes on.
+  if (IsRewardVideoAvailable()) reviveOffer = ReviveOffer::Open;
+}
+
+void TSK_GamePlay::DeclineRevive() {
+  if (reviveOffer == ReviveOffer::Open) CloseReviveOffer();
+}
+
+// A paid video has revived the washer before this runs (RevivePlayer closed the offer); a skipped
+// one ends the offer.
+void TSK_GamePlay::RewardedVideoClosed() {
+  if (reviveOffer == ReviveOffer::Watching) CloseReviveOffer();
 }
 
 // --- Widgets and buttons --------------------------------------------------------------------

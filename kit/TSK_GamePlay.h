@@ -92,7 +92,13 @@ class TSK_GamePlay : public engine::Component {
   engine::Ref<engine::GameObject> GameLooseDialogue;
   engine::Ref<engine::Button> ReviveButton;
   engine::Ref<engine::Image> ReviveFill;
+  // The revive offer after the washer's first fall: a card of its own, shown in place of the
+  // level-end content, with its count-down (text and fill) and its two buttons bound to
+  // WatchReviveVideo and DeclineRevive.
   engine::Ref<engine::GameObject> watchVideoButton;
+  engine::Ref<engine::GameObject> LevelEndContent;
+  engine::Ref<engine::Text> ReviveOfferText;
+  engine::Ref<engine::Image> ReviveOfferFill;
   engine::Ref<engine::ParticleSystem> confetti;
 
   // --- Operations -----------------------------------------------------------------------
@@ -107,6 +113,10 @@ class TSK_GamePlay : public engine::Component {
   void LoadMainMenu();
   void ReloadGame();
   bool IsRewardsEnabled() const { return EnableRewardSystem; }
+  // The revive offer's buttons: play the rewarded video (the count-down stops while it is on
+  // screen; the washer revives when it closes having paid), or turn the offer down.
+  void WatchReviveVideo();
+  void DeclineRevive();
 
   // Answers whether a rewarded video can be shown now: the hook when set (tests), else the ads
   // facade.
@@ -115,6 +125,7 @@ class TSK_GamePlay : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
   // --- Run-time state (read by tests and the debug view) ---------------------------------
   bool firstReviewAsked = false;
@@ -128,6 +139,10 @@ class TSK_GamePlay : public engine::Component {
   int currentWinCounter = 0;
   int currentLooseCounter = 0;
   bool GameEnded = false;
+  // Open: the offer counts down; Watching: its rewarded video is on screen.
+  enum class ReviveOffer { None, Open, Watching };
+  ReviveOffer reviveOffer = ReviveOffer::None;
+  double reviveOfferLeft = 0;  // real seconds left on the offer's count-down
   std::optional<AdPlacements> pausePlacement;
   std::optional<AdPlacements> levelWinPlacement;
   std::optional<AdPlacements> levelFailedPlacement;
@@ -143,6 +158,10 @@ class TSK_GamePlay : public engine::Component {
   engine::Routine LevelEndRoutine(bool win);
   engine::Routine LoseRoutine();
   engine::Routine ReviveCountdownRoutine();
+  void OpenReviveOffer();
+  // The offer is over without a revive: the level-end content comes back.
+  void CloseReviveOffer();
+  void RewardedVideoClosed();
   bool rateSubscribed_ = false;
   // The level-end routine behind the shown dialogue: it ends with the dialogue, so its late pause
   // never lands on the level that follows.

@@ -85,6 +85,7 @@ void TSK_InterfaceController::Update() {
   }
 
   const gameplay::Spawner* spawner = gameplay::Spawner::Instance();
+  if (spawner && spawner->gameStarted) GameManager::Instance().PlaySeconds += engine::Time::deltaTime();
   if (spawner && spawner->gameStarted) {
     if (skyboxTimer < skyboxColorInterval) {
       skyboxTimer += engine::Time::deltaTime();

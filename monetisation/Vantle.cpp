@@ -68,6 +68,7 @@ void Vantle::SubscribeSdkEvents() {
   m.onInterstitialClosed.Add(this, &Vantle::InterstitialClosed);
   m.onRewardedVideoAvailabilityChanged.Add(this, &Vantle::RewardedAvailabilityChanged);
   m.onRewardedVideoRewarded.Add(this, &Vantle::Rewarded);
+  m.onRewardedVideoClosed.Add(this, &Vantle::RewardedClosed);
 }
 
 void Vantle::UnsubscribeSdkEvents() {
@@ -80,6 +81,7 @@ void Vantle::UnsubscribeSdkEvents() {
   m.onInterstitialClosed.Remove(this, &Vantle::InterstitialClosed);
   m.onRewardedVideoAvailabilityChanged.Remove(this, &Vantle::RewardedAvailabilityChanged);
   m.onRewardedVideoRewarded.Remove(this, &Vantle::Rewarded);
+  m.onRewardedVideoClosed.Remove(this, &Vantle::RewardedClosed);
 }
 
 void Vantle::OnApplicationPause(bool paused) {
@@ -169,14 +171,31 @@ bool Vantle::IsRewardedVideoAvailable() { return sdk::MediationSdk().IsRewardedV
 void Vantle::ShowRewardedVideo() {
   if (!IsRewardedVideoAvailable()) return;
   SharedUtils::ShowMessage_VT("Showing RewardedVideo.");
+  rewardedOnScreen_ = true;
+  rewardDue_ = false;
   sdk::MediationSdk().ShowRewardedVideo();
 }
 
 void Vantle::RewardedAvailabilityChanged(bool available) { SharedUtils::ShowMessage_VT("RewardedVideo Loaded."); }
 
+// The reward waits for the close: a revive under the open ad would let the level play on, and
+// end, behind it. An SDK that reports the reward after the close is served at once.
 void Vantle::Rewarded(std::string placement) {
   SharedUtils::ShowMessage_VT("RewardedVideo completed.");
+  if (rewardedOnScreen_) {
+    rewardDue_ = true;
+    return;
+  }
   if (OnRewardedVideoCompleted.Count() > 0) OnRewardedVideoCompleted.Invoke();
+}
+
+// The SDK's own "rewarded" flag is not trusted over its reward event, which alone pays.
+void Vantle::RewardedClosed(bool /*rewarded*/) {
+  const bool due = rewardDue_;
+  const bool ours = rewardedOnScreen_;
+  rewardedOnScreen_ = rewardDue_ = false;
+  if (due && OnRewardedVideoCompleted.Count() > 0) OnRewardedVideoCompleted.Invoke();
+  if (ours && OnRewardedVideoClosed.Count() > 0) OnRewardedVideoClosed.Invoke();
 }
 
 // --- Consent dialogue -------------------------------------------------------------------------

@@ -40,8 +40,12 @@ class Vantle : public engine::Component {
   static Vantle* Instance() { return engine::PersistentInstance<Vantle>::Get(); }
   // Raised each time a banner has loaded (hidden). Subscribers stay subscribed.
   static inline engine::Event<> OnBannerAdLoaded;
-  // Raised when a rewarded video has earned its reward.
+  // Raised when a rewarded video that earned its reward has closed: the reward takes effect
+  // once the player is back in the game, never behind the open ad.
   static inline engine::Event<> OnRewardedVideoCompleted;
+  // Raised after every close of a rewarded video shown through ShowRewardedVideo, watched or
+  // skipped (after OnRewardedVideoCompleted when it was watched).
+  static inline engine::Event<> OnRewardedVideoClosed;
 
   bool IsInitialized = false;  // the SDK was started with a non-empty app key
   bool ConsentGiven = false;   // the stored consent, as passed to the SDK
@@ -119,6 +123,9 @@ class Vantle : public engine::Component {
   void InterstitialClosed();
   void RewardedAvailabilityChanged(bool available);
   void Rewarded(std::string placement);
+  void RewardedClosed(bool rewarded);
+  bool rewardedOnScreen_ = false;  // a rewarded video was shown and has not closed yet
+  bool rewardDue_ = false;         // its reward arrived and waits for the close
   int passesInFlight_ = 0;
   engine::Routine FetchMediationData();
   // The two-line answer into the mediation settings; false (logged) when it cannot be read.

@@ -1,15 +1,22 @@
 // The five house-ad view templates, in a portrait and a landscape layout each. Every template is
-// its own canvas drawn over the game's panels (below the fader): the icon in the top-left corner
-// and the video in the top-right one, clear of the main menu's centre column; the banner along
-// the bottom edge; the native card in the middle; the interstitial over the whole screen, which
-// it keeps from taps. Portrait layouts follow the screen's width and keep their content within
-// 720 × 960 reference units, landscape ones follow its height within 960 × 720, so every view
-// stays inside windows from 9:20 to 4:3.
+// its own canvas. The icon, video, banner and native views are drawn, and take taps, below every
+// panel of the kit (the menu, its dialogues, the shop, the gameplay cards): a panel opened over
+// them hides them and keeps their taps. The interstitial is a full-screen ad over everything but
+// the fader and keeps every tap from the game. The icon and the video sit in the slots the main
+// menu keeps free for them (HouseAdSlots), so they never touch its title or buttons at any window
+// shape, and follow them when the window is resized; without a slot they keep their corner (the
+// icon top left, the video top right). The banner lies along the bottom edge, the native card in
+// the middle. Every canvas follows the window's orientation, not the one it was made for.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "houseads/PelkoAds.h"
 #include "houseads/PelkoAdsViews.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/VideoPlayer.h"
 #include "scenes/KitScenes.h"
@@ -28,12 +35,85 @@ struct Shape {
   Vector2 reference() const { return portrait ? Vector2{720, 1280} : Vector2{1280, 720}; }
 };
 
+// A house ad's controls take a press only after it has been on screen this long (see TestAdView).
+constexpr double kAdPressGuard = 0.5;
+// Below the kit's panel canvases (10 and up), above the world and the gameplay HUD (0).
+constexpr int kIconOrder = 5, kVideoOrder = 6, kBannerOrder = 7, kNativeOrder = 8;
+
+// Portrait canvases follow the screen's width, landscape ones its height; the view's canvas is
+// switched when the window turns, so a view made for one orientation is never blown up in the
+// other.
+void FitCanvas(engine::Canvas& canvas, bool portrait) {
+  const Shape shape{portrait};
+  canvas.referenceResolution = shape.reference();
+  canvas.matchWidthOrHeight = portrait ? 0.0f : 1.0f;
+}
+
+class FollowOrientation : public engine::Component {
+ public:
+  void LateUpdate() override {
+    const bool portrait = engine::Screen::height() >= engine::Screen::width();
+    if (portrait == portrait_) return;
+    portrait_ = portrait;
+    if (auto* canvas = GetComponent<engine::Canvas>()) FitCanvas(*canvas, portrait);
+  }
+  bool portrait_ = true;
+};
+
+// Puts a card into the menu's slot of that name, scaled to fit it whole and centred in it; with
+// no slot on screen the card keeps its authored corner.
+class FollowSlot : public engine::Component {
+ public:
+  std::string slotName;
+  // The card to move; its placement now is the one kept without a slot.
+  void Follow(engine::RectTransform& c, std::string slot) {
+    card = &c;
+    slotName = std::move(slot);
+    authored_ = {c.anchorMin, c.anchorMax, c.pivot, c.anchoredPosition};
+  }
+  void LateUpdate() override {
+    engine::RectTransform* c = card.get();
+    if (!c) return;
+    if (!slot_ && engine::Time::frameCount() >= nextLook_) {
+      nextLook_ = engine::Time::frameCount() + 30;  // a search by name walks every object
+      if (engine::GameObject* o = engine::GameObject::Find(slotName)) slot_ = o->GetComponent<engine::RectTransform>();
+    }
+    engine::RectTransform* slot = slot_.get();
+    engine::Canvas* canvas = c->canvas();
+    const float sf = canvas ? canvas->scaleFactor() : 0;
+    if (!slot || !slot->gameObject().activeInHierarchy() || sf <= 0) {
+      c->anchorMin = authored_.anchorMin;
+      c->anchorMax = authored_.anchorMax;
+      c->pivot = authored_.pivot;
+      c->anchoredPosition = authored_.position;
+      c->transform().SetLocalScale({1, 1, 1});
+      return;
+    }
+    const engine::Rect to = slot->screenRect();
+    const engine::Vector2 size = c->sizeDelta * sf;
+    if (size.x <= 0 || size.y <= 0) return;
+    const float fit = std::min(to.width / size.x, to.height / size.y);
+    c->anchorMin = c->anchorMax = {0, 0};
+    c->pivot = {0.5f, 0.5f};
+    c->anchoredPosition = to.center() / sf;
+    c->transform().SetLocalScale({fit, fit, 1});
+  }
+
+ private:
+  struct Placement {
+    engine::Vector2 anchorMin{0}, anchorMax{0}, pivot{0}, position{0};
+  };
+  engine::Ref<engine::RectTransform> card, slot_;
+  Placement authored_;
+  std::int64_t nextLook_ = 0;
+};
+
 engine::Transform& Root(engine::GameObject& root, Shape shape, int order) {
   auto& canvas = root.AddComponent<engine::Canvas>();
-  canvas.referenceResolution = shape.reference();
-  canvas.matchWidthOrHeight = shape.portrait ? 0.0f : 1.0f;
+  FitCanvas(canvas, shape.portrait);
   canvas.sortingOrder = order;
   root.AddComponent<engine::RectTransform>().Stretch();
+  root.AddComponent<FollowOrientation>().portrait_ = shape.portrait;
   return root.transform();
 }
 
@@ -59,6 +139,7 @@ engine::Button& TapButton(const std::string& name, engine::Transform* parent, co
   engine::Image& image = Card(name, parent, position, size, color);
   image.sprite.name = "Button";
   auto& button = image.gameObject().AddComponent<engine::Button>();
+  button.pressGuardSeconds = kAdPressGuard;
   if (!text.empty()) {
     engine::RectTransform& lr = engine::RectTransform::Create("Label", &image.transform());
     lr.Stretch();
@@ -76,12 +157,14 @@ engine::Button& ClearButton(engine::Transform* over) {
   r.Stretch();
   auto& image = r.gameObject().AddComponent<engine::Image>();
   image.color = {1, 1, 1, 0};
-  return r.gameObject().AddComponent<engine::Button>();
+  auto& button = r.gameObject().AddComponent<engine::Button>();
+  button.pressGuardSeconds = kAdPressGuard;
+  return button;
 }
 
 engine::Template Icon(Shape shape) {
   return {"IconAd", [shape](engine::GameObject& root) {
-            engine::Transform& ui = Root(root, shape, 50);
+            engine::Transform& ui = Root(root, shape, kIconOrder);
             engine::RectTransform& card = Pinned("IconCard", &ui, {0, 1}, {16, -16}, {176, 214});
             Card("IconBack", &card.transform(), {0, 0}, {176, 214}, {1, 1, 1, 0.9f});
             auto& view = root.AddComponent<ads::PelkoAdsIcon>();
@@ -89,13 +172,14 @@ engine::Template Icon(Shape shape) {
             view.Components.Icon = &icon;
             view.Components.Name = &Label("Name", &card.transform(), "", {0, -84}, {168, 36}, 20);
             view.Components.DownloadBtn = &ClearButton(&card.transform());
+            root.AddComponent<FollowSlot>().Follow(card, kHouseAdIconSlot);
           }};
 }
 
 engine::Template Banner(Shape shape) {
   return {
       "BannerAd", [shape](engine::GameObject& root) {
-        engine::Transform& ui = Root(root, shape, 60);
+        engine::Transform& ui = Root(root, shape, kBannerOrder);
         const float width = shape.portrait ? 720 : 960;
         engine::RectTransform& strip = Pinned("BannerStrip", &ui, {0.5f, 0}, {0, 8}, {width - 16, 132});
         Card("BannerBack", &strip.transform(), {0, 0}, {width - 16, 132}, {1, 1, 1, 0.96f});
@@ -156,7 +240,7 @@ engine::Template Interstitial(Shape shape) {
 
 engine::Template Native(Shape shape) {
   return {"NativeAd", [shape](engine::GameObject& root) {
-            engine::Transform& ui = Root(root, shape, 70);
+            engine::Transform& ui = Root(root, shape, kNativeOrder);
             auto& view = root.AddComponent<ads::PelkoAdsNative>();
             engine::RectTransform& card = Box("NativeCard", &ui, {0, 0}, {620, 520});
             Card("NativeBack", &card.transform(), {0, 0}, {620, 520}, kCard);
@@ -174,7 +258,7 @@ engine::Template Native(Shape shape) {
 
 engine::Template Video(Shape shape) {
   return {"VideoAd", [shape](engine::GameObject& root) {
-            engine::Transform& ui = Root(root, shape, 55);
+            engine::Transform& ui = Root(root, shape, kVideoOrder);
             auto& player = root.AddComponent<engine::VideoPlayer>();
             auto& view = root.AddComponent<ads::PelkoAdsVideo>();
             engine::RectTransform& card = Pinned("VideoCard", &ui, {1, 1}, {-16, -16}, {256, 190});
@@ -184,6 +268,7 @@ engine::Template Video(Shape shape) {
             screen.picture = player.texture();
             view.AppName = &Label("AppName", &card.transform(), "", {0, -74}, {240, 32}, 20);
             ClearButton(&card.transform());
+            root.AddComponent<FollowSlot>().Follow(card, kHouseAdVideoSlot);
           }};
 }
 

@@ -1,8 +1,9 @@
 // --autoplay through the kit's screens: presses Play on the main menu, goes on from every
 // level-end dialogue (the next level after a win, back to the menu after every third win, the
-// same level again after a fail), dismisses native prompts, closes a test ad that is still up
-// after a while and a house interstitial once its close control can be used, each after a short
-// human-like pause in real time (the world runs slowed behind dialogues).
+// same level again after a fail), turns the revive offer down, dismisses native prompts, closes
+// a test ad that is still up after a while and a house interstitial once its close control can
+// be used, each after a short human-like pause in real time (the world runs slowed behind
+// dialogues).
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,7 @@ class KitAutoplay : public engine::Component {
       TSK_GamePlay* gc = GameManager::Instance().GC.get();
       if (!gc) return {};
       if (Active(gc->GameLooseDialogue)) return "lose";
+      if (gc->reviveOffer == TSK_GamePlay::ReviveOffer::Open) return "revive";
       if (Active(gc->GameWinDialogue)) return "win";
       return {};
     }
@@ -109,6 +111,8 @@ class KitAutoplay : public engine::Component {
                        GameManager::Instance().GC->completeBanner->activeSelf();
       wins_ += won ? 1 : 0;
       Press(won && wins_ % 3 == 0 ? "BackToMenuButton" : "ReplayButton");
+    } else if (seen == "revive") {
+      Press("ReviveCloseButton");  // turns the offer down: a bot plays on its own merit
     } else if (seen == "lose") {
       Press("LooseReplayButton");
     }

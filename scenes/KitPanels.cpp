@@ -195,8 +195,12 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   PanelLayout& layout = MakeFrame("MainMenuLayout", ui, {670, 1200}, {1240, 660});
   engine::Transform* frame = &layout.transform();
 
-  layout.Move(*Label("GameTitle", frame, "Suds", {0, 420}, {600, 160}, 120, engine::colors::white).rectTransform(),
+  layout.Move(*Label("GameTitle", frame, "Suds", {0, 420}, {340, 160}, 104, engine::colors::white).rectTransform(),
               {-310, 170});
+  // The house-ad icon's and video's places: beside the title in portrait; in landscape the icon
+  // left of the title and the video under the progress line, clear of the info menu.
+  layout.Move(Box(kHouseAdIconSlot, frame, {-252, 440}, {150, 200}), {-558, 205});
+  layout.Move(Box(kHouseAdVideoSlot, frame, {252, 440}, {150, 130}), {-310, -52});
   auto& progress = group.AddComponent<ProgressLabel>();
   progress.text = &Label("ProgressText", frame, "", {0, 300}, {600, 50}, 30, engine::colors::white);
   layout.Move(*progress.text->rectTransform(), {-310, 40});
@@ -298,6 +302,27 @@ LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& d
   return summary;
 }
 
+// The revive offer after a fall, in place of the level-end content: a count-down, "Revive" with
+// the video mark, and "No thanks" (its name lets the back key turn the offer down).
+void BuildReviveOffer(engine::GameObject& dialogue, TSK_GamePlay& gc) {
+  engine::Image& card = FittedCard("ReviveOffer", &dialogue.transform(), {560, 620});
+  engine::Transform* c = &card.transform();
+  Label("ReviveOfferTitle", c, "Keep washing?", {0, 230}, {500, 70}, 44);
+  Label("ReviveOfferHint", c, "Watch a short video and go on where you fell.", {0, 160}, {480, 60}, 24);
+  engine::Text& count = Label("ReviveOfferCount", c, "5", {0, 60}, {200, 110}, 96, kBlue);
+  engine::Image& fill = Card("ReviveOfferFill", c, {0, -20}, {420, 14}, kBlue);
+  fill.type = engine::Image::Type::Filled;
+  MakeButton("ReviveVideoButton", c, "\u25B6  Revive", {0, -120}, {420, 110}, kGreen, gc,
+             [&gc] { gc.WatchReviveVideo(); });
+  MakeButton("ReviveCloseButton", c, "No thanks", {0, -240}, {300, 70}, kGrey, gc, [&gc] { gc.DeclineRevive(); })
+      .GetComponentInChildren<engine::Text>()
+      ->color = kInk;
+  gc.watchVideoButton = &card.gameObject();
+  gc.ReviveOfferText = &count;
+  gc.ReviveOfferFill = &fill;
+  card.gameObject().SetActive(false);
+}
+
 void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) {
   auto& gc = group.AddComponent<TSK_GamePlay>();
   ApplyGameValues(gc);
@@ -369,10 +394,6 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
 
   engine::Transform* winCard = &Card("GameWinCard", &winLayout.transform(), {0, -340}, {600, 420}).transform();
   winLayout.Move(*winCard->gameObject().GetComponent<engine::RectTransform>(), {315, 0});
-  gc.watchVideoButton =
-      &MakeButton("WatchVideoButton", winCard, "Watch a video to go on", {0, 150}, {520, 70}, kBlue, gc, [] {
-         if (gameplay::Spawner* s = gameplay::Spawner::Instance()) s->ShowRewardedVideo();
-       }).gameObject();
   engine::Button& replay =
       MakeButton("ReplayButton", winCard, "Next level", {0, 45}, {420, 100}, kGreen, gc, [&gc] { gc.ReloadGame(); });
   auto& replayLabel = win.AddComponent<LevelEndLabel>();
@@ -385,6 +406,8 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
                             gc.LoadMainMenu();
                           }).gameObject();
   gc.GameWinDialogue = &win;
+  gc.LevelEndContent = &winLayout.gameObject();
+  BuildReviveOffer(win, gc);
 
   // Lose dialogue (for level ends reported as losses).
   engine::GameObject& lose = Panel("GameLooseDialogue", ui);

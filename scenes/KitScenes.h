@@ -54,6 +54,10 @@ void BuildSplashScene();
 // Template registration (scenes/KitFader.cpp, scenes/HouseAdTemplates.cpp).
 void RegisterFaderTemplates();
 void RegisterHouseAdTemplates();
+// The main menu's free places for the house-ad icon and video (invisible rectangles laid out
+// with the menu); the views sit in them while the menu shows.
+inline constexpr const char* kHouseAdIconSlot = "HouseAdIconSlot";
+inline constexpr const char* kHouseAdVideoSlot = "HouseAdVideoSlot";
 
 // The audio controller's object with its clips, channels and mixer (scenes/KitAudio.cpp); made
 // in every scene so that a run may start anywhere, and kept once (later copies remove

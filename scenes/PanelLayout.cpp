@@ -28,14 +28,24 @@ PanelLayout& PanelLayout::Move(engine::RectTransform& rect, engine::Vector2 land
 }
 
 void PanelLayout::LateUpdate() {
-  if (const auto* frame = GetComponent<engine::RectTransform>(); frame && Space(*frame) != laidFor_) Apply();
+  if (const auto* frame = GetComponent<engine::RectTransform>();
+      frame && (Space(*frame) != laidFor_ || reservedBottom_ != laidReserve_))
+    Apply();
 }
 
 void PanelLayout::Apply() {
   auto* frame = GetComponent<engine::RectTransform>();
   if (!frame) return;
-  const engine::Vector2 space = Space(*frame);
+  engine::Vector2 space = Space(*frame);
   laidFor_ = space;
+  laidReserve_ = reservedBottom_;
+  if (!authoredPosition_) authoredPosition_ = frame->anchoredPosition;
+  // The reserved strip in the parent's units, taken off the bottom of the space.
+  const engine::Canvas* canvas = frame->canvas();
+  const float sf = canvas ? canvas->scaleFactor() : 0;
+  const float reserve = sf > 0 ? std::min(reservedBottom_ / sf, space.y * 0.5f) : 0;
+  frame->anchoredPosition = *authoredPosition_ + engine::Vector2{0, reserve * 0.5f};
+  space.y -= reserve;
   if (space.x <= 0 || space.y <= 0) return;
   landscape_ = space.x > space.y;
   const engine::Vector2 size = landscape_ ? landscapeSize : portraitSize;

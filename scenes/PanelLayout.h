@@ -4,7 +4,10 @@
 // arrangement by the shape of the space the parent gives, moves the listed widgets to their
 // places in that arrangement, and scales the frame down as a whole until it fits inside a safe
 // margin. It re-lays the panel whenever that space changes (a resized window), so any panel,
-// card or column can use it: a frame with no places is a card scaled to fit.
+// card or column can use it: a frame with no places is a card scaled to fit. A strip the ads
+// take along the bottom edge (ReserveBottom) is left out of the space, so no panel's button
+// lies under a banner.
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Canvas.h"
@@ -35,8 +38,15 @@ class PanelLayout : public engine::Component {
   // Lays the panel out for the space its parent gives now.
   void Apply();
 
+  // Screen pixels along the bottom edge that panels keep clear of (a banner ad's strip; 0 none).
+  static void ReserveBottom(float pixels) { reservedBottom_ = pixels; }
+  static float reservedBottom() { return reservedBottom_; }
+
  private:
+  static inline float reservedBottom_ = 0;
   engine::Vector2 laidFor_{-1};
+  float laidReserve_ = -1;
+  std::optional<engine::Vector2> authoredPosition_;
   bool landscape_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/sdk/TestAds.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/PanelLayout.h"
 
 namespace scenes {
 
@@ -23,6 +24,9 @@ using sdk::TestAds;
 
 const engine::Color kAdInk{0.12f, 0.12f, 0.14f, 1};
 const engine::Color kAdMark{1.0f, 0.82f, 0.2f, 1};  // the yellow of the "Test ad" marks
+// An ad's controls take a press only after it has been on screen this long: a tap or a hold meant
+// for the game never lands on an ad that has just appeared.
+constexpr double kAdPressGuard = 0.5;
 
 // Banner sizes in density-independent units (the canvas below is 360 units across a phone).
 engine::Vector2 BannerUnits(sdk::BannerSize size) {
@@ -43,6 +47,7 @@ class TestAdView : public engine::Component {
   }
   void OnDestroy() override {
     if (TestAds* ads = sdk::DesktopTestAds()) ads->changed.Remove(this, &TestAdView::Rebuild);
+    PanelLayout::ReserveBottom(0);
   }
   void Update() override {
     TestAds* ads = sdk::DesktopTestAds();
@@ -67,6 +72,7 @@ class TestAdView : public engine::Component {
     Clear(banner_);
     Clear(card_);
     countdown_.reset();
+    reserveUnits_ = 0;
     TestAds* ads = sdk::DesktopTestAds();
     if (!ads) return;
     if (ads->banner().visible) BuildBanner(*ads);
@@ -88,13 +94,24 @@ class TestAdView : public engine::Component {
     r.pivot = {0.5f, edge};
     r.sizeDelta = units;
     r.gameObject().AddComponent<engine::Image>().color = kAdInk;
-    r.gameObject().AddComponent<engine::Button>().onClick.AddListener(ads_object(), [] {
+    auto& tap = r.gameObject().AddComponent<engine::Button>();
+    tap.pressGuardSeconds = kAdPressGuard;
+    tap.onClick.AddListener(ads_object(), [] {
       if (TestAds* a = sdk::DesktopTestAds()) a->ClickBanner();
     });
     const std::string text = std::string("Test ad  \xC2\xB7  ") + sdk::BannerSizeName(b.size) + " banner";
     engine::Text& label = Label("TestAdBannerText", &r.transform(), text, {0, 0}, {300, 40}, 16, kAdMark);
     label.rectTransform()->Stretch();
     banner_ = &r.gameObject();
+    // The kit's panels keep clear of a bottom banner (its height follows the window's scale).
+    if (!top) reserveUnits_ = units.y;
+  }
+  float reserveUnits_ = 0;
+
+  void LateUpdate() override {
+    const auto* canvas = GetComponent<engine::Canvas>();
+    const bool bottom = banner_ && banner_->activeInHierarchy() && reserveUnits_ > 0;
+    PanelLayout::ReserveBottom(bottom && canvas ? reserveUnits_ * canvas->scaleFactor() : 0);
   }
 
   void BuildCard(TestAds& ads) {
@@ -108,7 +125,9 @@ class TestAdView : public engine::Component {
     const engine::Vector2 size = wide ? engine::Vector2{520, 300} : engine::Vector2{300, 420};
     const float top = size.y * 0.5f;
     engine::Image& card = Card("TestAdCard", &shade.transform(), {0, 0}, size, kAdInk);
-    card.gameObject().AddComponent<engine::Button>().onClick.AddListener(ads_object(), [] {
+    auto& tap = card.gameObject().AddComponent<engine::Button>();
+    tap.pressGuardSeconds = kAdPressGuard;
+    tap.onClick.AddListener(ads_object(), [] {
       if (TestAds* a = sdk::DesktopTestAds()) a->ClickShownAd();
     });
     engine::Transform* c = &card.transform();
@@ -127,7 +146,7 @@ class TestAdView : public engine::Component {
     const engine::Vector2 closeSize = rewarded ? engine::Vector2{160, 50} : engine::Vector2{40, 40};
     MakeButton("TestAdCloseButton", c, closeText, closeAt, closeSize, rewarded ? kBlue : kGrey, ads_object(), [] {
       if (TestAds* a = sdk::DesktopTestAds()) a->CloseShownAd();
-    });
+    }).pressGuardSeconds = kAdPressGuard;
     card_ = &shade.gameObject();
   }
 

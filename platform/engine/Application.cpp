@@ -57,8 +57,8 @@ bool OpenURL(std::string_view url) {
     return false;
   }
   Trace::Emit("url", {{"url", url}});
-  if (const auto& open = Services().openURL) open(std::string(url));
-  return true;
+  const auto& open = Services().openURL;
+  return !open || open(std::string(url));
 }
 
 std::int64_t wallClock() {

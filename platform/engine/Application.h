@@ -23,7 +23,7 @@ void SetPersistentDataPath(std::filesystem::path path);
 bool IsOpenableURL(std::string_view url);
 // Records the address in the trace and hands it to the backend's opener (PlatformServices: xdg-open
 // in a window, nothing headless). Other schemes are refused with a warning; returns whether it
-// was handed on.
+// was handed on and the opener (which answers whether it started) took it.
 bool OpenURL(std::string_view url);
 
 // Seconds since 1970 by the wall clock, read once a frame. While a run is recorded or replayed

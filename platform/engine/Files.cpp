@@ -31,6 +31,27 @@ const std::regex& TemporaryName() {
   return re;
 }
 
+// What a file is when it is not a regular one, for the message that refuses it.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a link that leads on too far";
+  return "not a regular file";
+}
+
+// A rewrite replaces its target, so it may only replace a regular file (or make a new one):
+// never a device, a FIFO or a socket that a path or a link names.
+bool CheckWritableTarget(const std::filesystem::path& target, std::string* error) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT || Fail(error, "cannot look at " + target.string());
+  if (S_ISREG(st.st_mode)) return true;
+  if (error)
+    *error = "refusing to replace " + target.string() + ": it is " + KindOf(st.st_mode) + ", not a regular file";
+  return false;
+}
+
 std::string Hex(unsigned value) {
   char text[16];
   std::snprintf(text, sizeof text, "%06x", value & 0xffffff);
@@ -118,7 +139,8 @@ bool WriteAtomicTo(const std::filesystem::path& path, std::string_view data, std
 }  // namespace
 
 bool WriteAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
-  if (!WriteAtomicTo(FollowLinks(path), data, error)) return false;
+  const std::filesystem::path target = FollowLinks(path);
+  if (!CheckWritableTarget(target, error) || !WriteAtomicTo(target, data, error)) return false;
   Trace::Emit("file", {{"path", path.string()}, {"bytes", data.size()}});
   return true;
 }
@@ -131,7 +153,8 @@ ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes) {
     r.text.clear();
     return r;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO waits for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return fail(errno == ENOENT || errno == ENOTDIR ? ReadResult::Status::Missing : ReadResult::Status::Unreadable,
                 std::strerror(errno));
@@ -141,11 +164,12 @@ ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes) {
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(ReadResult::Status::Unreadable, std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return fail(ReadResult::Status::Unreadable, "it is a folder");
+  if (!S_ISREG(st.st_mode))
+    return fail(ReadResult::Status::Unreadable, std::string("it is ") + KindOf(st.st_mode) + ", not a regular file");
   const auto tooLarge = [&] {
     return fail(ReadResult::Status::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes");
   };
-  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
   char buffer[65536];
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -161,13 +185,37 @@ ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes) {
   return r;
 }
 
+int OpenRegularForAppend(const std::filesystem::path& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    Fail(error, "cannot open " + path.string());
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    Fail(error, "cannot look at " + path.string());
+  } else if (!S_ISREG(st.st_mode)) {
+    if (error) *error = path.string() + " is " + KindOf(st.st_mode) + ", not a regular file";
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+std::optional<std::uint64_t> RegularFileSize(const std::filesystem::path& path, std::string* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (error) *error = path.string() + " is no regular file";
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buffer.str();
+  ReadResult read = Read(path, std::string().max_size());
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.text);
 }
 
 bool Exists(const std::filesystem::path& path) {

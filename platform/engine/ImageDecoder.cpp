@@ -1,32 +1,129 @@
 #include "platform/engine/ImageDecoder.h"
 
-#include <stb/stb_image.h>
+#include <png.h>
+
+#include <cstdio>  // before the JPEG library's headers, which use FILE
+
+#include <jerror.h>
+#include <jpeglib.h>
 
 #include <algorithm>
-#include <fstream>
+#include <csetjmp>
 #include <limits>
 #include <set>
 
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Files.h"
 
 namespace engine {
 
 namespace {
-// Whether every chunk of a PNG file lies inside the file. The image library grows its buffer to
-// a chunk's declared length before it looks for the bytes, so a 100-byte file claiming a 2 GB
-// chunk would take 2 GB.
-bool PngChunksFit(std::string_view bytes) {
-  std::size_t at = 8;  // past the signature
-  while (at + 12 <= bytes.size()) {
-    const auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(bytes[at + i])); };
-    const std::uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-    if (length > bytes.size() - at - 12) return false;
-    if (bytes.substr(at + 4, 4) == "IEND") return true;
-    at += 12 + length;
-  }
-  return true;  // a file cut short inside a chunk header: the library reports it as damaged
+
+std::string TooLarge(long long w, long long h, int maxSide) {
+  return "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than " +
+         std::to_string(maxSide) + "x" + std::to_string(maxSide);
 }
+
+// A PNG through the system's PNG library, whose reader checks every chunk against the bytes it
+// has and bounds what it allocates for one.
+void DecodePng(std::string_view bytes, int maxSide, DecodedImage& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    // Without a whole header (signature 8 bytes, IHDR 25) it is no picture at all.
+    out.error = std::string(bytes.size() < 33 ? "not an image (" : "damaged image (") + image.message + ")";
+    return;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
+      image.height > static_cast<png_uint_32>(maxSide)) {
+    out.error = TooLarge(image.width, image.height, maxSide);
+    png_image_free(&image);
+    return;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    out.error = std::string("damaged image (") + image.message + ")";
+    return;  // finish_read has freed the image
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba = std::move(rgba);
+}
+
+// The JPEG library reports a fatal error by calling error_exit, which must not return: it jumps
+// back to DecodeJpeg's setjmp with the message kept.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+  bool cutShort;
+};
+[[noreturn]] void JpegFail(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  (*info->err->format_message)(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+// Warnings are not printed; a file that ends early (a cut download) is taken as damaged, not
+// shown with its missing part in grey.
+void JpegMessage(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) errors->cutShort = true;
+}
+// A progressive file can hold thousands of scans, each a pass over the whole picture.
+void JpegProgress(j_common_ptr info) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number > 100) {
+    std::snprintf(reinterpret_cast<JpegErrors*>(info->err)->message, JMSG_LENGTH_MAX, "more than 100 scans");
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+  }
+}
+
+// Every C++ object it touches lives outside the jump's reach (none is made after setjmp).
+void DecodeJpeg(std::string_view bytes, int maxSide, DecodedImage& out, std::vector<std::uint8_t>& rgba) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  jpeg_progress_mgr progress{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JpegFail;
+  errors.manager.emit_message = JpegMessage;
+  progress.progress_monitor = JpegProgress;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    out.error = std::string("damaged image (") + errors.message + ")";
+    return;
+  }
+  jpeg_create_decompress(&info);
+  info.progress = &progress;
+  info.mem->max_memory_to_use = 256L << 20;
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<JDIMENSION>(maxSide) ||
+      info.image_height > static_cast<JDIMENSION>(maxSide)) {
+    out.error = TooLarge(info.image_width, info.image_height, maxSide);
+    jpeg_destroy_decompress(&info);
+    return;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
+  rgba.resize(stride * info.output_height);
+  while (info.output_scanline < info.output_height && !errors.cutShort) {
+    JSAMPROW row = rgba.data() + stride * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  if (errors.cutShort) {
+    out.error = "damaged image (the file ends before the picture does)";
+    jpeg_destroy_decompress(&info);
+    return;
+  }
+  jpeg_finish_decompress(&info);
+  out.width = static_cast<int>(info.output_width);
+  out.height = static_cast<int>(info.output_height);
+  jpeg_destroy_decompress(&info);
+}
+
 }  // namespace
 
 DecodedImage DecodeImage(std::string_view bytes, int maxSide) {
@@ -39,37 +136,20 @@ DecodedImage DecodeImage(std::string_view bytes, int maxSide) {
     out.error = "file too large";
     return out;
   }
-  // Pictures come as PNG or JPEG. The image library's other readers are not given downloaded
-  // bytes: its 16-bit PNM reader, for one, reads past the end of a short file.
-  if (bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8) && bytes.substr(0, 3) != "\xFF\xD8\xFF") {
+  // Pictures come as PNG or JPEG; nothing else is handed to a decoder.
+  if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+    DecodePng(bytes, maxSide, out);
+  } else if (bytes.substr(0, 3) == "\xFF\xD8\xFF") {
+    std::vector<std::uint8_t> rgba;
+    DecodeJpeg(bytes, maxSide, out, rgba);
+    if (out.ok()) out.rgba = std::move(rgba);
+  } else {
     out.error = "not an image (neither PNG nor JPEG)";
-    return out;
   }
-  if (bytes[0] == '\x89' && !PngChunksFit(bytes)) {
-    out.error = "damaged image (a chunk runs past the end of the file)";
-    return out;
+  if (!out.ok()) {
+    out.width = out.height = 0;
+    out.rgba.clear();
   }
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int length = static_cast<int>(bytes.size());
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
-    out.error = std::string("not an image (") + stbi_failure_reason() + ")";
-    return out;
-  }
-  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
-    out.error = "image of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is larger than " +
-                std::to_string(maxSide) + "x" + std::to_string(maxSide);
-    return out;
-  }
-  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
-  if (!pixels) {
-    out.error = std::string("damaged image (") + stbi_failure_reason() + ")";
-    return out;
-  }
-  out.width = w;
-  out.height = h;
-  out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(pixels);
   return out;
 }
 
@@ -98,24 +178,13 @@ void MakeSmallerLevels(DecodedImage& image) {
 }
 
 DecodedImage DecodeImageFile(const std::filesystem::path& path) {
-  DecodedImage out;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    out.error = "cannot be read (" + ec.message() + ")";
+  Files::ReadResult read = Files::Read(path, kMaxImageFileBytes);
+  if (!read.ok()) {
+    DecodedImage out;
+    out.error = "cannot be read (" + read.error + ")";
     return out;
   }
-  if (size > kMaxImageFileBytes) {
-    out.error = "file of " + std::to_string(size) + " bytes is too large for a picture";
-    return out;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    out.error = "cannot be read";
-    return out;
-  }
-  return DecodeImage(bytes);
+  return DecodeImage(read.text);
 }
 
 namespace {
@@ -126,6 +195,7 @@ std::set<std::filesystem::path>& Undecodable() {
 }  // namespace
 
 bool IsKnownUndecodable(const std::filesystem::path& path) { return Undecodable().count(path) > 0; }
+void ForgetUndecodable(const std::filesystem::path& path) { Undecodable().erase(path); }
 
 std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path) {
   auto texture = std::make_shared<Texture2D>();

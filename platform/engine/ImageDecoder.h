@@ -40,5 +40,7 @@ DecodedImage DecodeImageFile(const std::filesystem::path& path);
 std::shared_ptr<Texture2D> LoadTextureAsync(const std::filesystem::path& path);
 // A file that LoadTextureAsync failed to decode in this run (so callers can pass it over).
 bool IsKnownUndecodable(const std::filesystem::path& path);
+// Forgets that: the file was deleted, and one written there later is a new file.
+void ForgetUndecodable(const std::filesystem::path& path);
 
 }  // namespace engine

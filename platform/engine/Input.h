@@ -10,6 +10,9 @@ struct PointerEvent {
   enum class Type { Down, Up, Move };
   Type type = Type::Down;
   Vector2 position{0};
+  // Held by a key (the space bar), not a finger: it drives the game's touch area only, never a
+  // button, so a key held for play cannot click what appears under the screen's centre.
+  bool key = false;
 };
 
 namespace Input {

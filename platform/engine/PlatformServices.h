@@ -10,7 +10,7 @@
 namespace engine {
 
 struct PlatformServices {
-  std::function<void(const std::string& url)> openURL{};        // hands an address to the desktop
+  std::function<bool(const std::string& url)> openURL{};        // hands an address to the desktop: started?
   std::function<void()> vibrate{};                              // haptics, or a shake of the picture
   std::function<void(const std::string& text)> setClipboard{};  // the system clipboard
   std::function<void()> present{};                              // draws the frame: step 8 of World::Step

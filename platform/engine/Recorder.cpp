@@ -1,7 +1,9 @@
 // Writing a recording (--record FILE): see Recording.h for the format.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -75,12 +77,13 @@ class Recorder {
     Trace::RemoveListener(listener_);
     if (file) std::fclose(file);
   }
+  std::filesystem::path path;
 
   void Open(std::FILE* f, const LaunchOptions& options) {
     file = f;
     std::setvbuf(file, nullptr, _IOLBF, 1 << 16);
     header_ = "# A run of Suds " + Application::version() + ": play it again with  suds --replay FILE\n";
-    header_ += "recording 1\n";
+    header_ += "recording 2\n";
     header_ += "seed " + std::to_string(options.seed.value_or(0)) + "\n";
     header_ += "screen " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + "\n";
     // The reminder clock follows game time from here, in this run and in its replays alike.
@@ -139,10 +142,16 @@ class Recorder {
     frameStart_ = world.unscaledTime();
   }
 
-  void Finish() {
+  // errno of the first write that failed, or 0.
+  int Finish() {
     if (!headerWritten_) BeforeInputs();
     FlushSteps();
-    std::fflush(file);
+    std::fputs("end\n", file);
+    const bool failed = std::fflush(file) != 0 || std::ferror(file);
+    const int why = failed ? (errno ? errno : EIO) : 0;
+    const bool closeFailed = std::fclose(file) != 0;
+    file = nullptr;
+    return why ? why : closeFailed ? (errno ? errno : EIO) : 0;
   }
 
  private:
@@ -201,14 +210,19 @@ bool StartRecording(const std::filesystem::path& path, const LaunchOptions& opti
     return false;
   }
   g_recorder = std::make_unique<Recorder>();
+  g_recorder->path = path;
   g_recorder->Open(f, options);
   return true;
 }
 
-void StopRecording() {
-  if (!g_recorder) return;
-  g_recorder->Finish();
+bool StopRecording(std::string* error) {
+  if (!g_recorder) return true;
+  const int why = g_recorder->Finish();
+  const std::filesystem::path path = g_recorder->path;
   g_recorder.reset();
+  if (why && error)
+    *error = "cannot write the recording file '" + path.string() + "' (" + std::strerror(why) + "): it is cut short";
+  return why == 0;
 }
 
 bool recording() { return g_recorder != nullptr; }
@@ -223,7 +237,8 @@ void NotePointer(const PointerEvent& event) {
   const char* type = event.type == PointerEvent::Type::Down ? "down"
                      : event.type == PointerEvent::Type::Up ? "up"
                                                             : "move";
-  Note("pointer", std::string(type) + " " + detail::Number(event.position.x) + "," + detail::Number(event.position.y));
+  Note("pointer", std::string(type) + " " + detail::Number(event.position.x) + "," + detail::Number(event.position.y) +
+                      (event.key ? " key" : ""));
 }
 
 void Remark(std::string_view text) {

@@ -6,7 +6,7 @@
 // moment each web answer was handed to the game, and the trace lines that a replay must
 // reproduce. Plain text, one item a line; blank lines and '#' comments are skipped:
 //
-//   recording 1
+//   recording 2                      the form; form 1 (before "end") is read too
 //   seed 3141592
 //   screen 720x1280
 //   clock 1798156800                 the wall clock at the start (the reminder clock runs from it)
@@ -20,6 +20,7 @@
 //   step 0.016701
 //   0.516701 pointer up 360,640
 //   # 0.516701 click PlayButton      which widget that release clicked, for the reader
+//   end                              the last line: a recording without it was cut short
 //
 // Timed lines run before the frame that starts at their time (the same rule as a script);
 // "expect" lines name the trace lines (kinds scene, level_start, plate, level_end, dialog, save,
@@ -52,7 +53,9 @@ inline constexpr int kDivergedExitCode = 3;
 // Starts writing to path: the launch settings of options (whose seed must be set) and the
 // starting files of the data folder. Returns false with a reason when path cannot be written.
 bool StartRecording(const std::filesystem::path& path, const LaunchOptions& options, std::string* error);
-void StopRecording();  // writes what is left
+// Writes what is left and the closing "end" line; false with a reason when any of the
+// recording could not be written (a full disk): the file is then cut short.
+bool StopRecording(std::string* error = nullptr);
 bool recording();
 // An input that reaches the game, written as a timed line of the current frame. Inputs given
 // while a script command runs are left out: the command itself is written.

@@ -46,7 +46,8 @@ class ReplayReader {
       std::string_view rest = line;
       const std::string_view first = NextWord(rest);
       if (!sawVersion_ && first != "recording")
-        Fail("not a recording: it must begin with 'recording 1' (a script is played with --script)");
+        Fail("not a recording: it must begin with 'recording 2' (a script is played with --script)");
+      if (sawEnd_) Fail("a line after 'end'");
       if ((first[0] >= '0' && first[0] <= '9') || first[0] == '.') {
         std::string_view afterTime = rest;
         const std::string_view verb = NextWord(afterTime);
@@ -57,6 +58,10 @@ class ReplayReader {
       Directive(first, rest);
     });
     if (!sawVersion_) throw RecordingError(replay_.fileName + ": not a recording: it is empty");
+    if (form_ >= 2 && !sawEnd_)
+      Fail(
+          "the recording is truncated: it stops here without its 'end' line (the run that wrote it was cut off, "
+          "or its disk was full)");
     if (!replay_.options.seed) throw RecordingError(replay_.fileName + ": the recording names no seed ('seed N')");
     replay_.script = ScriptPlayer(std::move(commands));
     return std::move(replay_);
@@ -66,6 +71,8 @@ class ReplayReader {
   Replay replay_;
   int line_ = 0;
   bool sawVersion_ = false;
+  int form_ = 0;
+  bool sawEnd_ = false;
   std::int64_t lastExpectedFrame_ = 0;
 
   [[noreturn]] void Fail(const std::string& why) { script_detail::Fail(replay_.fileName, line_, why); }
@@ -73,8 +80,12 @@ class ReplayReader {
   void Directive(std::string_view name, std::string_view value) {
     LaunchOptions& o = replay_.options;
     if (name == "recording") {
-      if (value != "1") Fail("this build reads recordings of form 1, not " + Shown(value));
+      // Form 1 was written before recordings ended with "end"; it is read without one.
+      if (value != "1" && value != "2") Fail("this build reads recordings of form 1 or 2, not " + Shown(value));
+      form_ = value == "1" ? 1 : 2;
       sawVersion_ = true;
+    } else if (name == "end" && form_ >= 2 && value.empty()) {
+      sawEnd_ = true;
     } else if (name == "seed") {
       std::uint32_t seed = 0;
       if (!ReadNumber(value, seed)) Fail("seed takes a whole number from 0 to 4294967295, got " + Shown(value));
@@ -123,7 +134,7 @@ class ReplayReader {
     } else {
       Fail("unknown line " + Shown(name) +
            " (a timed line or one of: recording, seed, screen, clock, attended, autoplay, server, consent-url, file, "
-           "step)");
+           "step, end)");
     }
   }
 

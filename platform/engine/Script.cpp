@@ -52,11 +52,17 @@ std::string ParseName(std::string_view verb, std::string_view argument) {
                               Shown(argument));
 }
 
-// "down X,Y", "up X,Y" or "move X,Y": screen pixels from the bottom-left corner.
+// "down X,Y", "up X,Y" or "move X,Y": screen pixels from the bottom-left corner; a trailing
+// "key" marks a press held by a key.
 PointerEvent ParsePointer(std::string_view argument) {
   std::string_view rest = argument;
   const std::string_view type = NextWord(rest);
   PointerEvent event;
+  if (const auto space = rest.rfind(' '); space != std::string_view::npos && rest.substr(space + 1) == "key") {
+    event.key = true;
+    rest = rest.substr(0, space);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  }
   if (type == "down")
     event.type = PointerEvent::Type::Down;
   else if (type == "up")

@@ -59,12 +59,22 @@ class Selectable : public PointerHandler {
 class Button : public Selectable {
  public:
   UiEvent<> onClick;
+  // A press is taken only once the button has been on screen (enabled) this many real seconds;
+  // an earlier one is swallowed. For controls that appear unasked, such as ads: a tap meant for
+  // what was there before never lands on them.
+  double pressGuardSeconds = 0;
   // What a completed press does (also scripted clicks): the listeners, when interactable and
   // active. Returns whether it clicked.
   bool Click();
 
+  void OnEnable() override;
+
  protected:
+  bool AcceptsPress() const override;
   void PointerUp(Vector2 position, bool over) override;
+
+ private:
+  double enabledAt_ = 0;
 };
 
 class Toggle : public Selectable {

@@ -1,7 +1,9 @@
 #include "platform/engine/Trace.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/World.h"
@@ -10,6 +12,8 @@ namespace engine::Trace {
 
 namespace {
 std::FILE* g_file = nullptr;
+std::string g_path;
+int g_writeError = 0;  // errno of the first line that could not be written, 0: none
 struct Entry {
   int id;
   Listener fn;
@@ -25,21 +29,30 @@ std::string Dump(const Fields& value) { return value.dump(-1, ' ', false, nlohma
 void WriteLine(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), g_file);
   std::fputc('\n', g_file);
+  if (!g_writeError && std::ferror(g_file)) g_writeError = errno ? errno : EIO;
 }
 }  // namespace
 
 bool Open(const std::string& path, std::string* error) {
   Close();
   g_file = std::fopen(path.c_str(), "w");
+  g_path = path;
+  g_writeError = 0;
   if (!g_file && error) *error = "cannot write the trace file '" + path + "'";
   // Each line reaches the file as it happens, so a run that crashes or is killed keeps its trace.
   if (g_file) std::setvbuf(g_file, nullptr, _IOLBF, 1 << 16);
   return g_file != nullptr;
 }
 
-void Close() {
-  if (g_file) std::fclose(g_file);
+bool Close(std::string* error) {
+  if (!g_file) return true;
+  if (std::fflush(g_file) != 0 && !g_writeError) g_writeError = errno ? errno : EIO;
+  if (std::fclose(g_file) != 0 && !g_writeError) g_writeError = errno ? errno : EIO;
   g_file = nullptr;
+  if (!g_writeError) return true;
+  if (error)
+    *error = "cannot write the trace file '" + g_path + "' (" + std::strerror(g_writeError) + "): it is cut short";
+  return false;
 }
 
 bool IsOpen() { return g_file != nullptr || !Listeners().empty(); }

@@ -14,7 +14,9 @@ using Fields = nlohmann::ordered_json;
 
 // Starts writing to path (truncating it). Returns false with a reason when it cannot be opened.
 bool Open(const std::string& path, std::string* error = nullptr);
-void Close();  // flushes
+// Flushes and closes the file; false with a reason when any line of it could not be written
+// (a full disk): the file is then cut short.
+bool Close(std::string* error = nullptr);
 bool IsOpen();
 void Emit(std::string_view kind, const Fields& fields = Fields::object());
 

@@ -131,6 +131,7 @@ void UiSystem::HandlePointer(World& world, const PointerEvent& event) {
         if (old->isActiveAndEnabled()) World::Guard([&] { old->PointerUp(p, false); }, "pointer release");
       }
       PointerHandler* h = HandlerAt(world, p);
+      if (h && event.key && !h->CoversScreen()) h = nullptr;  // a key presses the touch area only
       if (!h) return;
       pressed_ = Ref<PointerHandler>(h);
       h->held_ = true;

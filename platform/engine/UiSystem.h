@@ -8,8 +8,9 @@
 // the press climbs to the nearest pointer handler on it or its parents (a button's label presses
 // the button); if that handler is not interactable, or there is none, the press is swallowed
 // there. A release goes to the handler that got the press: a button or toggle released while
-// the pointer is still over it is clicked. Widgets outside any canvas are neither drawn nor hit,
-// except a PointerArea, which then lies below every canvas.
+// the pointer is still over it is clicked. A press held by a key (PointerEvent::key) reaches a
+// full-screen area only; any other widget on top swallows it. Widgets outside any canvas are
+// neither drawn nor hit, except a PointerArea, which then lies below every canvas.
 #include <cstdint>
 #include <string_view>
 #include <vector>

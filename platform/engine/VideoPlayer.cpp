@@ -15,6 +15,7 @@ std::set<std::filesystem::path>& Unplayable() {
 }  // namespace
 
 bool VideoPlayer::IsKnownUnplayable(const std::filesystem::path& file) { return Unplayable().count(file) > 0; }
+void VideoPlayer::ForgetUnplayable(const std::filesystem::path& file) { Unplayable().erase(file); }
 
 void VideoPlayer::Play() {
   decoder_.reset();

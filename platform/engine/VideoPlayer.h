@@ -34,6 +34,8 @@ class VideoPlayer : public Component {
 
   // A file that failed to play in this run (so callers can pass it over).
   static bool IsKnownUnplayable(const std::filesystem::path& file);
+  // Forgets that: the file was deleted, and one written there later is a new file.
+  static void ForgetUnplayable(const std::filesystem::path& file);
 
   void Update() override;
   void OnDisable() override { Stop(); }

@@ -36,6 +36,8 @@ struct WebRequest::Transfer {
   long status = 0;
   std::string text;
   std::size_t maxBytes = DefaultMaxAnswerBytes;
+  std::size_t maxFileBytes = 0;  // file downloads: 0 no limit
+  std::size_t written = 0;       // file downloads: bytes written so far
   double connectSeconds = 10, totalSeconds = 30;
   bool tooLarge = false;
   int writeErrno = 0;
@@ -104,6 +106,12 @@ std::size_t WriteToMemory(char* data, std::size_t size, std::size_t count, void*
 std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<WebRequest::Transfer*>(user);
   const std::size_t n = size * count;
+  // Checked while streaming too: a server may send no length, or more than it said.
+  if (t->maxFileBytes > 0 && t->written + n > t->maxFileBytes) {
+    t->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  t->written += n;
   std::size_t done = 0;
   while (done < n) {
     const ssize_t w = ::write(t->fd, data + done, n - done);
@@ -194,6 +202,8 @@ void WebRequest::Transfer::Start() {
     m.curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToFile);
     m.curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, g_lowSpeedBytesPerSecond);
     m.curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, g_lowSpeedSeconds);
+    // A Content-Length over the limit ends the transfer before its body.
+    if (maxFileBytes > 0) m.curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxFileBytes));
   } else {
     m.curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteToMemory);
     m.curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(totalSeconds));
@@ -219,8 +229,10 @@ void WebRequest::Transfer::Complete(CURLcode code) {
   std::erase(m.running, this);
 
   if (code != CURLE_OK) {
-    if (tooLarge)
-      Fail(Result::ConnectionError, "the answer is larger than " + std::to_string(maxBytes) + " bytes");
+    if (tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+      Fail(Result::ConnectionError, "the answer is larger than " +
+                                        std::to_string(fd >= 0 || !filePath.empty() ? maxFileBytes : maxBytes) +
+                                        " bytes");
     else if (writeErrno)
       Fail(Result::ConnectionError, "cannot write " + tempPath.string() + ": " + std::strerror(writeErrno));
     else
@@ -298,6 +310,7 @@ const std::string& WebRequest::url() const { return t_->url; }
 const std::string& WebRequest::method() const { return t_->method; }
 
 void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { t_->maxBytes = bytes; }
+void WebRequest::SetMaxFileBytes(std::size_t bytes) { t_->maxFileBytes = bytes; }
 void WebRequest::SetTimeouts(double connectSeconds, double totalSeconds) {
   t_->connectSeconds = connectSeconds;
   t_->totalSeconds = totalSeconds;

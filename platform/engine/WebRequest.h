@@ -16,8 +16,8 @@
 // (status 400 or above; its body is still readable), or an answer. Both errors set HasError()
 // and error(). No retries; TLS peers are verified; only http and https are spoken.
 // Defaults: connect time-out 10 s; answers into memory: 30 s in all and at most
-// maxAnswerBytes; file downloads: no total limit, aborted when slower than 1 KB/s for 20 s
-// (SetDownloadLowSpeedAbort).
+// maxAnswerBytes; file downloads: no size limit unless set (SetMaxFileBytes), aborted when
+// slower than 1 KB/s for 20 s (SetDownloadLowSpeedAbort).
 //
 // Ownership: the request object owns its transfer. Destroying it (or the routine frame that holds
 // it, or the component that owns that routine) cancels the transfer at once; nothing is called
@@ -83,6 +83,9 @@ class WebRequest {
 
   // Before Send: the largest answer kept in memory; a longer one fails as a network error.
   void SetMaxAnswerBytes(std::size_t bytes);
+  // Before Send, file downloads: the largest file (0: no limit). A larger Content-Length, or more
+  // bytes than that while streaming, fails as a network error and leaves no file.
+  void SetMaxFileBytes(std::size_t bytes);
   // Before Send: time-outs in seconds (0: none).
   void SetTimeouts(double connectSeconds, double totalSeconds);
   // File downloads sent from now on are aborted when they move fewer than bytesPerSecond for

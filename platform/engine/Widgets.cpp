@@ -4,6 +4,7 @@
 #include "platform/engine/Graphic.h"
 #include "platform/engine/Recording.h"
 #include "platform/engine/Selectable.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 
@@ -21,6 +22,18 @@ bool Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return false;
   onClick.Invoke();
   return true;
+}
+
+void Button::OnEnable() {
+  const World* w = World::TryCurrent();
+  enabledAt_ = w ? w->unscaledTime() : 0;
+}
+
+bool Button::AcceptsPress() const {
+  if (!interactable) return false;
+  if (pressGuardSeconds <= 0) return true;
+  const World* w = World::TryCurrent();
+  return w && w->unscaledTime() - enabledAt_ >= pressGuardSeconds;
 }
 
 void Button::PointerUp(Vector2, bool over) {

@@ -46,7 +46,8 @@ std::string NewSessionId() {
 // True when the file exists, is not empty and its last byte is not a line feed (a run was
 // killed inside a write).
 bool EndsMidLine(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!engine::Files::RegularFileSize(path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   char last = '\n';
   const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -102,9 +103,39 @@ void DesktopAnalytics::AddDesignEvent(const std::string& eventId) {
   Append(line.dump());
 }
 
+namespace {
+std::filesystem::path RotatedFile(const std::filesystem::path& folder, int n) {
+  return folder / ("analytics." + std::to_string(n) + ".jsonl");
+}
+}  // namespace
+
+std::vector<std::filesystem::path> DesktopAnalytics::Files(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  // Numbers past the ones kept now may be left from a run that kept more.
+  for (int n = 99; n >= 1; --n)
+    if (std::filesystem::exists(RotatedFile(folder, n), ec)) files.push_back(RotatedFile(folder, n));
+  if (std::filesystem::exists(folder / kFileName, ec)) files.push_back(folder / kFileName);
+  return files;
+}
+
+void DesktopAnalytics::Rotate() {
+  const std::filesystem::path folder = file_.parent_path();
+  std::error_code ec;
+  std::filesystem::remove(RotatedFile(folder, keptFiles), ec);
+  for (int n = keptFiles - 1; n >= 1; --n)
+    std::filesystem::rename(RotatedFile(folder, n), RotatedFile(folder, n + 1), ec);
+  if (keptFiles > 0)
+    std::filesystem::rename(file_, RotatedFile(folder, 1), ec);
+  else
+    std::filesystem::remove(file_, ec);
+}
+
 void DesktopAnalytics::Append(std::string line) {
   line.push_back('\n');
-  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  std::string why;
+  if (engine::Files::RegularFileSize(file_, &why).value_or(0) >= rotateBytes) Rotate();
+  const int fd = engine::Files::OpenRegularForAppend(file_, &why);
   bool ok = fd >= 0;
   std::size_t done = 0;
   while (ok && done < line.size()) {
@@ -113,11 +144,11 @@ void DesktopAnalytics::Append(std::string line) {
     ok = n > 0;
     if (ok) done += static_cast<std::size_t>(n);
   }
-  const int error = errno;
+  if (fd >= 0 && !ok) why = std::strerror(errno);
   if (fd >= 0) ::close(fd);
   if (!ok && !writeFailedLogged_) {
     writeFailedLogged_ = true;  // once: the game goes on without its analytics file
-    engine::Debug::LogWarning("Analytics: cannot write " + file_.string() + ": " + std::strerror(error));
+    engine::Debug::LogWarning("Analytics: cannot write " + file_.string() + ": " + why);
   }
 }
 

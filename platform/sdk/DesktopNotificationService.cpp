@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -80,10 +81,11 @@ std::int64_t DesktopNotificationService::Now() const {
 }
 
 void DesktopNotificationService::Load() {
-  const auto text = engine::Files::ReadText(FilePath());
-  if (!text) return;  // nothing scheduled yet
+  const engine::Files::ReadResult read = engine::Files::Read(FilePath(), kMaxFileBytes);
+  if (read.status == engine::Files::ReadResult::Status::Missing) return;  // nothing scheduled yet
   try {
-    const Json j = Json::parse(*text);
+    if (!read.ok()) throw std::runtime_error(read.error);
+    const Json j = Json::parse(read.text);
     for (const Json& entry : j.at("Data")) scheduled_.push_back(FromJson(entry));
   } catch (const std::exception& e) {
     scheduled_.clear();

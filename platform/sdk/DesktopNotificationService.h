@@ -6,6 +6,7 @@
 // draws it as an in-game toast) and raised as received; a repeating one moves on to its next
 // time. A reminder whose time came while the game was closed is the notification the game
 // was launched with: the first Tick raises it as such.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ namespace sdk {
 class DesktopNotificationService final : public NotificationService {
  public:
   static constexpr const char* kFileName = "notifications.json";
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;  // as every other data file
 
   struct Scheduled {
     std::string id;

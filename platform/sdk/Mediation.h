@@ -40,19 +40,22 @@ class Mediation {
   virtual void ShowInterstitial() = 0;
 
   virtual bool IsRewardedVideoAvailable() = 0;
-  // Plays the available rewarded video; onRewardedVideoRewarded follows when it has been watched.
+  // Plays the available rewarded video; onRewardedVideoRewarded follows when it has been watched,
+  // and onRewardedVideoClosed when the player has closed it (watched or skipped).
   virtual void ShowRewardedVideo() = 0;
 
   // The application went to the background (true) or came back (false).
   virtual void SetPaused(bool paused) = 0;
 
-  // The six events. Subscribers stay subscribed.
+  // The events. Subscribers stay subscribed.
   engine::Event<> onBannerLoaded;
   engine::Event<std::string> onBannerLoadFailed;  // the SDK's error text
   engine::Event<> onInterstitialReady;
   engine::Event<> onInterstitialClosed;
   engine::Event<bool> onRewardedVideoAvailabilityChanged;
   engine::Event<std::string> onRewardedVideoRewarded;  // the SDK's placement name
+  // The rewarded video left the screen; rewarded: it had earned its reward.
+  engine::Event<bool> onRewardedVideoClosed;
 };
 
 // The current implementation (the desktop test ads unless replaced).

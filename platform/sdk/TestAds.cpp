@@ -228,6 +228,7 @@ bool TestAds::CloseShownAd() {
   } else {
     Call(earned ? "onRewardedVideoClosed" : "onRewardedVideoSkipped");
     if (initialized_) StartLoad(rewardedLoad_);
+    onRewardedVideoClosed.Invoke(earned);
   }
   return true;
 }

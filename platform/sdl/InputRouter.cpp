@@ -23,7 +23,7 @@ void InputRouter::Press(Source source, engine::Vector2 position) {
   if (wasHeld) return;
   last_ = position;
   engine::Input::SetPointerState(position, true);
-  engine::Input::Push({engine::PointerEvent::Type::Down, position});
+  engine::Input::Push({engine::PointerEvent::Type::Down, position, source == Space});
 }
 
 void InputRouter::Release(Source source, engine::Vector2 position) {

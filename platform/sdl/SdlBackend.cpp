@@ -53,14 +53,15 @@ std::vector<pid_t>& Openers() {
 
 // Hands an address to xdg-open without a shell, so no part of it is ever interpreted. The frame
 // does not wait for it: finished openers are reaped by ReapOpeners.
-void OpenWithDesktop(const std::string& url) {
+bool OpenWithDesktop(const std::string& url) {
   pid_t pid = 0;
   char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
     Debug::LogWarning("Could not start xdg-open to open " + url);
-    return;
+    return false;
   }
   Openers().push_back(pid);
+  return true;
 }
 
 void ReapOpeners() {

@@ -27,6 +27,7 @@ nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int heig
       if (i->type == engine::Image::Type::Filled) w["fill"] = i->visibleFill();
     }
     w["rect"] = {r.x, height - r.yMax(), r.width, r.height};
+    if (auto* g = dynamic_cast<engine::Graphic*>(c)) w["alpha"] = g->color.a;
     out.push_back(std::move(w));
   }
   return out;

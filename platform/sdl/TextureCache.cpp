@@ -1,13 +1,12 @@
 #include "platform/sdl/TextureCache.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/ImageDecoder.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/sdl/Gl.h"
@@ -139,24 +138,22 @@ const Texture& TextureCache::Get(const std::string& path) {
   if (it != textures_.end()) return it->second;
   Texture t;
   const std::filesystem::path file = Resolve(path);
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = file.empty() ? nullptr : stbi_load(file.c_str(), &w, &h, &n, 4);
-  if (pixels) {
+  const engine::DecodedImage image =
+      file.empty() ? engine::DecodedImage{0, 0, {}, "no such file", {}} : engine::DecodeImageFile(file);
+  if (image.ok()) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
     SetSampling(true);
-    t.width = t.mippedWidth = w;
-    t.height = t.mippedHeight = h;
-    t.opaque = n == 1 || n == 3 || AllOpaque(pixels, static_cast<std::size_t>(w) * h);
+    t.width = t.mippedWidth = image.width;
+    t.height = t.mippedHeight = image.height;
+    t.opaque = AllOpaque(image.rgba.data(), static_cast<std::size_t>(image.width) * image.height);
     t.serial = ++uploaded_;
-    stbi_image_free(pixels);
   } else {
-    engine::Debug::LogWarning(
-        "Image " + path + " could not be loaded" +
-        (file.empty() ? std::string(": no such file") : std::string(": ") + stbi_failure_reason()));
+    engine::Debug::LogWarning("Image " + path + " could not be loaded: " + image.error);
   }
   return textures_.emplace(path, t).first->second;
 }

@@ -36,6 +36,7 @@ struct WebRequest::Transfer {
   long status = 0;
   std::string text;
   std::size_t maxBytes = DefaultMaxAnswerBytes;
+  std::size_t maxFileBytes = 0;  // file downloads: 0 no limit
   double connectSeconds = 10, totalSeconds = 30;
 
   ~Transfer() { Close(); }
@@ -154,8 +155,8 @@ void WebRequest::Transfer::Complete(emscripten_fetch_t* f) {
   const std::size_t size = static_cast<std::size_t>(f->numBytes);
   if (status == 0) {
     Fail(Result::ConnectionError, f->statusText[0] ? std::string(f->statusText) : "the request failed");
-  } else if (filePath.empty() && size > maxBytes) {
-    Fail(Result::ConnectionError, "the answer is larger than " + std::to_string(maxBytes) + " bytes");
+  } else if (const std::size_t cap = filePath.empty() ? maxBytes : maxFileBytes; cap > 0 && size > cap) {
+    Fail(Result::ConnectionError, "the answer is larger than " + std::to_string(cap) + " bytes");
     status = 0;
   } else {
     if (filePath.empty()) text.assign(f->data ? f->data : "", size);
@@ -226,6 +227,7 @@ const std::string& WebRequest::url() const { return t_->url; }
 const std::string& WebRequest::method() const { return t_->method; }
 
 void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { t_->maxBytes = bytes; }
+void WebRequest::SetMaxFileBytes(std::size_t bytes) { t_->maxFileBytes = bytes; }
 void WebRequest::SetTimeouts(double connectSeconds, double totalSeconds) {
   t_->connectSeconds = connectSeconds;
   t_->totalSeconds = totalSeconds;

@@ -45,7 +45,8 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 // The page reports each finished save to IndexedDB and says so on the console when it is there.
 EM_JS(void, PersistSaves, (), { Module.sudsPersist&& Module.sudsPersist(); });
-EM_JS(void, OpenInBrowser, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// True when the browser opened it (a blocked pop-up is not).
+EM_JS(int, OpenInBrowser, (const char* url), { return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0; });
 // The page's clock (milliseconds since navigation began) when the first frame is drawn.
 EM_JS(void, ReportFirstFrame, (), { console.log(JSON.stringify({kind : "first_frame", ms : performance.now()})); });
 extern "C" void suds_web_link_sdl();  // platform/web/library.js
@@ -69,7 +70,7 @@ class WebBackend {
     engine::Application::SetUnattended(options_.autoplay);
     vibration_.Open();
     engine::PlatformServices services;
-    services.openURL = [](const std::string& url) { OpenInBrowser(url.c_str()); };
+    services.openURL = [](const std::string& url) { return OpenInBrowser(url.c_str()) != 0; };
     services.vibrate = [this] { vibration_.Vibrate(); };
     services.present = [this] {
       if (!drawThisStep_) return;

@@ -5,7 +5,7 @@ set(root ${SUDS_ROOT})
 file(GLOB_RECURSE SUDS_WEB_SOURCES CONFIGURE_DEPENDS
   ${root}/platform/engine/*.cpp ${root}/platform/sdk/*.cpp ${root}/common/*.cpp ${root}/gameplay/*.cpp ${root}/kit/*.cpp
   ${root}/monetisation/*.cpp ${root}/houseads/*.cpp ${root}/scenes/*.cpp ${root}/platform/sdl/*.cpp
-  ${root}/platform/web/*.cpp ${root}/platform/web/*.c)
+  ${root}/platform/web/*.cpp)
 list(APPEND SUDS_WEB_SOURCES ${root}/app/CommandLine.cpp)
 list(REMOVE_ITEM SUDS_WEB_SOURCES
   ${root}/platform/sdl/SdlBackend.cpp        # the frame loop: the browser calls each frame

@@ -79,7 +79,10 @@ TEST(HeadlessRun, RecordsAddressesInTheTraceWithoutOpeningThem) {
     void Start() override { Application::OpenURL("https://example.org/more-games"); }
   };
   int opened = 0;
-  SetServices({.openURL = [&opened](const std::string&) { ++opened; }});
+  SetServices({.openURL = [&opened](const std::string&) {
+    ++opened;
+    return true;
+  }});
   std::vector<std::string> urls;
   const int listener = Trace::AddListener([&urls](const Trace::Fields& line) {
     if (line["kind"] == "url") urls.push_back(line["url"]);

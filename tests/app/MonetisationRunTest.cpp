@@ -1,7 +1,7 @@
 // Whole headless runs of the game's advertising: offline on the bundled keys with the autoplay
-// bot (interstitials at the level-complete placement, a banner in the menu and none during play,
-// the analytics file), and against the local product server with a consent endpoint in the EEA,
-// the consent dialogue answered by a script.
+// bot (interstitials at level ends as the bundled pacing lets them, a banner in the menu and none
+// during play, the analytics file), and against the local product server with a consent endpoint
+// in the EEA, the consent dialogue answered by a script.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -41,14 +41,25 @@ struct MonetisationRun : ::testing::Test {
 };
 
 TEST_F(MonetisationRun, OfflineTheBundledKeysShowInterstitialsAtLevelEndsAndTheBannerOnlyInTheMenu) {
-  const auto trace = Run({"--autoplay", "--seconds", "120"});
+  const auto trace = Run({"--autoplay", "--seconds", "150"});
   int interstitials = 0, menuBanners = 0, levelEnds = 0;
-  double lastLevelEnd = -100;
+  double lastLevelEnd = -100, levelStart = -1, play = 0, lastShownAtPlay = -1;
   bool inPlay = false, inMenu = false, bannerUp = false;
   for (const auto& l : trace) {
+    if (l["kind"] == "level_start") levelStart = l["t"].get<double>();
     if (l["kind"] == "level_end") {
       ++levelEnds;
       lastLevelEnd = l["t"].get<double>();
+      if (levelStart >= 0) play += lastLevelEnd - levelStart;
+      levelStart = -1;
+    }
+    // The bundled pacing: none before level 3 is complete, then at least 60 s of play apart.
+    if (IsCall(l, "mediation", "ShowInterstitial")) {
+      EXPECT_GE(levelEnds, 3) << "an interstitial before the end of level 3: " << l.dump();
+      if (lastShownAtPlay >= 0) {
+        EXPECT_GE(play - lastShownAtPlay, 60.0) << l.dump();
+      }
+      lastShownAtPlay = play;
     }
     if (IsDialog(l, "GamePlay", true)) inPlay = true;
     if (IsDialog(l, "GamePlay", false)) inPlay = false;
@@ -66,7 +77,7 @@ TEST_F(MonetisationRun, OfflineTheBundledKeysShowInterstitialsAtLevelEndsAndTheB
     EXPECT_FALSE(inPlay && bannerUp) << "a banner during play at " << l["t"];
   }
   EXPECT_GE(levelEnds, 8);
-  EXPECT_GE(interstitials, 2) << "every third level end (the Both placement falls back to the network)";
+  EXPECT_GE(interstitials, 2) << "at level ends once paced (the Both placement falls back to the network)";
   EXPECT_LT(interstitials, levelEnds) << "not at every end";
   EXPECT_GE(menuBanners, 1);
 

@@ -172,6 +172,27 @@ TEST_F(Program, EndsCleanlyOnAnInterruptWithItsTraceWritten) {
       << "the trace written so far must reach the file";
 }
 
+TEST_F(Program, RefusesASecondCopyOnTheSameDataFolderUntilTheFirstIsGone) {
+  const std::filesystem::path data = dir / "data";
+  std::filesystem::create_directories(dir / "first");
+  const pid_t first =
+      apptest::StartSuds({"--headless", "--trace", "t.jsonl", "--data-dir", data.string()}, dir / "first");
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "first" / "t.jsonl"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto second = RunSuds({"--headless", "--frames", "5", "--data-dir", data.string()}, dir);
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_NE(second.err.find("another copy of the game (process " + std::to_string(first) +
+                            ") is using the data folder " + data.string()),
+            std::string::npos)
+      << second.err;
+  // A killed holder leaves no lock behind.
+  ::kill(first, SIGKILL);
+  apptest::WaitSuds(first, dir / "first");
+  const auto third = RunSuds({"--headless", "--frames", "5", "--data-dir", data.string()}, dir);
+  EXPECT_EQ(third.exitCode, 0) << third.err;
+}
+
 TEST_F(Program, ReplaysTheSameTraceForTheSameSeed) {
   std::vector<std::string> traces;
   for (const char* run : {"one", "two"}) {

@@ -119,6 +119,37 @@ TEST_F(RecordReplay, ARecordingThatNoLongerMatchesSaysWhereAndEndsWithCode3) {
   }
 }
 
+// A recording cut short (a killed run, a full disk) is refused as such, not replayed until it
+// seems to differ.
+TEST_F(RecordReplay, ARecordingCutShortIsRefusedAsTruncated) {
+  RecordScriptedRun();
+  const std::string whole = ReadAll(dir / "run.rec");
+  ASSERT_EQ(whole.substr(whole.size() - 5), "\nend\n");
+  for (const std::size_t cut : {whole.size() / 3, whole.size() / 2, whole.size() - 4}) {
+    const std::string text = whole.substr(0, whole.rfind('\n', cut - 1) + 1);
+    Write("cut.rec", text);
+    const apptest::Outcome r = Replay(Path("cut.rec"), "cut-" + std::to_string(cut), "cut.jsonl");
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("cut.rec:" + std::to_string(std::count(text.begin(), text.end(), '\n')) +
+                         ": the recording is truncated"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+// A trace or recording that cannot be written whole fails the run, saying which.
+TEST_F(RecordReplay, AWriteErrorInTheTraceOrTheRecordingEndsTheRunWithCode1) {
+  for (const char* flag : {"--trace", "--record"}) {
+    const apptest::Outcome r =
+        RunSuds({"--headless", "--seconds", "3", "--autoplay", "--data-dir", Path(flag + 2), flag, "/dev/full"}, dir);
+    EXPECT_EQ(r.exitCode, 1) << flag;
+    EXPECT_NE(r.err.find(std::string(flag) + ": cannot write the " + (flag[2] == 't' ? "trace" : "recording") +
+                         " file '/dev/full' (No space left on device): it is cut short"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST_F(RecordReplay, AFaultyRecordingEndsWithCode2NamingItsLine) {
   const std::string head = "recording 1\nseed 1\nscreen 720x1280\n";
   struct Bad {
@@ -127,8 +158,10 @@ TEST_F(RecordReplay, AFaultyRecordingEndsWithCode2NamingItsLine) {
     std::string says;
   };
   const Bad cases[] = {
-      {"seed 1\nstep 0.1\n", 1, "must begin with 'recording 1'"},
-      {"recording 2\n", 1, "recordings of form 1"},
+      {"seed 1\nstep 0.1\n", 1, "must begin with 'recording 2'"},
+      {"recording 3\n", 1, "recordings of form 1 or 2"},
+      {"recording 2\nseed 1\nstep 0.016\n", 3, "the recording is truncated: it stops here without its 'end'"},
+      {"recording 2\nseed 1\nend\nstep 0.016\n", 4, "a line after 'end'"},
       {head + "step 0.016 x0\n", 4, "xN"},
       {head + "step -1\n", 4, "more than 0"},
       {head + "step 0.016\n0 pointer down 10\n", 5, "X,Y"},

@@ -44,6 +44,9 @@ inline pid_t StartProgram(const std::string& exe, const std::vector<std::string>
     std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
     if (!o || !e || ::chdir(workDir.c_str()) != 0) ::_exit(127);
     for (const auto& name : unset) ::unsetenv(name.c_str());
+    // A run without --data-dir keeps off the user's own data folder, and off the one of every
+    // other test running beside it (a second program on a data folder is refused).
+    ::setenv("XDG_DATA_HOME", (workDir / "xdg-data").c_str(), 0);
     std::vector<char*> argv;
     std::string path = exe;
     argv.push_back(path.data());

@@ -1,6 +1,8 @@
 // Whole headless runs of the game against the local product server, and with no server there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -81,11 +83,22 @@ TEST_F(ServerRun, FetchesTheThreeAnswersAndStartsTheMediationController) {
 }
 
 // The level-complete placement shows a house interstitial over the next level's start; the bot
-// closes it once its close control can be used and plays on (it used to wait for ever).
+// closes it once its close control can be used and plays on (it used to wait for ever). The
+// settings here do without the bundled pacing, so that the first level end shows one.
 TEST_F(ServerRun, AutoplayClosesAHouseInterstitialAndPlaysOn) {
   kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
                                        {"--ads", SUDS_SAMPLE_CREATIVES});
+  const std::filesystem::path resources = dir / "resources";
+  std::filesystem::copy(std::filesystem::path(SUDS_SOURCE_DIR) / "resources", resources,
+                        std::filesystem::copy_options::recursive);
+  const std::filesystem::path settings = resources / "PelkoInteractive/Tessaly/TSKSettings.json";
+  auto kit = nlohmann::ordered_json::parse(apptest::ReadAll(settings));
+  kit["InterstitialsAfterLevel"] = 0;
+  kit["InterstitialPlayGapSeconds"] = 0;
+  std::ofstream(settings) << kit.dump(4);
+  ::setenv("SUDS_RESOURCES", resources.c_str(), 1);
   const auto trace = Run(server.url(), "30");
+  ::unsetenv("SUDS_RESOURCES");
   double closedAt = -1, nextLevelAt = -1;
   for (const auto& l : trace) {
     if (l["kind"] == "house_ad" && l["view"] == "INTERSTITIAL" && l["event"] == "closed" && closedAt < 0)

@@ -1,6 +1,7 @@
 // Atomic rewrites: a write that fails or a process killed half-way leaves the old file whole.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,5 +156,46 @@ TEST_F(AtomicFiles, ABoundedReadTellsMissingUnreadableAndTooLargeApart) {
   EXPECT_EQ(Files::Read(dir / "none", 4).status, Status::Missing);
   EXPECT_EQ(Files::Read(dir / "small" / "below", 4).status, Status::Missing);
   EXPECT_EQ(Files::Read(dir / "folder", 4).status, Status::Unreadable);
-  EXPECT_EQ(Files::Read("/dev/zero", 1 << 16).status, Status::TooLarge) << "an endless file stops at the bound";
+  // Anything but a regular file is refused without reading it: an endless device, or a FIFO
+  // with no writer, which a blocking open would wait on for ever.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_symlink(dir / "fifo", dir / "to-fifo");
+  for (const fs::path& p : {fs::path("/dev/zero"), dir / "fifo", dir / "to-fifo"}) {
+    const Files::ReadResult r = Files::Read(p, 1 << 16);
+    EXPECT_EQ(r.status, Status::Unreadable) << p;
+    EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << p << ": " << r.error;
+    EXPECT_FALSE(Files::ReadText(p)) << p;
+  }
+}
+
+// A rewrite goes through a link only to a regular file (or to none yet); whatever else a path
+// or its link names is left as it is, with a message that says what it is.
+TEST_F(AtomicFiles, ARewriteReplacesNothingButARegularFile) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+  fs::create_symlink(dir / "loop", dir / "loop");
+  std::FILE* f = std::fopen((dir / "real").c_str(), "w");
+  std::fputs("old", f);
+  std::fclose(f);
+  fs::create_symlink(dir / "real", dir / "link-to-real");
+  fs::create_symlink(dir / "new", dir / "link-to-new");
+  const struct {
+    const char* name;
+    bool written;
+    const char* said;  // in the message when refused
+  } cases[] = {
+      {"fifo", false, "a FIFO"},  {"link-to-fifo", false, "a FIFO"}, {"loop", false, "leads on too far"},
+      {"link-to-real", true, ""}, {"link-to-new", true, ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(Files::WriteAtomic(dir / c.name, "new", &error), c.written) << c.name << ": " << error;
+    if (!c.written) {
+      EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link-to-real"));
+  EXPECT_EQ(*Files::ReadText(dir / "real"), "new");
+  EXPECT_EQ(*Files::ReadText(dir / "new"), "new");
 }

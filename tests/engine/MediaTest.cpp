@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,25 @@ std::string Png(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return out;
 }
 
+std::string Jpeg(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 3);
+  for (std::size_t i = 0; i < px.size(); i += 3) px[i] = r, px[i + 1] = g, px[i + 2] = b;
+  std::string out;
+  stbi_write_jpg_to_func(
+      [](void* to, void* data, int n) { static_cast<std::string*>(to)->append(static_cast<char*>(data), n); }, &out, w,
+      h, 3, px.data(), 95);
+  return out;
+}
+
+// A real JPEG whose frame header claims width × height.
+std::string JpegClaiming(std::uint16_t width, std::uint16_t height) {
+  std::string jpeg = Jpeg(8, 8, 9, 9, 9);
+  const std::size_t frame = jpeg.find("\xFF\xC0");
+  jpeg[frame + 5] = static_cast<char>(height >> 8), jpeg[frame + 6] = static_cast<char>(height);
+  jpeg[frame + 7] = static_cast<char>(width >> 8), jpeg[frame + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
 // A real PNG whose header claims width × height (the pixel data stays that of a tiny image).
 std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
   std::string png = Png(4, 4, 9, 9, 9);
@@ -37,6 +57,7 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
   };
   put(16, width);  // IHDR data starts after the 8-byte signature, length and type
   put(20, height);
+  put(29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));  // type + data
   return png;
 }
 
@@ -75,6 +96,15 @@ TEST(ImageDecoder, DecodesPicturesAndRefusesBadBytesWithAReason) {
   EXPECT_EQ(image.height, 2);
   EXPECT_EQ(image.rgba[0], 200);
   EXPECT_EQ(image.rgba[1], 40);
+  const DecodedImage photo = DecodeImage(Jpeg(16, 8, 200, 40, 10));
+  ASSERT_TRUE(photo.ok()) << photo.error;
+  EXPECT_EQ(photo.width, 16);
+  EXPECT_EQ(photo.height, 8);
+  ASSERT_EQ(photo.rgba.size(), 16u * 8 * 4);
+  EXPECT_NEAR(photo.rgba[0], 200, 8);
+  EXPECT_NEAR(photo.rgba[1], 40, 8);
+  EXPECT_EQ(photo.rgba[3], 255);
+  const std::string goodJpeg = Jpeg(64, 64, 1, 2, 3);
 
   struct Case {
     const char* what;
@@ -97,8 +127,12 @@ TEST(ImageDecoder, DecodesPicturesAndRefusesBadBytesWithAReason) {
                    "2999",
                    13),
        "neither PNG nor JPEG"},
-      {"a chunk claiming more bytes than the file holds", PngWithChunkClaiming(0x7fffffff), "runs past the end"},
+      {"a chunk claiming more bytes than the file holds", PngWithChunkClaiming(0x7fffffff), "damaged"},
       {"GIF", "GIF89a\x01\x00\x01\x00\x00\x00\x00", "neither PNG nor JPEG"},
+      {"JPEG cut short", goodJpeg.substr(0, goodJpeg.size() / 2), "damaged"},
+      {"JPEG, its start only", "\xFF\xD8\xFF", "damaged"},
+      {"JPEG 8000 x 8000 header", JpegClaiming(8000, 8000), "8000x8000 pixels is larger than 4096x4096"},
+      {"JPEG zero height", JpegClaiming(8, 0), "damaged"},
   };
   for (const Case& c : cases) {
     const DecodedImage bad = DecodeImage(c.bytes);

@@ -250,6 +250,39 @@ TEST_F(UiFixture, TheTouchAreaTakesWhatNoWidgetTakesAndHearsItsReleaseAnywhere) 
   EXPECT_EQ(events.size(), 4u);
 }
 
+// An ad that appears under the finger: the hold that began on the game ends there, a tap in its
+// first half second is swallowed (it reaches neither the ad nor the game), and only a later press
+// and release on it clicks. A key-held press never clicks a button, only the touch area.
+TEST_F(UiFixture, AGuardedButtonTakesOnlyPressesThatBeganAfterItsGuardAndNoKeyPress) {
+  PointerArea& touch =
+      RectTransform::Create("TouchArea", &canvas->transform()).gameObject().AddComponent<PointerArea>();
+  int presses = 0, releases = 0, clicks = 0;
+  touch.onPress.AddListener([&] { ++presses; });
+  touch.onRelease.AddListener([&] { ++releases; });
+  Press(360, 640);  // holding the washer
+  Button& ad = MakeButton("Ad", 360, 640, 600, 900, &clicks);
+  ad.pressGuardSeconds = 0.5;
+  world.Step(1.0 / 60);
+  Release(360, 640);
+  EXPECT_EQ(releases, 1) << "the hold ends where it began";
+  Tap(360, 640);  // a quick tap right after the ad appeared
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(presses, 1) << "swallowed: it does not reach the game either";
+  for (int i = 0; i < 30; ++i) world.Step(1.0 / 60);
+  Input::Push({PointerEvent::Type::Down, {360, 640}, true});
+  world.Step(1.0 / 60);
+  Release(360, 640);
+  EXPECT_EQ(clicks, 0) << "the space bar never clicks";
+  EXPECT_EQ(presses, 1);
+  Tap(360, 640);
+  EXPECT_EQ(clicks, 1);
+  ad.gameObject().SetActive(false);
+  Input::Push({PointerEvent::Type::Down, {360, 640}, true});
+  world.Step(1.0 / 60);
+  Release(360, 640);
+  EXPECT_EQ(presses, 2) << "with nothing over it, the key holds the touch area";
+}
+
 TEST_F(UiFixture, APopUpScaledToZeroDoesNotBlockTheTouchArea) {
   PointerArea& touch =
       RectTransform::Create("TouchArea", &canvas->transform()).gameObject().AddComponent<PointerArea>();

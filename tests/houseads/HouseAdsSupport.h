@@ -47,6 +47,7 @@ struct ProductServer {
   int projectStatus = 200;
   std::map<std::string, std::string> files;  // path under /pelkoads/ads/ → bytes
   std::string cutShort;                      // a file path whose answer stops half-way
+  std::string unsized;                       // a file path answered in chunks, with no length
   std::vector<std::string> bodies;           // POST bodies, in order
   std::vector<std::string> downloads;        // GET paths, in order
 
@@ -80,6 +81,17 @@ struct ProductServer {
                                    if (offset == 0) sink.write(half.data(), half.size());
                                    return offset == 0;  // then the connection is dropped
                                  });
+        return;
+      }
+      if (path == unsized) {
+        const std::string body = it->second;
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [body](std::size_t offset, httplib::DataSink& sink) {
+                                           const std::size_t n = std::min<std::size_t>(1 << 20, body.size() - offset);
+                                           sink.write(body.data() + offset, n);
+                                           if (offset + n >= body.size()) sink.done();
+                                           return true;
+                                         });
         return;
       }
       res.set_content(it->second, "application/octet-stream");

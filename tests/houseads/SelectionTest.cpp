@@ -131,6 +131,18 @@ TEST_F(HouseAdsTest, APictureThatDoesNotDecodeIsPassedOverFromThenOn) {
   EXPECT_EQ(ads->currentIcon, 3) << "0 is skipped: 3, 5, 3";
 }
 
+// The broken picture is not left on screen as an empty card and is not counted: the view moves
+// on to the next icon by itself, and only pictures that decoded are reported.
+TEST_F(HouseAdsTest, APictureThatDoesNotDecodeIsNeitherShownNorCounted) {
+  Catalogue(Six());
+  kittest::WriteFile(persistent / "12" / "icon.png", "not a picture");
+  ads->ShowIcon();
+  Frames(3);
+  EXPECT_EQ(ads->currentIcon, 3) << "the view went on to the next icon";
+  EXPECT_EQ(trace.Names("ICON", "displayed"), std::vector<std::string>{"Tile Tower"})
+      << "the broken one is not counted";
+}
+
 TEST_F(HouseAdsTest, AClipThatDoesNotDecodeEndsAtOnceAndIsPassedOverFromThenOn) {
   Catalogue({Url("Bubble Burst", 12, 4, "video.mp4"), Url("Tile Tower", 17, 4, "video.mp4")});
   kittest::WriteFile(persistent / "12" / "video.mp4", std::string(4096, 'x'));
@@ -139,7 +151,8 @@ TEST_F(HouseAdsTest, AClipThatDoesNotDecodeEndsAtOnceAndIsPassedOverFromThenOn) 
   Frames(2);  // it fails to open and ends as if finished: the next video plays
   EXPECT_EQ(ads->currentVideo, 1);
   Frames(3 * 60 + 2);  // the good clip ends; the broken one is not tried again
-  EXPECT_EQ(trace.Names("VIDEO", "displayed"), (std::vector<std::string>{"Bubble Burst", "Tile Tower", "Tile Tower"}));
+  // The broken clip never counted; the good one, playing again, is one showing.
+  EXPECT_EQ(trace.Names("VIDEO", "displayed"), (std::vector<std::string>{"Tile Tower"}));
   ASSERT_NE(ads->videoPrefab.get(), nullptr);
   EXPECT_TRUE(ads->videoPrefab->player->isPlaying());
   EXPECT_EQ(Count<PelkoAdsVideo>(*world), 1);

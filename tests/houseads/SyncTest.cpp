@@ -181,6 +181,50 @@ TEST_F(SyncTest, ACreativeThatFailsIsSkippedAndTheCatalogueStillBecomesReady) {
   EXPECT_EQ(server.Downloads(), (std::vector<std::string>{"12/icon.png", "12/interstitial.png", "12/absent.png"}));
 }
 
+// Downloads are bounded by kind (pictures 8 MB, videos 32 MB), by the announced length and while
+// streaming an answer without one; what a killed run left half-written is cleared first.
+TEST_F(SyncTest, OversizeCreativesAreAbortedAndLeftoversOfAKilledRunCleared) {
+  server.projectAnswer = kIds + "\n" + kTexts;
+  server.files["12/big.png"] = std::string(9u << 20, 'x');
+  server.files["12/streamed.png"] = std::string(9u << 20, 'x');
+  server.files["12/clip.mp4"] = std::string(9u << 20, 'x');  // a video may be that large
+  server.unsized = "12/streamed.png";
+  server.creativeList =
+      List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/big.png"),
+            Entry("Bubble Burst", 12, 2, "12/streamed.png"), Entry("Bubble Burst", 12, 4, "12/clip.mp4")});
+  kittest::WriteFile(persistent / "12" / ".icon.png.part123456", "half a picture");
+  Sync(*ads);
+  ASSERT_TRUE(ads->FetchCompleted);
+  EXPECT_FALSE(fs::exists(persistent / "12" / ".icon.png.part123456"));
+  EXPECT_TRUE(fs::exists(persistent / "12" / "icon.png"));
+  EXPECT_TRUE(fs::exists(persistent / "12" / "clip.mp4"));
+  for (const char* f : {"big.png", "streamed.png"}) EXPECT_FALSE(fs::exists(persistent / "12" / f)) << f;
+  for (const auto& e : fs::directory_iterator(persistent / "12"))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "no temporary file stays behind";
+  int tooLarge = 0;
+  for (const auto& l : log.lines) tooLarge += l.text.find("larger than 8388608 bytes") != std::string::npos;
+  EXPECT_EQ(tooLarge, 2) << "each logged once";
+}
+
+// A picture that arrived whole but does not decode is passed over, deleted, and fetched again by
+// the next sync.
+TEST_F(SyncTest, ACreativeThatDoesNotDecodeIsFetchedAgainAtTheNextSync) {
+  server.projectAnswer = kIds + "\n" + kTexts;
+  server.creativeList =
+      List({Entry("Bubble Burst", 12, 1, "12/icon.png"), Entry("Bubble Burst", 12, 2, "12/interstitial.png"),
+            Entry("Tile Tower", 17, 1, "17/icon.png"), Entry("Tile Tower", 17, 2, "17/interstitial.png")});
+  kittest::WriteFile(persistent / "12" / "icon.png", "not a picture");
+  Sync(*ads);
+  ads->ShowIcon();
+  Frames(2);        // its decode fails
+  ads->ShowIcon();  // passed over: the next icon shows
+  EXPECT_EQ(ads->currentIcon, 2);
+  EXPECT_FALSE(fs::exists(persistent / "12" / "icon.png"));
+  PelkoAds& next = ads->gameObject().AddComponent<PelkoAds>();
+  Sync(next);
+  EXPECT_TRUE(ReadBytes(persistent / "12" / "icon.png") == server.files["12/icon.png"]) << "fetched again";
+}
+
 TEST_F(SyncTest, ADataFolderThatCannotBeWrittenCostsTheCreativesButNotTheSync) {
   server.projectAnswer = kIds + "\n" + kTexts;
   server.creativeList =

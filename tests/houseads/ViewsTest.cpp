@@ -1,5 +1,6 @@
 // The five views on screen: what they show, their timers, their one tap, and their trace lines.
 #include "HouseAdsSupport.h"
+#include "platform/engine/PlatformServices.h"
 
 using namespace houseadstest;
 using PelkoInteractive::PelkoAds::PelkoAdsIcon;
@@ -91,10 +92,10 @@ TEST_F(HouseAdsTest, AnInterstitialBehindThePauseScaleClosesAfterThreeSeconds) {
 TEST_F(HouseAdsTest, TheIconRotatesEveryTwelveSecondsAndOneTapOpensOnePage) {
   Catalogue(TwoGames());
   ads->ShowIcon();
-  Frames(60 * 60);  // one minute of game time
+  Frames(60 * 60 + 2);  // one minute of game time, and the frames the last picture takes to decode
   EXPECT_EQ(trace.Names("ICON", "displayed"), (std::vector<std::string>{"Bubble Burst", "Tile Tower", "Bubble Burst",
                                                                         "Tile Tower", "Bubble Burst", "Tile Tower"}))
-      << "filled at 0, 12, 24, 36, 48 and 60 s";
+      << "filled at 0, 12, 24, 36, 48 and 60 s, each reported once its picture has decoded";
   PelkoAdsIcon* icon = Only<PelkoAdsIcon>(*world);
   ASSERT_NE(icon, nullptr);
   icon->Components.DownloadBtn->Click();
@@ -150,6 +151,7 @@ TEST_F(HouseAdsTest, ANativeAdShowsItsCreativesWherePlaced) {
   EXPECT_EQ(view->Components.Icon->picture->width(), 512);
   EXPECT_EQ(view->Components.Name->text, "Bubble Burst");
   EXPECT_EQ(view->Components.PromoText->text, "Pop them all");
+  Frames(1);  // reported in the frame after its picture decoded
   EXPECT_EQ(trace.Names("NATIVE", "displayed"), std::vector<std::string>{"Bubble Burst"});
 }
 
@@ -161,6 +163,31 @@ TEST_F(HouseAdsTest, ATapOpensOnlyStoreAndWebAddresses) {
   Only<PelkoAdsIcon>(*world)->Components.DownloadBtn->Click();
   EXPECT_TRUE(trace.Of("url").empty());
   EXPECT_TRUE(log.Contains("Refused to open an address"));
+  EXPECT_TRUE(trace.Names("ICON", "clicked").empty()) << "nothing opened, no click";
+}
+
+// A store address the desktop could not hand on (its opener did not start) is no click either.
+TEST_F(HouseAdsTest, ATapWhoseOpenerFailsIsNotAClick) {
+  Catalogue(TwoGames());
+  engine::SetServices({.openURL = [](const std::string&) { return false; }});
+  ads->ShowIcon();
+  Only<PelkoAdsIcon>(*world)->Components.DownloadBtn->Click();
+  engine::SetServices({});
+  EXPECT_EQ(trace.Of("url").size(), 1u);
+  EXPECT_TRUE(trace.Names("ICON", "clicked").empty());
+}
+
+// One video in the catalogue plays in a loop: one showing, one display; a new showing counts again.
+TEST_F(HouseAdsTest, ALoopingClipIsDisplayedOncePerShowing) {
+  Catalogue({Url("Bubble Burst", 12, 1, "icon.png"), Url("Bubble Burst", 12, 4, "video.mp4")});
+  ads->ShowVideo(nullptr);
+  Frames(3 * (3 * 60 + 2));
+  EXPECT_EQ(trace.Names("VIDEO", "displayed"), std::vector<std::string>{"Bubble Burst"});
+  ads->DestroyAd(PelkoInteractive::Shared::AdTypes::VIDEO);
+  Frames(1);
+  ads->ShowVideo(nullptr);
+  Frames(1);
+  EXPECT_EQ(trace.Names("VIDEO", "displayed").size(), 2u);
 }
 
 TEST_F(HouseAdsTest, AComponentOfALaterStartUpTakesOverTheIconOnScreen) {

@@ -191,20 +191,29 @@ TEST_F(GamePlayTest, SubLevelsRaiseTheLevelOnlyAfterTheLastOne) {
     int total;
     std::vector<int> levels;       // stored Level after each of three wins
     std::vector<bool> levelTitle;  // the level title (not the sub-level title) shown
+    int storedSubLevel = 0;
   };
   const Case cases[] = {
       {true, 3, {1, 1, 2}, {false, false, true}},
       {false, 3, {1, 1, 1}, {false, false, false}},  // a stored SubLevel of 0 never equals 3
       {false, 0, {2, 3, 4}, {true, true, true}},
+      // A stored sub-level outside 0..TotalSubLevels could never be completed: it counts from 0.
+      {false, 0, {2, 3, 4}, {true, true, true}, 2},
+      {true, 3, {1, 1, 2}, {false, false, true}, 7},
+      {true, 3, {1, 1, 2}, {false, false, true}, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.subLevels) + " " + std::to_string(c.total));
+    SCOPED_TRACE(std::to_string(c.subLevels) + " " + std::to_string(c.total) + " " + std::to_string(c.storedSubLevel));
     SaveData::Instance.reset();
     std::filesystem::remove(persistent / "SavedGame.json");
+    engine::LogCapture log;
     Build([&](TSK_GamePlay& g) {
       g.EnableSublevelSystem = c.subLevels;
       g.TotalSubLevels = c.total;
+      if (!SaveData::Instance) SaveData::Instance = std::make_unique<SaveData>();
+      SaveData::Instance->SubLevel = c.storedSubLevel;
     });
+    EXPECT_EQ(log.Contains("is outside 0 to"), c.storedSubLevel != 0);
     for (int win = 0; win < 3; ++win) {
       gc->GameWin(0.9f);
       Run(0.6);

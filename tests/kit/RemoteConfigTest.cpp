@@ -2,6 +2,8 @@
 // what it applies and what stays in force, and when the mediation controller is started.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -118,11 +120,16 @@ TEST_F(RemoteConfig, AppliesTheRecordThenThePlacementsAndKeysAndStartsTheMediati
   // The server saw the three requests, each with its fields in order and the signature masked.
   const std::vector<std::string> requests = ConfigRequests(server);
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_NE(
-      requests[0].find(R"("path":"/tsk/fetchproject.php","fields":{"ProjectId":"12","Signature":"***","Version":")"),
-      std::string::npos)
-      << requests[0];
-  EXPECT_NE(requests[0].find(R"(","Platform":"Google"})"), std::string::npos) << requests[0];
+  // The server logs a request once it has answered it, so the record's line may come after the
+  // two requests its answer let the game send.
+  const auto record = std::find_if(requests.begin(), requests.end(), [](const std::string& r) {
+    return r.find(R"("path":"/tsk/fetchproject.php")") != std::string::npos;
+  });
+  ASSERT_NE(record, requests.end());
+  EXPECT_NE(record->find(R"("path":"/tsk/fetchproject.php","fields":{"ProjectId":"12","Signature":"***","Version":")"),
+            std::string::npos)
+      << *record;
+  EXPECT_NE(record->find(R"(","Platform":"Google"})"), std::string::npos) << *record;
   for (const std::string& r : requests) EXPECT_EQ(r.find(kSignature), std::string::npos) << "signature in the log";
 }
 

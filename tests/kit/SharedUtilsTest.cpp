@@ -175,7 +175,10 @@ TEST_F(SharedUtilsFiles, OpensTheStorePageOfTheCurrentPlatform) {
       {Platforms::Google, "x&id=evil/../#", "https://play.google.com/store/apps/details?id=x%26id%3Devil%2F..%2F%23"},
   };
   std::vector<std::string> opened;
-  engine::SetServices({.openURL = [&](const std::string& url) { opened.push_back(url); }});
+  engine::SetServices({.openURL = [&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  }});
   for (const StoreCase& c : cases) {
     opened.clear();
     SharedUtils::Platform = c.platform;

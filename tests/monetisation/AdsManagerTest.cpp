@@ -6,6 +6,7 @@
 #include "common/TSKSettings.h"
 #include "houseads/PelkoAds.h"
 #include "kit/AdsManager.h"
+#include "kit/GameManager.h"
 
 using namespace PelkoInteractive;
 using Shared::PlacementNames;
@@ -16,10 +17,58 @@ using Vantle::AdsManager;
 
 class AdsManagerTest : public montest::MonetisationTest {
  protected:
+  // The routing on its own: the bundled pacing is switched off here and tested by itself below.
+  AdsManagerTest() {
+    TSKSettings::Instance().InterstitialsAfterLevel = 0;
+    TSKSettings::Instance().InterstitialPlayGapSeconds = 0;
+  }
   int House() const { return Logged("Show CrossPromo Called ----------> Placement Name : LevelComplete"); }
   int Network() const { return Logged("Show Advertisement Called ----------> Placement Name : LevelComplete"); }
   int SavedCounter() const { return SavedFile(persistent)["PelkoAdsConditionalCounter"].get<int>(); }
 };
+
+// The bundled pacing: nothing until level 3 is complete, then one interstitial per 60 s of play,
+// whoever asks (a placement or the timed gate) and whichever kind (house or network) would show.
+TEST_F(AdsManagerTest, InterstitialsWaitForLevelThreeAndSixtySecondsOfPlay) {
+  TSKSettings::ResetInstance();  // the bundled settings again
+  for (const PlacementNames off : {PlacementNames::PauseScreen, PlacementNames::PlayerSelection}) {
+    const auto placement = TSKSettings::GetPlacementByName(off);
+    ASSERT_TRUE(placement);
+    EXPECT_FALSE(placement->Use) << "no interstitial on pause or on opening the Washers panel";
+  }
+  BringUp();
+  Tessaly::GameManager& gm = Tessaly::GameManager::Instance();
+  const AdPlacements network(true, PlacementNames::LevelComplete, PlacementTypes::Network);
+  struct Step {
+    int level;
+    double playSecondsBefore;  // play added before the request
+    bool shown;
+  };
+  const Step steps[] = {{1, 200, false}, {3, 200, false}, {4, 0, true},   {4, 30, false},
+                        {5, 29, false},  {5, 1.5, true},  {5, 0.5, false}};
+  int n = 0;
+  for (const Step& st : steps) {
+    ++n;
+    Save().Level = st.level;
+    gm.PlaySeconds += st.playSecondsBefore;
+    const int before = Network();
+    AdsManager::ShowAds(network);
+    EXPECT_EQ(Network() - before, st.shown ? 1 : 0) << "step " << n;
+    if (Ads().shown() != sdk::TestAds::Shown::None) Ads().CloseShownAd();
+    Run(0.6);  // the next one loads
+  }
+  EXPECT_GE(Logged("Interstitial paced ----------> Placement Name : LevelComplete (level 3, none until level 3 is "
+                   "complete)"),
+            1);
+  // The house kind counts against the same clock.
+  VT()._PelkoAds->FetchCompleted = true;
+  gm.PlaySeconds += 60;
+  AdsManager::ShowAds({true, PlacementNames::LevelComplete, PlacementTypes::CrossPromo});
+  EXPECT_EQ(House(), 1);
+  gm.showAd = true;
+  gm.CheckAdStatus(PlacementNames::MainMenu);
+  EXPECT_EQ(Logged("Show Advertisement Called ----------> Placement Name : MainMenu"), 0);
+}
 
 TEST_F(AdsManagerTest, BothAlternatesHouseAndNetworkOnTheSavedCounter) {
   BringUp();

@@ -1,5 +1,5 @@
 // The mediation controller's network ads: the hidden banner shown on demand, the interstitial
-// cycle with the ad-gap reset, rewarded videos raising OnRewardedVideoCompleted, the pause state,
+// cycle with the ad-gap reset, rewarded videos raising OnRewardedVideoCompleted at their close, the pause state,
 // and an SDK that raises its events twice.
 #include <gtest/gtest.h>
 
@@ -48,19 +48,37 @@ TEST_F(VantleTest, ClosingAnInterstitialRequestsTheNextAndRestartsTheAdGap) {
   EXPECT_TRUE(VT().ShowInterstitial());
 }
 
-TEST_F(VantleTest, ARewardedVideoWatchedToTheEndRaisesOnRewardedVideoCompleted) {
+// The reward arrives seconds before the player closes the video; it takes effect at the close.
+// A video skipped early pays nothing; both closes are reported.
+TEST_F(VantleTest, ARewardedVideoPaysWhenItClosesAfterItsReward) {
   BringUp();
-  int completed = 0;
+  int completed = 0, closed = 0;
   Vantle::Vantle::OnRewardedVideoCompleted.Add(this, [&completed] { ++completed; });
+  Vantle::Vantle::OnRewardedVideoClosed.Add(this, [&closed] { ++closed; });
   ASSERT_TRUE(VT().IsRewardedVideoAvailable());
   VT().ShowRewardedVideo();
   EXPECT_EQ(Logged("Showing RewardedVideo."), 1);
   VT().ShowRewardedVideo();  // none available while one plays: nothing
   EXPECT_EQ(Logged("Showing RewardedVideo."), 1);
   Run(5.1);
-  EXPECT_EQ(completed, 1);
   EXPECT_EQ(Logged("RewardedVideo completed."), 1);
+  EXPECT_TRUE(Ads().rewardEarned());
+  Run(3.0);
+  EXPECT_EQ(completed, 0) << "nothing happens behind the open ad";
+  ASSERT_TRUE(Ads().CloseShownAd());
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(closed, 1);
+
+  Run(1.1);  // the next one loads
+  ASSERT_TRUE(VT().IsRewardedVideoAvailable());
+  VT().ShowRewardedVideo();
+  Run(2.0);
+  ASSERT_TRUE(Ads().CloseShownAd());  // skipped
+  Run(5.0);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(closed, 2);
   Vantle::Vantle::OnRewardedVideoCompleted.Remove(this);
+  Vantle::Vantle::OnRewardedVideoClosed.Remove(this);
 }
 
 TEST_F(VantleTest, EventsRaisedTwiceLeaveOneConsistentState) {

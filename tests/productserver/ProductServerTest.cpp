@@ -1,7 +1,11 @@
 // suds-product-server over loopback: the signature check, the creative list and creative files,
-// the paths it refuses, and the web build it can serve beside its answers.
+// the paths it refuses, requests meant to break it, and the web build it can serve beside its answers.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -75,15 +79,121 @@ TEST_F(ProductServerTool, ServesCreativesAndRefusesPathsThatLeaveTheFolder) {
   EXPECT_EQ(ok->body, "\x89PNG-bytes");
   for (const char* path :
        {"/pelkoads/ads/../12/signature", "/pelkoads/ads/%2e%2e/12/signature", "/pelkoads/ads/17/../../12/signature",
-        "/pelkoads/ads//etc/passwd", "/pelkoads/ads/17/escape.png", "/pelkoads/ads/17/missing.png"}) {
+        "/pelkoads/ads//etc/passwd", "/pelkoads/ads/17/escape.png", "/pelkoads/ads/17/missing.png",
+        "/pelkoads/ads/17/icon.png%00.txt"}) {
     const auto res = client.Get(path);
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
     EXPECT_EQ(res->body.find("sig-twelve"), std::string::npos) << path;
   }
   // Every request is in the log, the signature masked.
-  const std::vector<std::string> log = server.RequestLog(7);
-  EXPECT_EQ(log.size(), 7u);
+  const std::vector<std::string> log = server.RequestLog(8);
+  EXPECT_EQ(log.size(), 8u);
+}
+
+// A loopback connection to the server that gives up on a send or a read after 5 s.
+int Connect(const kittest::ProductServerProcess& server) {
+  const int port = std::stoi(server.url().substr(server.url().rfind(':') + 1));
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval timeout{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One raw request on its own connection; the answer as read until the server closes it.
+std::string Exchange(const kittest::ProductServerProcess& server, const std::string& request) {
+  const int fd = Connect(server);
+  std::string answer;
+  if (fd >= 0 && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (fd >= 0) ::close(fd);
+  return answer;
+}
+
+std::string FormPost(const std::string& path, const std::string& body) {
+  return "POST " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+TEST_F(ProductServerTool, LogsBytesThatAreNotUtf8EscapedAndKeepsServing) {
+  kittest::ProductServerProcess server(data);
+  const std::string requests[] = {
+      "GET /%ff HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+      "GET /raw\xff\xc0\x80 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+      FormPost("/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=Google&Name=%ff%e2%82"),
+  };
+  for (const std::string& request : requests)
+    EXPECT_NE(Exchange(server, request).find("HTTP/1.1 "), std::string::npos) << request;
+  httplib::Client client = Client(server);
+  EXPECT_EQ(Post(client, "/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=Google"),
+            "{\"Data\": []}\n{\"Data\": []}\n");
+  const std::vector<std::string> log = server.RequestLog(4);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(nlohmann::json::parse(log[0])["path"], "/\\xff");
+  EXPECT_EQ(nlohmann::json::parse(log[1])["path"], "/raw\\xff\\xc0\\x80");
+  EXPECT_EQ(nlohmann::json::parse(log[2])["fields"]["Name"], "\\xff\\xe2\\x82");
+  EXPECT_EQ(nlohmann::json::parse(log[2])["fields"]["Signature"], "***");
+}
+
+// However the body comes, the server stops reading it at the limit, answers 413 and closes: a
+// client that would send far more finds the connection gone.
+TEST_F(ProductServerTool, RefusesABodyOverTheLimitWhileItIsStillComing) {
+  kittest::ProductServerProcess server(data);
+  const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+  const struct {
+    const char* what;
+    std::string head;
+  } cases[] = {
+      {"endless chunked form", "POST /tsk/fetchproject.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      {"chunked, no route", "POST /nowhere HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      {"200 MB by length", "POST /tsk/fetchproject.php HTTP/1.1\r\nHost: x\r\nContent-Length: 209715200\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const int fd = Connect(server);
+    ASSERT_GE(fd, 0);
+    ::send(fd, c.head.data(), c.head.size(), MSG_NOSIGNAL);
+    // 64 MB offered; the server must have stopped long before.
+    std::size_t sent = 0;
+    while (sent < (64u << 20) && ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) sent += chunk.size();
+    EXPECT_LT(sent, 64u << 20) << c.what;
+    ::close(fd);
+  }
+  httplib::Client client = Client(server);
+  EXPECT_EQ(Post(client, "/tsk/fetchproject.php", "ProjectId=12&Signature=sig-twelve&Version=1&Platform=UDP"),
+            "No Data");
+  // The answer may be lost to the client in the reset of a connection closed unread; the log has it.
+  const std::vector<std::string> log = server.RequestLog(4);
+  ASSERT_EQ(log.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(nlohmann::json::parse(log[i])["status"], 413) << cases[i].what;
+    EXPECT_LT(log[i].size(), 16u << 10) << cases[i].what;
+  }
+}
+
+// A link loop in the data folder is an unreadable project like any other, and no error answer
+// tells a client what went wrong inside.
+TEST_F(ProductServerTool, ALinkLoopInTheDataIsSkippedAndErrorsShowNoInternals) {
+  std::filesystem::create_symlink(data / "loop", data / "loop");
+  kittest::ProductServerProcess server(data);
+  const std::string answer = Exchange(
+      server,
+      FormPost("/pelkoads/scripts/fetchcpadurl.php", "ProjectId1=17&Signature=sig-seventeen&Platform=Google&Count=1"));
+  EXPECT_NE(answer.find("HTTP/1.1 200"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("17/icon.png"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("EXCEPTION"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find(data.string()), std::string::npos) << answer;
 }
 
 TEST_F(ProductServerTool, ServesTheWebBuildIsolatedAndNamesTheAllowedOrigin) {
@@ -108,19 +218,6 @@ TEST_F(ProductServerTool, ServesTheWebBuildIsolatedAndNamesTheAllowedOrigin) {
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
   }
-}
-
-TEST_F(ProductServerTool, LogsAFieldThatIsNotUtf8AndGoesOnAnswering) {
-  kittest::ProductServerProcess server(data);
-  httplib::Client client = Client(server);
-  EXPECT_EQ(Post(client, "/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=%C0%FF"),
-            "Invalid platform");
-  EXPECT_EQ(Post(client, "/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=Google"),
-            "{\"Data\": []}\n{\"Data\": []}\n");
-  const std::vector<std::string> log = server.RequestLog(2);
-  ASSERT_EQ(log.size(), 2u);
-  // Each byte that is not UTF-8 logged as U+FFFD.
-  EXPECT_NE(log[0].find("\"Platform\":\"\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos) << log[0];
 }
 
 }  // namespace

@@ -160,6 +160,13 @@ TEST_F(ReportInputs, WithoutAnalyticsFilesTheTracesGiveTheFunnelAndEachNamedRunI
   EXPECT_EQ(fromTraces.houseAds[0].placement, "INTERSTITIAL");
   ASSERT_EQ(fromTraces.policies.size(), 2u);
   EXPECT_EQ(fromTraces.policies[1].name, "again");
+  // The interstitials against the play: the network one and the house one after level 1 (the
+  // refused show is none), over 10 + 5 + 10 s of levels running.
+  const report::PolicyRow& hold = fromTraces.policies[0];
+  EXPECT_EQ(hold.interstitials, 2);
+  EXPECT_DOUBLE_EQ(hold.playSeconds, 25);
+  EXPECT_EQ(hold.levelsBeforeFirstInterstitial, 1);
+  EXPECT_DOUBLE_EQ(hold.shortestInterstitialGap, 0);
 
   // A policy given only by its data folder is scored from its progression events.
   const report::ReportData fromAnalytics = report::ReadReport({{(dir / "a").string(), "late"}});
@@ -222,6 +229,15 @@ TEST_F(ReportInputs, UnreadableInputIsNamedWithItsFileAndLine) {
       {R"({"t":0,"frame":0,"kind":"house_ad","view":"ICON","event":"displayed","name":7})"
        "\n",
        ":1: \"name\" is not a string"},
+      {ok + R"({"t":1e400})"
+            "\n",
+       ":2: not a JSON line"},
+      {ok + R"({"t":-1e999,"frame":0})"
+            "\n",
+       ":2: not a JSON line"},
+      {R"({"t":0,"frame":0,"kind":"level_start","level":18446744073709551615})"
+       "\n",
+       ":1: \"level\" is out of range"},
   };
   for (const Case& c : cases) {
     const std::string path = Write("bad.jsonl", c.text);
@@ -235,6 +251,34 @@ TEST_F(ReportInputs, UnreadableInputIsNamedWithItsFileAndLine) {
   std::filesystem::create_directories(dir / "empty-folder");
   EXPECT_THROW(report::ReadReport({{(dir / "empty-folder").string(), ""}}), report::InputError);
   EXPECT_THROW(report::ReadReport({{(dir / "missing.jsonl").string(), ""}}), report::InputError);
+}
+
+TEST_F(ReportInputs, AFolderGivesItsRotatedAnalyticsFilesTooOldestFirst) {
+  Write("c/analytics.2.jsonl", Progression("s1", "Start", R"(["1"])"));
+  Write("c/analytics.1.jsonl", Progression("s1", "Complete", R"(["1"])") + Progression("s2", "Start", R"(["2"])"));
+  Write("c/analytics.jsonl", Progression("s2", "Fail", R"(["2"])"));
+  const report::ReportData data = report::ReadReport({{(dir / "c").string(), ""}});
+  ASSERT_EQ(data.inputs.size(), 1u);
+  EXPECT_EQ(data.inputs[0].lines, 4u);
+  EXPECT_EQ(data.inputs[0].files.size(), 3u);
+  EXPECT_EQ(data.sessions, 2u);
+  ASSERT_EQ(data.funnel.size(), 2u);
+  EXPECT_EQ(data.funnel[0].playersCompleted, 1);
+  EXPECT_EQ(data.funnel[1].playersFailed, 1);
+}
+
+TEST_F(ReportInputs, TheProgramRefusesToWriteThePageOverOneOfItsInputs) {
+  WriteTwoPlayers(*this);
+  const std::string input = (dir / "a" / "analytics.jsonl").string();
+  const std::string before = apptest::ReadAll(input);
+  std::filesystem::create_symlink(input, dir / "link.html");
+  for (const std::string& output : {input, (dir / "link.html").string()}) {
+    const apptest::Outcome r =
+        apptest::WaitSuds(apptest::StartProgram(SUDS_REPORT_EXE, {"-o", output, (dir / "a").string()}, dir), dir);
+    EXPECT_EQ(r.exitCode, 2) << output;
+    EXPECT_NE(r.err.find("is the input " + input), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(apptest::ReadAll(input), before);
 }
 
 TEST_F(ReportInputs, TheProgramWritesThePageOrExitsWithTwoNamingTheLine) {

@@ -54,8 +54,8 @@ bool Contains(const std::vector<std::string>& texts, const std::string& part) {
 report::ReportData Fixture() {
   const std::string hostile = "<script>alert(\"x\")</script> & 'Co'";
   report::ReportData d;
-  d.inputs = {{"/data/" + hostile, "skilled", report::InputKind::Analytics, 9, 1, 2},
-              {"/data/t.jsonl", "skilled", report::InputKind::Trace, 30, 0, 0}};
+  d.inputs = {{"/data/" + hostile, "skilled", report::InputKind::Analytics, 9, 1, 2, {}},
+              {"/data/t.jsonl", "skilled", report::InputKind::Trace, 30, 0, 0, {}}};
   d.players = 1;
   d.sessions = 2;
   d.funnelSource = d.houseAdSource = report::InputKind::Analytics;
@@ -104,7 +104,7 @@ TEST(ReportPage, ChartsCarryTheFixturesNumbers) {
 
 TEST(ReportPage, SaysNoDataForEveryPartWithNothingToShow) {
   report::ReportData empty;
-  empty.inputs = {{"/data/x/analytics.jsonl", "", report::InputKind::Empty, 0, 0, 0}};
+  empty.inputs = {{"/data/x/analytics.jsonl", "", report::InputKind::Empty, 0, 0, 0, {}}};
   const XmlPage page(report::RenderPage(empty));
   ASSERT_TRUE(page.doc) << page.errors;
   EXPECT_TRUE(page.Select("//s:svg").empty());

@@ -1,6 +1,7 @@
 // The desktop analytics and attribution SDKs: events as JSON lines in the data folder, a torn
 // last line from a killed run closed off, and connections recorded without their key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/Trace.h"
 #include "platform/sdk/DesktopAnalytics.h"
 
@@ -80,4 +82,37 @@ TEST(DesktopAttribution, RecordsConnectionsAndNeverTracesTheKey) {
   EXPECT_NE(traced[0].find("\"Connect\""), std::string::npos);
   EXPECT_NE(traced[1].find("\"Reconnect\""), std::string::npos);
   for (const auto& line : traced) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+}
+
+TEST_F(AnalyticsFixture, RotatesTheFileAtItsSizeKeepingTheLastFewOldestFirst) {
+  sdk::DesktopAnalytics analytics;
+  analytics.rotateBytes = 400;
+  analytics.keptFiles = 2;
+  analytics.Initialize();
+  for (int i = 0; i < 40; ++i) analytics.AddDesignEvent("event-" + std::to_string(i));
+  const std::vector<std::filesystem::path> files = sdk::DesktopAnalytics::Files(dir);
+  ASSERT_EQ(files, (std::vector<std::filesystem::path>{dir / "analytics.2.jsonl", dir / "analytics.1.jsonl",
+                                                       dir / sdk::DesktopAnalytics::kFileName}));
+  // Whole lines in order across the files, ending with the last event; only the oldest are gone.
+  std::vector<int> ids;
+  for (const auto& file : files) {
+    EXPECT_LE(std::filesystem::file_size(file), 400u + 120u) << file;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+      ids.push_back(std::stoi(nlohmann::json::parse(line)["id"].get<std::string>().substr(6)));
+  }
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ids.back(), 39);
+  EXPECT_GT(ids.front(), 0) << "the oldest file was dropped";
+  for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[i - 1] + 1);
+}
+
+TEST_F(AnalyticsFixture, AFifoInPlaceOfTheFileIsRefusedNotWaitedOn) {
+  ASSERT_EQ(::mkfifo((dir / sdk::DesktopAnalytics::kFileName).c_str(), 0644), 0);
+  engine::LogCapture log;
+  sdk::DesktopAnalytics analytics;
+  analytics.Initialize();
+  analytics.AddDesignEvent("A");
+  EXPECT_TRUE(log.Contains("Analytics: cannot write"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / sdk::DesktopAnalytics::kFileName));
 }

@@ -1,6 +1,7 @@
 // The desktop notifications: reminders kept in a file across starts, repeat times, delivery
 // while the game runs, the notification a start was "launched with", and a garbled file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -136,4 +137,28 @@ TEST_F(DesktopNotifications, AGarbledFileStartsEmptyWithAWarningAndIsRewrittenAt
     service.ScheduleLocalNotification(Reminder(now + 5, RepeatInterval::Hour));
     EXPECT_EQ(Start().scheduled().size(), 1u);
   }
+}
+
+// The reminder file is read within a bound, and only when it is a regular file: a link to an
+// endless device, a FIFO or a huge file starts the list empty at once, and is not replaced.
+TEST_F(DesktopNotifications, AFileThatIsNoReminderListStartsEmptyAndIsLeftAsItIs) {
+  const std::filesystem::path huge = dir / "huge";
+  std::ofstream(huge) << std::string(2 * DesktopNotificationService::kMaxFileBytes, ' ');
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  for (const std::filesystem::path& target : {std::filesystem::path("/dev/zero"), dir / "fifo", huge}) {
+    SCOPED_TRACE(target.string());
+    std::filesystem::remove(File());
+    std::filesystem::create_symlink(target, File());
+    engine::LogCapture log;
+    DesktopNotificationService service = Start();
+    EXPECT_TRUE(service.scheduled().empty());
+    EXPECT_TRUE(log.Contains("is not readable"));
+  }
+  std::filesystem::remove(File());
+  ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+  engine::LogCapture log;
+  DesktopNotificationService service = Start();
+  service.ScheduleLocalNotification(Reminder(now + 5, RepeatInterval::Hour));
+  EXPECT_TRUE(log.Contains("Could not write the reminder file"));
+  EXPECT_TRUE(std::filesystem::is_fifo(File()));
 }

@@ -116,6 +116,9 @@ TEST_F(AdsDraw, TheTestAdsShowAndTheirCloseButtonsTakeAPress) {
     EXPECT_TRUE(card.x >= 0 && card.y >= 0 && card.xMax() <= width && card.yMax() <= height) << "the card fits";
     EXPECT_GT(Share(img, RectOf("TestAdMark"), 255, 209, 51, 40), 0.02f) << "\"Test ad\" on the card";
     Tap("TestAdCloseButton");
+    EXPECT_EQ(ads.shown(), sdk::TestAds::Shown::Interstitial) << "a tap as it appears is swallowed";
+    world->Step(0.5);  // on screen long enough to take a press
+    Tap("TestAdCloseButton");
     EXPECT_EQ(ads.shown(), sdk::TestAds::Shown::None) << "closed by a tap";
 
     world->Step(1.0 / 60);  // the rewarded video has loaded since Init

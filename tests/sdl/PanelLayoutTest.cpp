@@ -1,13 +1,16 @@
 // Every panel of the game lies whole inside the window, on every window shape from 640x480 to
-// 3840x2160 in both orientations and after a resize: the real program visits the menu with its
-// info menu open, the settings, the washers panel, the shop, the pause card and the level-end card, and
-// each screenshot's trace line says where every drawn widget is.
+// 3840x2160 in both orientations and after a resize: the real program, with the local product
+// server's house ads, visits the menu with its info menu open, the settings, the washers panel,
+// the shop, the pause card and the level-end card, and each screenshot's trace line says where
+// every drawn widget is. The house-ad icon and video never touch the menu's title or buttons, a
+// panel opened over them hides them, and no panel's button lies under the bottom banner.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "ProgramRun.h"
+#include "tests/kit/ProductServerProcess.h"
 
 using nlohmann::json;
 
@@ -26,9 +29,11 @@ struct Moment {
 const Moment kMoments[] = {{5.9, "InfoMenu/ResetButton"},
                            {7.0, "SettingsCard/SaveSettingsButton"},
                            {8.6, "PlayerSelectionLayout/BackButton"},
-                           {9.9, "StoreCard/CloseStoreButton"},
-                           {11.8, "PauseCard/BackToGameButton"},
-                           {25.3, "GameWinCard/ReplayButton"}};
+                           {9.7, "IconCard"},
+                           {10.3, "StoreCard/CloseStoreButton"},
+                           {11.0, "SettingsCard/SaveSettingsButton"},
+                           {13.0, "PauseCard/BackToGameButton"},
+                           {26.5, "GameWinCard/ReplayButton"}};
 
 const char* kScript =
     "4.5 resize SHOWN\n"
@@ -37,15 +42,17 @@ const char* kScript =
     "6.6 click SettingsButton\n"
     "7.2 click DiscardAndCloseButton\n"
     "7.5 click PlayerSelectionButton\n"
-    "8.7 click BackButton\n"
-    "9.5 click StoreButton\n"
-    "10.0 click CloseStoreButton\n"
-    "10.4 click PlayButton\n"
-    "11.3 click PauseButton\n"
-    "11.5 closead\n"  // the pause placement's test interstitial
-    "12.0 click BackToGameButton\n"
-    "12.3 press\n"
-    "25.0 closead\n";  // the level-end placement's
+    "8.7 click BackButton\n"  // the menu again, now with its house ads
+    "9.9 click StoreButton\n"
+    "10.4 click CloseStoreButton\n"
+    "10.6 click SettingsButton\n"  // a panel over the house ads
+    "11.2 click DiscardAndCloseButton\n"
+    "11.6 click PlayButton\n"
+    "12.5 click PauseButton\n"
+    "12.7 closead\n"  // an interstitial, should one show
+    "13.2 click BackToGameButton\n"
+    "13.5 press\n"
+    "26.2 closead\n";
 
 struct Box {
   double x, y, w, h;
@@ -63,9 +70,12 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
   script.replace(script.find("SHOWN"), 5, shape.shown);
   std::ofstream(dir / "script.txt") << script;
   // Ten frames a second: the panels' own motion (fades, the info menu's opening) still plays out.
-  std::string args = std::string("--fps 10 --seed 3 --seconds 26 --screen ") + shape.start + " --data-dir '" +
+  std::string args = std::string("--fps 10 --seed 3 --seconds 28 --screen ") + shape.start + " --data-dir '" +
                      (dir / "data").string() + "' --script '" + (dir / "script.txt").string() + "' --trace '" +
                      (dir / "trace.jsonl").string() + "'";
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
+                                       {"--ads", SUDS_SAMPLE_CREATIVES});
+  args += " --server " + server.url();
   for (std::size_t i = 0; i < std::size(kMoments); ++i)
     args += " --screenshot '" + (dir / ("shot" + std::to_string(i) + ".png")).string() + "' --at " +
             std::to_string(kMoments[i].at);
@@ -85,19 +95,27 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
     const json& widgets = shots[i]["widgets"];
     SCOPED_TRACE(std::string("at ") + std::to_string(kMoments[i].at) + " s, expecting " + kMoments[i].mustShow);
     bool reached = false;
-    // A widget that covers the whole window (a dialogue's shade) hides the buttons drawn before it.
+    // A widget that covers the whole window (a dialogue's shade) hides the buttons drawn before it;
+    // a clear one (the fader at rest) hides nothing.
     std::size_t topLayer = 0;
     for (std::size_t k = 0; k < widgets.size(); ++k) {
       const Box b = BoxOf(widgets[k]["rect"]);
-      if (b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h) topLayer = k;
+      if (b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h && widgets[k].value("alpha", 1.0) > 0) topLayer = k;
     }
-    std::vector<std::pair<std::string, Box>> buttons;
+    std::vector<std::pair<std::string, Box>> buttons, houseAds, menuMarks, banners;
     for (std::size_t k = 0; k < widgets.size(); ++k) {
       const json& wd = widgets[k];
       const std::string path = wd["path"].get<std::string>();
       const Box b = BoxOf(wd["rect"]);
       if (b.w < 1 || b.h < 1) continue;  // scaled to nothing: a closed menu or an idle pop-up
       reached |= path.find(kMoments[i].mustShow) != std::string::npos;
+      const bool houseAd = path.find("IconCard") != std::string::npos || path.find("VideoCard") != std::string::npos;
+      if (houseAd && k >= topLayer) houseAds.emplace_back(path, b);
+      if (path.ends_with("TestAdBanner")) banners.emplace_back(path, b);
+      EXPECT_FALSE(houseAd && topLayer > 0 && k > topLayer) << path << " is drawn over an open panel";
+      if (!houseAd && k >= topLayer &&
+          (path.find("GameTitle") != std::string::npos || wd.value("sprite", "") == "Button"))
+        menuMarks.emplace_back(path, b);
       EXPECT_TRUE(b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1)
           << path << " lies at [" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "] in a " << w << "x" << h
           << " window";
@@ -115,6 +133,12 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
                   texts.find("|Clean a third to pass|") != std::string::npos)
           << texts;
     }
+    for (const auto& [bannerPath, banner] : banners)
+      for (const auto& [buttonPath, button] : buttons)
+        EXPECT_FALSE(banner.Overlaps(button)) << buttonPath << " lies under the banner";
+    for (const auto& [adPath, ad] : houseAds)
+      for (const auto& [markPath, mark] : menuMarks)
+        EXPECT_FALSE(ad.Overlaps(mark)) << adPath << " overlaps " << markPath;
     for (std::size_t a = 0; a < buttons.size(); ++a)
       for (std::size_t c = a + 1; c < buttons.size(); ++c)
         EXPECT_FALSE(buttons[a].second.Overlaps(buttons[c].second))

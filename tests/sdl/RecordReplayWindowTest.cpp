@@ -149,6 +149,7 @@ TEST(RecordReplayWindow, ASessionPlayedInTheWindowReplaysHeadlessWithTheSameLine
   const std::string text = apptest::ReadAll(recording);
   EXPECT_NE(text.find("attended yes"), std::string::npos);
   EXPECT_NE(text.find(" pointer down "), std::string::npos) << "the mouse's presses, where they were";
+  EXPECT_NE(text.find(" key\n"), std::string::npos) << "the space bar's press, marked as a key's";
   EXPECT_NE(text.find(" back\n"), std::string::npos) << "the Escape key";
   const auto remark = text.find(" click PlayButton\n");
   ASSERT_NE(remark, std::string::npos) << "the widget a press clicked, for the reader";

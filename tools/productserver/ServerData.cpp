@@ -125,9 +125,10 @@ Answer ServerData::Post(std::string_view path, const Form& form) const {
 Answer ServerData::CreativeList(const Form& form) const {
   const std::string signature = Field(form, "Signature").value_or("");
   bool known = false;
+  // Every step with an error code: an unreadable entry (a link loop, say) is skipped, not thrown.
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(data_, ec))
-    if (entry.is_directory() && SignatureAccepted(entry.path(), signature)) known = true;
+  for (std::filesystem::directory_iterator it(data_, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_directory(ec) && SignatureAccepted(it->path(), signature)) known = true;
   if (!known) return {200, "Invalid signature"};
   const std::string platform = Field(form, "Platform").value_or("");
   if (!IsPlatform(platform)) return {200, "Invalid platform"};
@@ -149,8 +150,10 @@ Answer ServerData::CreativeList(const Form& form) const {
 }
 
 std::optional<std::filesystem::path> ServerData::Creative(std::string_view relPath) const {
+  // A NUL would end the name the system sees early: "a.png\0.txt" would serve a.png.
+  if (relPath.empty() || relPath.find('\0') != std::string_view::npos) return std::nullopt;
   const std::filesystem::path rel{std::string(relPath)};
-  if (relPath.empty() || rel.is_absolute()) return std::nullopt;
+  if (rel.is_absolute()) return std::nullopt;
   for (const auto& part : rel)
     if (part == ".." || part == ".") return std::nullopt;
   std::error_code ec;

@@ -2,117 +2,25 @@
 // the game calls from a data folder (see ServerData.h), checks each project's signature, logs
 // every request as one JSON line (the Signature masked) and can misbehave on purpose (Faults.h).
 // The first line on stdout says where it listens; SIGINT or SIGTERM stops it.
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/engine/DataFolders.h"
 #include "platform/engine/ProgramOptions.h"
-#include "tools/productserver/Faults.h"
-#include "tools/productserver/ServerData.h"
+#include "tools/productserver/Routes.h"
 
 using namespace productserver;
 
 namespace {
-
-constexpr const char* kFormPaths[] = {
-    "/tsk/fetchproject.php",    "/tsk/fetchadplacements.php",           "/vt/fetchMediationData.php",
-    "/vt/fetchServerAdIds.php", "/pelkoads/scripts/fetchcpproject.php", "/pelkoads/scripts/fetchcpadurl.php"};
-
-// Stops every hung answer when the server shuts down.
-struct Shutdown {
-  std::mutex m;
-  std::condition_variable cv;
-  bool stopping = false;
-  void WaitUntilStopping() {
-    std::unique_lock lock(m);
-    cv.wait(lock, [this] { return stopping; });
-  }
-  void Begin() {
-    {
-      std::lock_guard lock(m);
-      stopping = true;
-    }
-    cv.notify_all();
-  }
-};
-
-class RequestLog {
- public:
-  explicit RequestLog(std::ostream& out) : out_(out) {}
-  void Write(const httplib::Request& req, const Form& form, int status, const std::string& fault) {
-    nlohmann::ordered_json line{{"method", req.method}, {"path", req.path}};
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : form) fields[name] = name == "Signature" ? "***" : value;
-    if (req.method == "POST") line["fields"] = std::move(fields);
-    line["status"] = status;
-    if (!fault.empty()) line["fault"] = fault;
-    std::lock_guard lock(m_);
-    // A client's bytes need not be UTF-8: they are logged with replacement characters rather
-    // than ending the server.
-    out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
-  }
-
- private:
-  std::ostream& out_;
-  std::mutex m_;
-};
-
-std::string Describe(const Fault& f) {
-  std::string s;
-  const auto add = [&](const std::string& part) { s += (s.empty() ? "" : ",") + part; };
-  if (f.delayMs) add("delay:" + std::to_string(f.delayMs));
-  if (f.status) add("status:" + std::to_string(f.status));
-  if (f.size >= 0) add("size:" + std::to_string(f.size));
-  if (f.garbage) add("garbage");
-  if (f.close) add("close");
-  if (f.stall) add("stall");
-  if (f.hang) add("hang");
-  return s;
-}
-
-// Sends answer, bent by fault when there is one.
-void Respond(httplib::Response& res, Answer answer, const std::optional<Fault>& fault, Shutdown& shutdown,
-             const std::string& contentType) {
-  if (fault) {
-    if (fault->hang) {
-      shutdown.WaitUntilStopping();
-      res.status = 503;
-      return;
-    }
-    if (fault->delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
-    if (fault->status) answer.status = fault->status;
-    if (fault->garbage) answer.body = "<html>\x01\x02 not json {{{\n]]]";
-    if (fault->size >= 0) answer.body.assign(static_cast<std::size_t>(fault->size), 'x');
-    if (fault->close || fault->stall) {
-      auto body = std::make_shared<std::string>(std::move(answer.body));
-      if (body->size() < 2) body->assign(64, 'x');
-      res.status = answer.status;
-      res.set_content_provider(
-          body->size(), contentType,
-          [body, stall = fault->stall, &shutdown](std::size_t, std::size_t, httplib::DataSink& sink) {
-            sink.write(body->data(), body->size() / 2);
-            if (stall) shutdown.WaitUntilStopping();
-            return false;  // drops the connection halfway
-          });
-      return;
-    }
-  }
-  res.status = answer.status;
-  res.set_content(answer.body, contentType);
-}
 
 int Run(int argc, char** argv) {
   CLI::App cli{"suds-product-server: the studio's product server, answering from a data folder"};
@@ -182,26 +90,10 @@ int Run(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  httplib::Server server;
+  BoundedServer server;
   server.set_tcp_nodelay(true);
-  server.set_payload_max_length(1 << 20);
   server.set_keep_alive_timeout(1);  // an idle client holds up a stop no longer than this
-  for (const char* path : kFormPaths) {
-    server.Post(path, [&, path](const httplib::Request& req, httplib::Response& res) {
-      const Form form = ParseForm(req.body);
-      const std::optional<Fault> fault = faults.For(path);
-      Respond(res, answers.Post(path, form), fault, shutdown, "text/plain; charset=utf-8");
-    });
-  }
-  server.Get(R"(/pelkoads/ads/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
-    const std::optional<Fault> fault = faults.For(req.path);
-    Answer answer{404, "Not Found"};
-    if (const auto file = answers.Creative(req.matches[1].str())) {
-      std::ifstream in(*file, std::ios::binary);
-      answer = {200, std::string(std::istreambuf_iterator<char>(in), {})};
-    }
-    Respond(res, std::move(answer), fault, shutdown, "application/octet-stream");
-  });
+  AddRoutes(server, answers, faults, log, shutdown);
   if (!webRoot.empty() && !server.set_mount_point("/web", webRoot)) {
     std::fprintf(stderr, "suds-product-server: --web: cannot serve %s\n", webRoot.c_str());
     return 2;
@@ -218,16 +110,8 @@ int Run(int argc, char** argv) {
       res.set_header("Cross-Origin-Embedder-Policy", "require-corp");
     }
   });
-  server.set_error_handler([&](const httplib::Request& req, httplib::Response& res) {
-    if (res.status == 404 && res.body.empty()) res.set_content("Not Found", "text/plain");
-  });
-  // Every request, answered by a route or not, once it is answered.
-  server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
-    const std::optional<Fault> fault = faults.For(req.path);
-    log.Write(req, req.method == "POST" ? ParseForm(req.body) : Form{}, res.status, fault ? Describe(*fault) : "");
-  });
 
-  const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  const int bound = server.Bind(host, port);
   if (bound < 0) {
     std::fprintf(stderr, "suds-product-server: cannot listen on %s:%d\n", host.c_str(), port);
     return 1;

@@ -1,5 +1,6 @@
 #include "tools/report/JsonLines.h"
 
+#include <limits>
 #include <string_view>
 
 #include "platform/engine/Files.h"
@@ -42,6 +43,8 @@ JsonLinesResult ReadJsonLines(const std::string& path,
         continue;
       }
       at.Fail("not a JSON line (" + std::string(e.what()) + ")");
+    } catch (const nlohmann::json::exception& e) {
+      at.Fail("not a JSON line (" + std::string(e.what()) + ")");  // a number out of range, say
     }
     if (!line.is_object()) at.Fail("not a JSON object");
     ++result.lines;
@@ -79,6 +82,8 @@ double NumberField(const nlohmann::json& line, const char* name, const LinePlace
 long long IntegerField(const nlohmann::json& line, const char* name, const LinePlace& at) {
   const nlohmann::json& value = Field(line, name, at);
   if (!value.is_number_integer()) WrongType(name, "an integer", at);
+  if (value.is_number_unsigned() && value.get<unsigned long long>() > std::numeric_limits<long long>::max())
+    at.Fail(std::string("\"") + name + "\" is out of range");
   return value.get<long long>();
 }
 

@@ -81,9 +81,13 @@ class Collector {
     InputSummary& input = data_.inputs.emplace_back();
     input.name = spec.name;
     input.path = spec.path;
+    input.files = {spec.path};
     if (std::filesystem::is_directory(spec.path)) {
+      // A data folder: its analytics file and the ones rotated out of it, oldest first.
       input.path = (std::filesystem::path(spec.path) / sdk::DesktopAnalytics::kFileName).string();
-      if (!std::filesystem::exists(input.path)) {
+      input.files.clear();
+      for (const auto& file : sdk::DesktopAnalytics::Files(spec.path)) input.files.push_back(file.string());
+      if (input.files.empty()) {
         throw InputError(spec.path + ": a folder without " + sdk::DesktopAnalytics::kFileName +
                          " (not a data folder of the game)");
       }
@@ -92,17 +96,19 @@ class Collector {
     PolicyTally& policy = policies_[spec.name];
     std::set<std::string> sessions;
     TraceState trace;
-    const JsonLinesResult read = ReadJsonLines(input.path, [&](const nlohmann::json& line, const LinePlace& at) {
-      if (input.kind == InputKind::Empty) input.kind = Classify(line, at);
-      if (input.kind == InputKind::Analytics) {
-        sessions.insert(StringField(line, "session", at));
-        AddAnalytics(line, at, player, policy.analytics);
-      } else {
-        AddTrace(line, at, player, policy.trace, trace);
-      }
-    });
-    input.lines = read.lines;
-    input.tornLines = read.tornLines;
+    for (const std::string& file : input.files) {
+      const JsonLinesResult read = ReadJsonLines(file, [&](const nlohmann::json& line, const LinePlace& at) {
+        if (input.kind == InputKind::Empty) input.kind = Classify(line, at);
+        if (input.kind == InputKind::Analytics) {
+          sessions.insert(StringField(line, "session", at));
+          AddAnalytics(line, at, player, policy.analytics);
+        } else {
+          AddTrace(line, at, player, policy.trace, trace);
+        }
+      });
+      input.lines += read.lines;
+      input.tornLines += read.tornLines;
+    }
     input.sessions = sessions.size();
     data_.sessions += sessions.size();
     if (input.kind == InputKind::Trace) policy.hasTrace = true;
@@ -146,7 +152,34 @@ class Collector {
     bool fell = false;
     std::string interstitialPlacement, bannerPlacement = kNoPlacement;
     std::pair<std::string, std::string> lastInterstitial{kNoPlacement, "interstitial"};
+    double lastInterstitialPlay = -1, previousInterstitialPlay = -1, previousShortestGap = -1;
   };
+
+  // Play so far: the ended levels' and the running one's.
+  static double PlayAt(const PolicyRow& policy, const TraceState& state, double t) {
+    return policy.playSeconds + (state.level ? t - state.startedAt : 0.0);
+  }
+
+  static void InterstitialShown(PolicyRow& policy, TraceState& state, double t) {
+    const double play = PlayAt(policy, state, t);
+    if (policy.interstitials++ == 0) policy.levelsBeforeFirstInterstitial = policy.ended;
+    state.previousInterstitialPlay = state.lastInterstitialPlay;
+    state.previousShortestGap = policy.shortestInterstitialGap;
+    if (state.lastInterstitialPlay >= 0) {
+      const double gap = play - state.lastInterstitialPlay;
+      if (policy.shortestInterstitialGap < 0 || gap < policy.shortestInterstitialGap)
+        policy.shortestInterstitialGap = gap;
+    }
+    state.lastInterstitialPlay = play;
+  }
+
+  // The SDK refused the show just asked for: it did not happen.
+  static void InterstitialNotShown(PolicyRow& policy, TraceState& state) {
+    if (policy.interstitials == 0) return;
+    if (--policy.interstitials == 0) policy.levelsBeforeFirstInterstitial = -1;
+    state.lastInterstitialPlay = state.previousInterstitialPlay;
+    policy.shortestInterstitialGap = state.previousShortestGap;
+  }
 
   ReportData data_;
   FunnelTally analyticsFunnel_, traceFunnel_;
@@ -236,7 +269,10 @@ class Collector {
       } else {
         cleanliness_[level].push_back(cleanliness);
       }
-      if (state.level == level) seconds_[level].push_back(NumberField(line, "t", at) - state.startedAt);
+      if (state.level == level) {
+        seconds_[level].push_back(NumberField(line, "t", at) - state.startedAt);
+        policy.playSeconds += NumberField(line, "t", at) - state.startedAt;
+      }
       state.level.reset();
       state.fell = false;
     } else if (kind == "house_ad") {
@@ -244,12 +280,17 @@ class Collector {
       AdCounts& c = traceHouse_[{StringField(line, "view", at), StringField(line, "name", at)}];
       if (event == "displayed") ++c.shown;
       if (event == "clicked") ++c.clicked;
+      if (event == "displayed" && StringField(line, "view", at) == "INTERSTITIAL")
+        InterstitialShown(policy, state, NumberField(line, "t", at));
     } else if (kind == "log") {
       const std::string& text = StringField(line, "text", at);
       if (text.find("Show Advertisement Called") != std::string::npos) state.interstitialPlacement = PlacementIn(text);
       if (text.find("Show Banner Called") != std::string::npos) state.bannerPlacement = PlacementIn(text);
     } else if (kind == "sdk" && StringField(line, "sdk", at) == "mediation") {
-      AddMediationCall(StringField(line, "call", at), state);
+      const std::string& call = StringField(line, "call", at);
+      AddMediationCall(call, state);
+      if (call == "ShowInterstitial") InterstitialShown(policy, state, NumberField(line, "t", at));
+      if (call == "onInterstitialShowFailed") InterstitialNotShown(policy, state);
     }
   }
 

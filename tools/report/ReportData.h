@@ -17,12 +17,13 @@ namespace report {
 enum class InputKind { Analytics, Trace, Empty };
 
 struct InputSummary {
-  std::string path;  // the file read
+  std::string path;  // the file read (a data folder's current analytics file)
   std::string name;  // the policy or player name given with it, or empty
   InputKind kind = InputKind::Empty;
   std::size_t lines = 0;
-  std::size_t tornLines = 0;  // cut-off lines of a killed run, skipped
-  std::size_t sessions = 0;   // analytics sessions (game launches)
+  std::size_t tornLines = 0;       // cut-off lines of a killed run, skipped
+  std::size_t sessions = 0;        // analytics sessions (game launches)
+  std::vector<std::string> files;  // every file read, in order (with a folder's rotated ones)
 };
 
 struct FunnelRow {
@@ -55,6 +56,12 @@ struct PolicyRow {
   long long topLevel = 0;             // highest level started
   std::map<long long, int> attempts;  // starts of each level
   bool fromTrace = false;
+  // Interstitials (network and house) against the play they came after, from traces: play is
+  // game seconds with a level running (first press to level end).
+  int interstitials = 0;
+  double playSeconds = 0;
+  int levelsBeforeFirstInterstitial = -1;  // level ends before the first one; -1: none shown
+  double shortestInterstitialGap = -1;     // least play between two; -1: fewer than two
 };
 
 struct ReportData {

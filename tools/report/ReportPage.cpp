@@ -142,6 +142,29 @@ std::string Funnel(const ReportData& data) {
                                                       rows));
 }
 
+// How often the bots met a full-screen ad, against the play between them.
+std::string Pacing(const ReportData& data) {
+  std::vector<std::vector<std::string>> rows;
+  for (const PolicyRow& p : data.policies) {
+    if (!p.fromTrace) continue;
+    const double minutes = p.playSeconds / 60;
+    rows.push_back({p.name, std::to_string(p.interstitials), std::to_string(p.ended),
+                    p.ended > 0 ? FormatNumber(static_cast<double>(p.interstitials) / p.ended, 2) : "–",
+                    FormatNumber(minutes, 1), minutes > 0 ? FormatNumber(p.interstitials / minutes, 2) : "–",
+                    p.levelsBeforeFirstInterstitial >= 0 ? std::to_string(p.levelsBeforeFirstInterstitial) : "–",
+                    p.shortestInterstitialGap >= 0 ? FormatNumber(p.shortestInterstitialGap, 0) + " s" : "–"});
+  }
+  if (rows.empty()) return {};
+  return Tag("p",
+             "Interstitials (network and house) each named run was shown, per level ended and per minute of play "
+             "(a level running, from its first press to its end), the levels ended before the first one, and the "
+             "least play between two.",
+             "note") +
+         Table({"policy", "interstitials", "levels ended", "per level", "minutes of play", "per minute",
+                "levels before the first", "least play between two"},
+               rows);
+}
+
 std::string Policies(const ReportData& data) {
   std::string out = Heading("policies", "Bot policies: levels won");
   if (data.policies.empty()) {
@@ -163,6 +186,7 @@ std::string Policies(const ReportData& data) {
     chart.notes.push_back(note);
   }
   out += Figure(DrawRows(chart));
+  out += Pacing(data);
 
   // The difficulty curve as the bots meet it: a level that takes a policy many attempts is hard
   // for that way of playing.

@@ -1,6 +1,8 @@
 // suds-report: reads the analytics files of the game's data folders and traces of its runs, and
 // writes one self-contained HTML page with the level funnel, cleanliness and time per level,
 // the ads per placement and the bot policies' win rates.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +41,18 @@ report::InputSpec ParseInput(const std::string& argument) {
   return {argument, ""};
 }
 
+// The input file that output names (through any link or other name), or empty.
+std::string InputAt(const std::string& output, const report::ReportData& data) {
+  struct stat out {};
+  if (::stat(output.c_str(), &out) != 0) return {};
+  for (const report::InputSummary& input : data.inputs)
+    for (const std::string& file : input.files) {
+      struct stat in {};
+      if (::stat(file.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) return file;
+    }
+  return {};
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{"suds-report: a page of charts from the game's analytics files and traces"};
   engine::ProgramOptions::SetUp(app, "suds-report");
@@ -62,6 +76,8 @@ int Run(int argc, char** argv) {
   } catch (const report::InputError& e) {
     return Fail(e.what());
   }
+  if (const std::string input = InputAt(output, data); !input.empty())
+    return Fail("the output " + output + " is the input " + input + "; write the page elsewhere");
   page.generatedAt = UtcNow();
   std::string error;
   if (!engine::Files::WriteAtomic(output, report::RenderPage(data, page), &error)) {
@@ -73,10 +89,12 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+// Whatever else goes wrong (no memory, say) is reported, not an abort.
 int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
-  } catch (const std::exception& e) {  // out of memory, a broken pipe on stdout: said, never an abort
-    return Fail(e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "suds-report: %s\n", e.what());
+    return 1;
   }
 }

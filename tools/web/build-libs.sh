@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the C libraries of the web build from Debian's source packages with emscripten, into a
+# Builds the C libraries of the web build (SDL2, freetype, SDL2_ttf, libcrypto, zlib, libpng,
+# libjpeg) from Debian's source packages with emscripten, into a
 # prefix under the cache folder keyed by each package's version; a library already built at that
 # version is kept, a missing one is built again. Prints the prefix.
 #
@@ -65,7 +66,8 @@ build() {
   # The stamp keys on the flags too: a library built for another memory model does not link.
   version=$(source_version "$pkg")
   [ -n "$version" ] || { echo "build-libs: no source package $pkg in the archive" >&2; exit 1; }
-  version="$version $CFLAGS"
+  # ...and on the recipe, so that a changed build of a package is built again.
+  version="$version $CFLAGS $(declare -f "$1" | md5sum | cut -c1-12)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then return; fi
   echo "build-libs: building $pkg $version for the web" >&2
   local src
@@ -99,12 +101,29 @@ cmake_lib() {
 sdl2() {
   cmake_lib -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF "$1"
 }
+# With the zlib built here: freetype's own copy would clash with it at link time.
 freetype() {
-  cmake_lib -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  cmake_lib -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON "$1"
 }
 sdl2_ttf() {
   cmake_lib -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON "$1"
+}
+# zlib's own configure: Debian's source leaves out the Windows files its CMake build names.
+zlib() {
+  cp -r "$1"/. .
+  emconfigure ./configure --static --prefix="$prefix"
+  emmake make -j "$jobs" libz.a
+  emmake make install
+}
+libpng() {
+  cmake_lib -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
+    -DZLIB_ROOT="$prefix" "$1"
+}
+# Its type-size checks misread emscripten's objects: wasm32's sizes are given.
+libjpeg() {
+  cmake_lib -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
+    -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 "$1"
 }
 # libcrypto only, in C without assembly, threads or the operating-system parts a page has not.
 openssl() {
@@ -118,8 +137,11 @@ openssl() {
   cp include/openssl/*.h "$prefix/include/openssl/"
 }
 
+build zlib zlib
 build libsdl2 sdl2
 build freetype freetype
 build libsdl2-ttf sdl2_ttf
 build openssl openssl
+build libpng1.6 libpng
+build libjpeg-turbo libjpeg
 echo "$prefix"
