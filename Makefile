@@ -4,6 +4,7 @@
 # make server set up, build, and run the local product server on 127.0.0.1:$(PORT) with the sample data
 # make sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz      build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
+# make lookbook  screenshots of fixed moments at three screen shapes in $(BUILD)/lookbook/ (index.html)
 # make report    the bot policies play REPORT_SECONDS of game time each; writes and prints build/report/report.html
 # make install PREFIX=DIR  install the game, its tools and data under DIR (default /usr/local)
 # make deb       build the Debian package into $(BUILD)/package/
@@ -22,7 +23,7 @@ PREFIX ?= /usr/local
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 
-.PHONY: all deps configure build run test bench server report sanitize fuzz install deb web web-test web-run web-node-modules clean
+.PHONY: all deps configure build run test bench server report lookbook sanitize fuzz install deb web web-test web-run web-node-modules clean
 all: build
 
 deps:
@@ -50,6 +51,9 @@ bench: build
 
 server: build
 	@./$(BUILD)/suds-product-server --host 127.0.0.1 --port $(PORT) $(ARGS)
+
+lookbook: build
+	@bash tools/lookbook/make-lookbook.sh $(BUILD)
 
 report: build
 	@bash tools/report/make-report.sh $(BUILD) $(REPORT_SECONDS)

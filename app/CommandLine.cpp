@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include "platform/engine/ProgramOptions.h"
 
+#include "gameplay/AutoplayBot.h"
+
 namespace app {
 
 namespace {
@@ -89,13 +91,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   auto* autoplayOpt =
       cli.add_option("--autoplay", policy,
                      "A bot plays, by POLICY: skilled (default: holds over plates, lifts before obstacles), hold "
-                     "(never lifts), tap (brief presses, heedless of walls) or late (reacts too late)")
+                     "(never lifts), tap (brief presses, heedless of walls), late (reacts 0.25 s late) or late:SECONDS "
+                     "(reacts that many seconds late, 0 to 2)")
           ->expected(0, 1)
           ->check(CLI::Validator(
               [](std::string& v) {
-                return v.empty() || v == "skilled" || v == "hold" || v == "tap" || v == "late"
+                return v.empty() || gameplay::AutoplayBot::ParsePolicy(v)
                            ? std::string()
-                           : "unknown policy '" + v + "' (skilled, hold, tap or late)";
+                           : "unknown policy '" + v + "' (skilled, hold, tap, late or late:SECONDS)";
               },
               "POLICY"));
   cli.add_option("--screenshot", shots, "Write a PNG of the window at the paired --at time (repeatable)");

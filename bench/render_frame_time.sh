@@ -9,7 +9,15 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2026-12-25 12:00-13:00 UTC, shared 15-core machine, load 1-6, Mesa 22.3 llvmpipe, 25 s
+# Last read (2027-01-04 18:20-19:10 UTC, shared 15-core machine at load 30-75, 20 s runs on cores
+# 0,1, before and after taking turns; before = main 7165569, after = the kitchen, its surfaces and
+# shadows, the washers' scrub heads): frames in 20 s 2388, 2428, 2302, 2420 -> 1966, 1907, 1820,
+# 1919; median 8.2-9.3 -> 12.0-14.3 ms; p99 16.9-20.1 -> 21.3-24.8 ms; longest under a
+# full-window layer 36-48 -> 59-83 ms. Runs with parts switched off put the cost in the kitchen's
+# full-window copy (about 3.5 ms a frame, shaded from a kept copy: texel fetch or blit alike) and
+# in the surfaces (porcelain, grime, lighting: about 1.5 ms); neither build holds p99 16.7 ms at
+# this load.
+# The reading before (2026-12-25 12:00-13:00 UTC, shared 15-core machine, load 1-6, Mesa 22.3 llvmpipe, 25 s
 # runs on 2 pinned cores, before and after side by side on separate core pairs; before = main
 # 97d3e0c, after = the change that copies a house ad's full-window picture from a kept copy after
 # its second frame and shows its average colour in its first):

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "gameplay/DishPainter.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/ObstacleCollision.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/Spawner.h"
+#include "gameplay/Wall.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
@@ -26,12 +30,19 @@ bool BoxOf(const engine::GameObject& go, engine::Bounds& out) {
 }
 }  // namespace
 
-std::optional<AutoplayBot::Policy> AutoplayBot::ParsePolicy(std::string_view name) {
-  if (name == "skilled") return Policy::Skilled;
-  if (name == "hold") return Policy::Hold;
-  if (name == "tap") return Policy::Tap;
-  if (name == "late") return Policy::Late;
-  return std::nullopt;
+std::optional<AutoplayBot::Choice> AutoplayBot::ParsePolicy(std::string_view name) {
+  if (name == "skilled") return Choice{Policy::Skilled, 0};
+  if (name == "hold") return Choice{Policy::Hold, 0};
+  if (name == "tap") return Choice{Policy::Tap, 0};
+  if (name == "late") return Choice{Policy::Late, 0.25f};
+  constexpr std::string_view kLate = "late:";
+  if (name.substr(0, kLate.size()) != kLate) return std::nullopt;
+  const std::string number(name.substr(kLate.size()));
+  if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const float seconds = std::strtof(number.c_str(), &end);
+  if (end != number.c_str() + number.size() || !(seconds >= 0 && seconds <= 2)) return std::nullopt;
+  return Choice{Policy::Late, seconds};
 }
 
 void AutoplayBot::Set(bool down) {
@@ -65,10 +76,30 @@ void AutoplayBot::Update() {
   const bool areaShown = !touchArea || touchArea->activeInHierarchy();
   if (!spawner || spawner->levelEnded || !areaShown) {
     Set(false);
+    pending_.clear();
+    decided_ = false;
     return;
   }
   tapClock_ += engine::Time::deltaTime();
-  Set(WantsDown());
+  const bool want = WantsDown();
+  if (policy != Policy::Late) {
+    Set(want);
+    return;
+  }
+  // A person's reaction runs in real time (slow motion gives them time) and keeps its order.
+  clock_ += engine::Time::unscaledDeltaTime();
+  if (want != decided_) {
+    const double after = lateBy * engine::Random::Range(0.6f, 1.4f);
+    const double due = std::max(clock_ + after, pending_.empty() ? 0.0 : pending_.back().due);
+    pending_.push_back({due, want});
+    decided_ = want;
+  }
+  while (!pending_.empty() && pending_.front().due <= clock_) {
+    Set(pending_.front().down);
+    // A press that found no touch area (a dialogue over it) is tried again on the next frame.
+    if (pending_.front().down && !pressed_) break;
+    pending_.pop_front();
+  }
 }
 
 float AutoplayBot::SecondsToReach(float y) const {
@@ -106,7 +137,6 @@ bool AutoplayBot::WantsDown() {
   const PoolerObject* platforms = pooler->FindPool("Platform");
   if (!platforms) return pressed_;
 
-  const float late = policy == Policy::Late ? lateBy : 0.0f;
   const float speed = spawner->platformSpeed;
   bool plateComing = false, plateFresh = false, danger = false;
   for (const auto& ref : platforms->objectsInPool) {
@@ -117,8 +147,8 @@ bool AutoplayBot::WantsDown() {
       // Lifted before the head meets the slot's box, pressed again once a press would bring the
       // head down only after the box has gone by.
       engine::Bounds box;
-      if (BoxOf(*go, box) && box.max.x >= headBox.min.x - speed * (liftLead - late) &&
-          box.min.x + speed * (SecondsToReach(box.max.y) - late) <= headBox.max.x + 0.03f)
+      if (BoxOf(*go, box) && box.max.x >= headBox.min.x - speed * liftLead &&
+          box.min.x + speed * SecondsToReach(box.max.y) <= headBox.max.x + 0.03f)
         danger = true;
       continue;
     }
@@ -127,14 +157,15 @@ bool AutoplayBot::WantsDown() {
     engine::Bounds box;
     if (!BoxOf(cargo, box)) continue;
     if (cargo.CompareTag("Obstacle")) {
+      // A sliding wall counts once it shows that it is coming.
+      if (const auto* wall = cargo.GetComponent<Wall>(); wall && !wall->Announced()) continue;
       // The conveyor runs towards +X: an obstacle is a danger from raiseLead seconds before it
       // meets the hitbox until it has left the hitbox behind.
-      if (box.max.x >= hitBox.min.x - speed * (raiseLead - late) - margin && box.min.x <= hitBox.max.x + margin)
-        danger = true;
+      if (box.max.x >= hitBox.min.x - speed * raiseLead - margin && box.min.x <= hitBox.max.x + margin) danger = true;
       continue;
     }
     if (!platform || !platform->HasPlate()) continue;
-    if (box.max.x >= headBox.min.x - speed * (lowerLead - late) && box.min.x <= headBox.max.x) {
+    if (box.max.x >= headBox.min.x - speed * lowerLead && box.min.x <= headBox.max.x) {
       plateComing = true;
       // Its front has not reached the head yet: the whole plate can still be cleaned.
       if (box.max.x <= headBox.min.x) plateFresh = true;

@@ -7,7 +7,9 @@
 // Policies: skilled (the default) holds while a plate is under the cleaning head or about to
 // arrive and lifts in time for every obstacle and empty slot; hold never lifts; tap presses
 // briefly for each arriving plate, heedless of walls; late reacts to plates, walls and empty
-// slots a moment too late.
+// slots a reaction time too late: "late:SECONDS" (0.25 s when bare), each reaction drawn between
+// 0.6 and 1.4 times that, as a person's varies.
+#include <deque>
 #include <optional>
 #include <string_view>
 
@@ -20,8 +22,17 @@ namespace gameplay {
 class AutoplayBot : public engine::Component {
  public:
   enum class Policy { Skilled, Hold, Tap, Late };
-  // "skilled", "hold", "tap" or "late"; nothing for any other name.
-  static std::optional<Policy> ParsePolicy(std::string_view name);
+  struct Choice {
+    Policy policy = Policy::Skilled;
+    float reaction = 0;  // seconds (late only)
+  };
+  // "skilled", "hold", "tap", "late" or "late:SECONDS" (a reaction time from 0 to 2 s); nothing
+  // for anything else.
+  static std::optional<Choice> ParsePolicy(std::string_view name);
+  void Choose(const Choice& c) {
+    policy = c.policy;
+    if (c.policy == Policy::Late) lateBy = c.reaction;
+  }
 
   Policy policy = Policy::Skilled;
   // Seconds the washer needs to come (nearly) down: a plate is pressed for this early.
@@ -33,7 +44,8 @@ class AutoplayBot : public engine::Component {
   // Seconds the head needs to rise off a platform, frame latency included: an empty slot is
   // lifted for this early.
   float liftLead = 0.12f;
-  // The late player's reaction time, in seconds, taken off both leads.
+  // The late player's mean reaction time, in seconds: what it would do now, it does this much
+  // later.
   float lateBy = 0.25f;
   // The tapper's press: this many seconds for each arriving plate.
   float tapDown = 0.6f;
@@ -48,6 +60,14 @@ class AutoplayBot : public engine::Component {
   bool pressed_ = false;
   float tapClock_ = 1e9f;  // seconds since the tapper's last plate began to arrive
   bool tapFresh_ = false;
+  // The late player's decisions on their way to the finger: when each takes effect (own clock).
+  struct Pending {
+    double due;
+    bool down;
+  };
+  std::deque<Pending> pending_;
+  bool decided_ = false;  // the last decision queued
+  double clock_ = 0;
   void Set(bool down);
   // Whether a press at the screen's centre reaches the touch area now.
   bool Reachable() const;

@@ -1,5 +1,7 @@
 #include "gameplay/SceneBehaviours.h"
 
+#include <cmath>
+
 #include "gameplay/ObjectPool.h"
 #include "gameplay/Spawner.h"
 #include "platform/engine/Application.h"
@@ -36,6 +38,13 @@ void RotateAround::Deactivate() {
   gameObject().SetActive(false);
   if (rend) rend->SetEnabled(true);
   if (ObjectPooler* pooler = ObjectPooler::Instance()) pooler->ReturnToParent(transform());
+}
+
+void Pulse::Update() {
+  phase_ += engine::Time::unscaledDeltaTime() * perSecond;
+  if (phase_ > 1) phase_ -= 1;
+  const float s = 1 + amount * std::sin(phase_ * 6.2831853f);
+  transform().SetLocalScale({s, s, 1});
 }
 
 void ScreenSizeFitter::ResizeSpriteToScreen() {

@@ -1,6 +1,6 @@
 #pragma once
 // Small scene behaviours: RotateAround spins an object about its up axis and, on a star, handles
-// its collection; ScreenSizeFitter stretches a background sprite to the screen's width.
+// its collection; Pulse beats a hint's size; ScreenSizeFitter stretches a background sprite to the screen's width.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -25,6 +25,17 @@ class RotateAround : public engine::Component {
 
  private:
   void FindRenderer();
+};
+
+// Beats gently in size (a hint that wants a touch), on real time so a paused game still shows it.
+class Pulse : public engine::Component {
+ public:
+  float amount = 0.07f;    // share of the size
+  float perSecond = 1.6f;  // beats
+  void Update() override;
+
+ private:
+  float phase_ = 0;
 };
 
 class ScreenSizeFitter : public engine::Component {

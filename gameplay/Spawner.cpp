@@ -30,17 +30,39 @@ void Spawner::ReviveWasher() {
   if (PlayerController* washer = PlayerController::Instance()) washer->RevivePlayer();
 }
 
-void Spawner::ApplySpeedBand() {
-  const SpeedBand* band = nullptr;
-  for (const SpeedBand& b : speedBands)
+void Spawner::ApplyBand() {
+  const LevelBand* band = nullptr;
+  for (const LevelBand& b : bands)
     if (b.fromLevel <= CurrentLevel() && (!band || b.fromLevel >= band->fromLevel)) band = &b;
   if (!band) return;
   startSpeed = platformSpeed = band->speed;
   comboSpeed = band->comboSpeed;
+  obstacleGap = band->obstacleGap;
+  emptyGap = band->emptyGap;
+  starGap = band->starGap;
+  wallMix = *band;
+}
+
+Wall::Kind Spawner::DrawWall() {
+  const int weights[] = {wallMix.plain, wallMix.tall, wallMix.sliding, wallMix.pair};
+  int total = 0;
+  for (int w : weights) total += w > 0 ? w : 0;
+  if (total <= 0) return Wall::Kind::Plain;
+  int pick = engine::Random::Range(0, total);
+  int i = 0;
+  for (; i < 3; ++i) {
+    pick -= weights[i] > 0 ? weights[i] : 0;
+    if (pick < 0) break;
+  }
+  if (i == 3) {  // a pair: this wall, one platform, then a plain one
+    pairCountdown = 2;
+    return Wall::Kind::Plain;
+  }
+  return static_cast<Wall::Kind>(i);
 }
 
 void Spawner::Start() {
-  ApplySpeedBand();
+  ApplyBand();
   startSpeed = platformSpeed;
   totalPlates = estimateTotalPlates;
   currentPosVal = rules::StartCursor(platformLength, startPlatforms);
@@ -66,9 +88,14 @@ void Spawner::Update() {
   if (!gameStarted) return;
   gameTime += engine::Time::deltaTime();
   if (UIManager* hud = UIManager::Instance()) hud->UpdateLevelProgress(gameTime / maxGameTime);
+  if (gameTime < maxGameTime) return;
+  // The level ends once the zone is empty. Plates laid back to back leave the zone empty for a
+  // moment shorter than a frame on a fast belt or a slow machine: then the plate that was in the
+  // zone when the clock ran out leaving it ends the level too.
+  if (clockOutPassed_ < 0) clockOutPassed_ = platePassedCounter;
   PlayerController* washer = PlayerController::Instance();
   const bool plateInZone = washer && washer->plateInRange;
-  if (gameTime >= maxGameTime && !plateInZone) GameComplete(true);
+  if (!plateInZone || platePassedCounter > clockOutPassed_) GameComplete(true);
 }
 
 void Spawner::NewPlatform() {
@@ -77,18 +104,19 @@ void Spawner::NewPlatform() {
   engine::Transform* t = pooler->ReturnObject("Platform", engine::Vector3{0}, engine::kIdentityRotation, false);
   auto* platform = t->gameObject().GetComponent<PlatformData>();
   const float x = latestSpawnPlat ? latestSpawnPlat->localPosition().x : currentPosVal;
+  const bool pairWall = pairCountdown > 0 && --pairCountdown == 0;
   // Never three platforms without a plate in a row: the orders count plates passing the washer,
   // which trails the end of the belt, so a wall, an empty slot and a wall could otherwise follow
   // one another. An order that would make the third waits one platform.
   const bool breather = nonPlateRun_ >= 2;
-  const bool obstacle = cadence_.spawnObstacle && !breather;
-  const bool empty = spawnEmpty && !cadence_.spawnObstacle && !breather;
+  const bool wall = (cadence_.spawnObstacle || pairWall) && !breather;
+  const bool empty = spawnEmpty && !cadence_.spawnObstacle && !pairWall && !breather;
   try {
     if (!platform) throw engine::SetupError("Spawner: the \"Platform\" pool's template has no PlatformData");
     if (empty)
       platform->InItEmptyPlatform(axis, x - platformLength);
     else
-      platform->InItPlatform(axis, x - platformLength, obstacle);
+      platform->InItPlatform(axis, x - platformLength, wall);
   } catch (...) {
     // Nothing is laid when a take fails: the half-set platform goes back to the pool, and an
     // obstacle order stands for the next platform.
@@ -96,8 +124,11 @@ void Spawner::NewPlatform() {
     throw;
   }
   latestSpawnPlat = t;
-  nonPlateRun_ = obstacle || empty ? nonPlateRun_ + 1 : 0;
-  if (obstacle)
+  nonPlateRun_ = wall || empty ? nonPlateRun_ + 1 : 0;
+  if (wall && t->childCount() > 0)
+    if (auto* w = t->GetChild(0)->gameObject().GetComponent<Wall>())
+      w->Configure(pairWall ? Wall::Kind::Plain : DrawWall());
+  if (wall && cadence_.spawnObstacle)
     cadence_.spawnObstacle = false;
   else if (empty)
     spawnEmpty = false;
@@ -126,7 +157,7 @@ engine::Transform* Spawner::SpawnPlate() {
 void Spawner::PlatePassed() {
   tempDisableStar = false;
   ++platePassedCounter;
-  cadence_.PlatePassed(obstacleGap);
+  if (obstacleGap > 0) cadence_.PlatePassed(obstacleGap);
   if (emptyGap > 0 && ++emptyCounter >= emptyGap) {
     emptyCounter = 0;
     spawnEmpty = true;
@@ -191,10 +222,11 @@ void Spawner::NextLevel() {
   starsCollected = totalStars = coloredVertexCount = totalVertexCount = platePassedCounter = 0;
   streak_.comboCount = 0;
   gameTime = maxGameTime = 0;
+  clockOutPassed_ = -1;
   gameStarted = false;
   levelEnded = false;
   estimateTotalPlates = totalPlates;
-  ApplySpeedBand();
+  ApplyBand();
   CalculateGameTime();
   if (UIManager* hud = UIManager::Instance()) hud->ResetUI();
   GameplayHost::Current().LevelReset();

@@ -6,6 +6,7 @@
 
 #include "gameplay/LevelRules.h"
 #include "gameplay/PlatformData.h"
+#include "gameplay/Wall.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
@@ -19,6 +20,7 @@ class Spawner : public engine::Component {
   // The obstacle order and the streak count follow the tested rules; the fields below name them.
   rules::ObstacleCadence cadence_;
   rules::Streak streak_;
+  int clockOutPassed_ = -1;  // platePassedCounter when the clock ran out (-1: still running)
 
  public:
   // --- Settings ---
@@ -33,14 +35,20 @@ class Spawner : public engine::Component {
   // washer wastes soap; a wall ordered at the same time is laid first.
   int emptyGap = 0;
   engine::Ref<engine::ParticleSystem> speedLines;
-  // The belt's speeds by level band (scene content): from fromLevel on, until the next band, a
-  // level starts at speed and a streak runs at comboSpeed. Empty: platformSpeed and comboSpeed
-  // as set, for every level.
-  struct SpeedBand {
+  // What each level band plays like (scene content): from fromLevel on, until the next band, a
+  // level starts at speed, a streak runs at comboSpeed, and the gaps and the mix of walls are
+  // these. Empty: the settings above as set, for every level.
+  struct LevelBand {
     int fromLevel = 1;
     float speed = 1, comboSpeed = 1.1f;
+    int obstacleGap = 5;  // 0: no walls
+    int emptyGap = 0;
+    int starGap = 7;  // 0: no stars
+    // Weights of the wall drawn for each ordered wall: plain, tall, sliding, or a pair (a plain
+    // wall, one plate, a second plain wall).
+    int plain = 1, tall = 0, sliding = 0, pair = 0;
   };
-  std::vector<SpeedBand> speedBands;
+  std::vector<LevelBand> bands;
 
   // --- Run state ---
   float currentPosVal = 0;
@@ -52,6 +60,8 @@ class Spawner : public engine::Component {
   int emptyCounter = 0;     // passed plates since the last empty slot was ordered
   bool spawnEmpty = false;  // the next new platform without an obstacle is an empty slot
   int nonPlateRun_ = 0;     // platforms laid without a plate since the last one with a plate
+  int pairCountdown = 0;    // platforms still to lay before the second wall of a pair (0: none)
+  LevelBand wallMix;        // the band in force (its wall weights are read as walls are laid)
   int starsCollected = 0;
   int totalStars = 0;
   int coloredVertexCount = 0;
@@ -111,8 +121,11 @@ class Spawner : public engine::Component {
   void NextLevel();
   // Recomputes estimateTotalPlates and maxGameTime for the level in the progress record.
   void CalculateGameTime();
-  // Sets the level's belt speeds from speedBands (nothing without bands).
-  void ApplySpeedBand();
+  // Sets the level's speeds, gaps and wall mix from bands (nothing without bands).
+  void ApplyBand();
+  // The kind of the next ordered wall, drawn from the band's weights (a pair also orders its
+  // second wall).
+  Wall::Kind DrawWall();
 
   // The level number in the progress record (1 when no record is installed).
   static int CurrentLevel();

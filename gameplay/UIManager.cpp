@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/GameplayHost.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/Spawner.h"
 #include "platform/engine/Camera.h"
@@ -128,7 +129,8 @@ void UIManager::MissedAction() {
 
 void UIManager::ShowGameCompleteMenu(float percentage, int starsCollected, int totalStars) {
   PelkoInteractive::Tessaly::GameplayHost& host = PelkoInteractive::Tessaly::GameplayHost::Current();
-  result = {percentage, starsCollected, totalStars};
+  const PlayerController* washer = PlayerController::Instance();
+  result = {percentage, starsCollected, totalStars, washer && washer->playerFalling};
   HidePopUps();
   host.LevelEnded(percentage);
   if (levelStats) levelStats->SetActive(true);

@@ -40,6 +40,7 @@ class UIManager : public engine::Component {
     float percentage = 0;
     int starsCollected = 0;
     int totalStars = 0;
+    bool fell = false;  // the level was lost to the walls (the washer fell)
   } result;
   // Feedback at the washer: a short word that pops up over it (a star collected, a wall hit).
   engine::Ref<engine::Text> washerTxt;

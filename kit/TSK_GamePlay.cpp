@@ -20,6 +20,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"
 #include "platform/sdk/NativeServices.h"
 
@@ -269,6 +270,8 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
       save.Coins = SaturatingAdd(save.Coins, spawner->starsCollected);
   }
   TSK_SaveSystem::SaveProgress();
+  if (engine::Trace::IsOpen())
+    engine::Trace::Emit("reward", {{"won", win}, {"reward", win ? rewardAmount : 0}, {"coins", save.Coins}});
   // No interstitial covers the revive offer: the placements wait until it is turned down or
   // runs out (a revive ends this routine).
   if (reviveOffer != ReviveOffer::None) co_await engine::WaitUntil([this] { return reviveOffer == ReviveOffer::None; });

@@ -10,6 +10,7 @@
 #include "gameplay/CameraFitter.h"
 #include "gameplay/DishInBoundary.h"
 #include "gameplay/DishPainter.h"
+#include "gameplay/FirstTimeHints.h"
 #include "gameplay/GameplayDebugView.h"
 #include "gameplay/ObjectPool.h"
 #include "gameplay/ObstacleCollision.h"
@@ -18,6 +19,7 @@
 #include "gameplay/SceneBehaviours.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
+#include "gameplay/Wall.h"
 #include "kit/KitHosts.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Camera.h"
@@ -34,8 +36,11 @@
 #include "scenes/GameplayLayout.h"
 #include "scenes/GameplayMeshes.h"
 #include "scenes/KitScenes.h"
+#include "scenes/KitSounds.h"
+#include "scenes/KitchenTheme.h"
 #include "scenes/Scenes.h"
 #include "scenes/WasherModels.h"
+#include "scenes/WasherSounds.h"
 
 namespace scenes {
 
@@ -46,25 +51,10 @@ using engine::Vector3;
 namespace {
 
 // --- [sounds] ------------------------------------------------------------------------------
-// Short sounds made in code: a dull thud for a hit, a rising chime for a star, and a soft
-// looping scrub while the head touches dirt.
-std::shared_ptr<engine::AudioClip> Synth(const char* name, float seconds, float (*wave)(float, float)) {
-  constexpr int kRate = 22050;
-  const int n = static_cast<int>(seconds * kRate);
-  std::vector<float> s(n);
-  for (int i = 0; i < n; ++i) s[i] = wave(static_cast<float>(i) / kRate, seconds);
-  return std::make_shared<engine::AudioClip>(name, kRate, 1, std::move(s));
-}
-float Thud(float t, float len) { return 0.6f * std::sin(6.2831853f * (90 - 40 * t / len) * t) * std::exp(-9 * t); }
-float Chime(float t, float len) {
-  const float f = t < len * 0.4f ? 880.0f : 1320.0f;
-  return 0.35f * std::sin(6.2831853f * f * t) * std::exp(-5 * t);
-}
-float Scrub(float t, float len) {
-  // Deterministic noise shaped by a slow swish, silent at both ends so the loop joins cleanly.
-  const unsigned x = static_cast<unsigned>(t * 22050.0f) * 2654435761u;
-  const float noise = static_cast<float>((x >> 8) & 0xffff) / 32768.0f - 1.0f;
-  return 0.12f * noise * std::sin(3.14159265f * t / len);
+// The washing's sounds (scenes/KitSounds.cpp), synthesised when a window first mixes them.
+std::shared_ptr<const engine::AudioClip> Clip(const char* name, float seconds, SynthClip (*synth)()) {
+  return std::make_shared<engine::AudioClip>(name, kSynthSampleRate, 1, static_cast<int>(SynthSampleCount(seconds)),
+                                             [synth] { return synth().samples; });
 }
 
 std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderKind kind, engine::Color colour) {
@@ -74,17 +64,27 @@ std::shared_ptr<engine::Material> MakeMaterial(const char* name, engine::ShaderK
 }
 
 struct Materials {
-  std::shared_ptr<engine::Material> belt, dirt, porcelain, obstacle, star;
+  std::shared_ptr<engine::Material> belt, dirt, porcelain, obstacle, star, tallObstacle, slidingObstacle;
 };
 const Materials& SharedMaterials() {
   using engine::ShaderKind;
-  static const Materials m{
-      MakeMaterial("Belt", ShaderKind::Lit, {0.32f, 0.36f, 0.42f, 1}),
-      MakeMaterial("Dirt", ShaderKind::VertexAlphaLit, {0.55f, 0.42f, 0.25f, 1}),
-      MakeMaterial("Porcelain", ShaderKind::VertexAlphaLit, {0.97f, 0.97f, 1.0f, 1}),
-      MakeMaterial("Obstacle", ShaderKind::Lit, {0.85f, 0.22f, 0.2f, 1}),
-      MakeMaterial("Star", ShaderKind::Lit, {1.0f, 0.82f, 0.2f, 1}),
-  };
+  static const Materials m = [] {
+    Materials made{
+        MakeMaterial("Belt", ShaderKind::Lit, {0.32f, 0.36f, 0.42f, 1}),
+        MakeMaterial("Dirt", ShaderKind::VertexAlphaLit, {0.55f, 0.42f, 0.25f, 1}),
+        MakeMaterial("Porcelain", ShaderKind::VertexAlphaLit, {0.97f, 0.97f, 1.0f, 1}),
+        MakeMaterial("Obstacle", ShaderKind::Lit, {0.85f, 0.22f, 0.2f, 1}),
+        MakeMaterial("Star", ShaderKind::Lit, {1.0f, 0.82f, 0.2f, 1}),
+        // The harder walls read apart at a glance: a tall wall in deep plum, a sliding one in amber.
+        MakeMaterial("TallObstacle", ShaderKind::Lit, {0.55f, 0.16f, 0.42f, 1}),
+        MakeMaterial("SlidingObstacle", ShaderKind::Lit, {0.98f, 0.6f, 0.12f, 1}),
+    };
+    // What each is made of, for the window's shading: rubber, food, glazed porcelain.
+    made.belt->SetColor("_Ridges", engine::colors::white);
+    made.dirt->SetColor("_Grime", engine::colors::white);
+    made.porcelain->SetColor("_Gloss", engine::colors::white);
+    return made;
+  }();
   return m;
 }
 
@@ -169,6 +169,15 @@ engine::Template ObstacleTemplate() {
             static const auto wall = BoxMesh("Obstacle", L::kObstacleSize, center);
             AddMesh(root, *wall, SharedMaterials().obstacle);
             AddTrigger(root, center, L::kObstacleSize);
+            auto& kind = root.AddComponent<gameplay::Wall>();
+            kind.bottom = L::kObstacleBottom - wallOffset;
+            kind.tallScale = L::kTallWallScale;
+            kind.slideFrom = L::kSlideFrom;
+            kind.slideAhead = L::kSlideAhead;
+            kind.slideSeconds = L::kSlideSeconds;
+            kind.plainLook = SharedMaterials().obstacle;
+            kind.tallLook = SharedMaterials().tallObstacle;
+            kind.slidingLook = SharedMaterials().slidingObstacle;
           }};
 }
 
@@ -232,7 +241,8 @@ void BuildConveyor(int startPlatforms) {
   for (const auto& kind : PlateKinds())  // list positions 1 to 5
     pooler.spawnedObjects.push_back(Pool(kind.name, PlateTemplate(kind), std::max(L::kPlateCopies, halfLine)));
   pooler.spawnedObjects.push_back(Pool("Obstacle", ObstacleTemplate(), std::max(L::kObstacleCopies, halfLine)));
-  pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), L::kStarCopies));
+  // A star rides on at most every second plate.
+  pooler.spawnedObjects.push_back(Pool("Star", StarTemplate(), std::max(L::kStarCopies, halfLine)));
 
   GameObject& lines = GameObject::Create("SpeedLines");
   lines.transform().SetLocalPosition({0, 2.5f, 0.8f});
@@ -248,8 +258,9 @@ void BuildConveyor(int startPlatforms) {
   spawner.obstacleGap = L::kObstacleGap;
   spawner.estimateTotalPlates = L::kBasePlates;
   spawner.emptyGap = L::kEmptyGap;
-  for (const L::SpeedStep& band : L::kSpeedBands)
-    spawner.speedBands.push_back({band.fromLevel, band.speed, band.speed * L::kComboSpeed / L::kPlatformSpeed});
+  for (const L::LevelStep& b : L::kLevelBands)
+    spawner.bands.push_back({b.fromLevel, b.speed, b.speed * L::kComboSpeed / L::kPlatformSpeed, b.obstacleGap,
+                             b.emptyGap, b.starGap, b.plain, b.tall, b.sliding, b.pair});
   spawner.axis = gameplay::SnapAxis::X;
   spawner.startPlatforms = startPlatforms;
   spawner.speedLines = &speedLines;
@@ -309,7 +320,7 @@ gameplay::PlayerController& BuildWasher() {
   body.isKinematic = true;
   auto& hitSound = washer.AddComponent<engine::AudioSource>();
   hitSound.playOnAwake = false;
-  hitSound.clip = Synth("Hit", 0.35f, Thud);
+  hitSound.clip = Clip("WallBump", kWallBumpSeconds, WallBump);
   // Every washer model rides on the one washer; the kit activates the chosen one.
   for (int i = 0; i < static_cast<int>(WasherModelNames().size()); ++i)
     BuildWasherModel(i, &washer.transform()).SetActive(i == 0);
@@ -321,7 +332,7 @@ gameplay::PlayerController& BuildWasher() {
   auto& scrub = head.AddComponent<engine::AudioSource>();
   scrub.playOnAwake = false;
   scrub.loop = true;
-  scrub.clip = Synth("Scrub", 0.5f, Scrub);
+  scrub.clip = Clip("ScrubLoop", kScrubLoopSeconds, ScrubLoop);
   head.AddComponent<gameplay::DishPainter>();
 
   GameObject& bubbles = GameObject::Create("Bubbles", &washer.transform());
@@ -342,8 +353,35 @@ gameplay::PlayerController& BuildWasher() {
   controller.moveDistance = L::kMoveDistance;
   controller.collisionSpeed = L::kCollisionSpeed;
   controller.hitSource = &hitSound;
-  controller.starClip = Synth("Star", 0.4f, Chime);
+  controller.starClip = Clip("StarChime", kCleanDingSeconds, CleanDing);
   BuildWasherFeedback(washer, controller);
+
+  // Water from the nozzle, pointing down at the plate.
+  GameObject& sprayObject = GameObject::Create("Spray", &washer.transform());
+  sprayObject.transform().SetLocalPosition({-0.12f, -0.72f, -0.38f});
+  sprayObject.transform().SetLocalRotation(engine::Euler(180, 0, 0));
+  auto& spray = sprayObject.AddComponent<engine::ParticleSystem>();
+  spray.kind = engine::ParticlePreset::SpeedLines;
+  spray.playOnAwake = false;
+  spray.emissionRate = 70;
+  spray.maxParticles = 40;
+  spray.coneAngle = 14;
+  spray.startSpeed = 2.2f;
+  spray.startSize = 0.035f;
+  spray.startLifetime = 0.16f;
+  spray.startColor = {0.75f, 0.9f, 1.0f, 0.8f};
+
+  auto& sounds = washer.AddComponent<WasherSounds>();
+  sounds.scrub = &scrub;
+  sounds.effects = &washer.AddComponent<engine::AudioSource>();
+  sounds.effects->playOnAwake = false;
+  sounds.washer = &controller;
+  sounds.spray = &spray;
+  sounds.ding = Clip("CleanDing", kCleanDingSeconds, CleanDing);
+  sounds.sparkle = Clip("PerfectSparkle", kPerfectSparkleSeconds, PerfectSparkle);
+  sounds.crash = Clip("FallCrash", kFallCrashSeconds, FallCrash);
+  sounds.coin = Clip("CoinTick", kCoinTickSeconds, CoinTick);
+  sounds.mixed = {&hitSound, &scrub, sounds.effects.get()};
   return controller;
 }
 
@@ -412,6 +450,20 @@ engine::GameObject& BuildHud(gameplay::PlayerController& washer, engine::GameObj
   GameObject& prompt =
       AddText(root, "TapToContinue", "Hold to wash, lift for walls", 36, mid, {0, -40}, {640, 80}).gameObject();
   hud.tapToContinue = &prompt;
+  // The first game's lessons: a finger pressing beside the prompt, which reads "Hold to wash"
+  // then, and "Lift!" over the washer as the first wall comes.
+  auto& hints = canvasObject.AddComponent<gameplay::FirstTimeHints>();
+  hints.tapPrompt = prompt.GetComponent<engine::Text>();
+  auto& hold = engine::RectTransform::Create("HoldHint", &root);
+  hold.anchorMin = hold.anchorMax = mid;
+  hold.anchoredPosition = {150, -150};
+  hold.sizeDelta = {160, 140};
+  AddText(hold.transform(), "HoldHintFinger", "\u261D", 110, mid, {0, 0}, {160, 140}).color = {1, 0.95f, 0.8f, 1};
+  hold.gameObject().AddComponent<gameplay::Pulse>();
+  hints.holdHint = &hold.gameObject();
+  auto& lift = AddText(root, "LiftHint", "Lift!", 96, mid, {0, 150}, {500, 130});
+  lift.color = {1.0f, 0.85f, 0.2f, 1};
+  hints.liftHint = &lift.gameObject();
   // Pop-ups: a row of faces under the progress bar, the streak or spot message below them and
   // the waste warning below that, so none covers the level label, the bar or another pop-up.
   hud.goodEmoji = &AddImage(root, "GoodEmoji", "HappyFace", top, {-170, -225}, {140, 140}).transform();
@@ -487,7 +539,12 @@ KitPanelsSetup BuildGameplayContent() {
   sky->SetColor("_Color1", {0.55f, 0.8f, 0.95f, 1});
   // Still blue at the bottom, where the belt runs: white porcelain stands out against it.
   sky->SetColor("_Color2", {0.72f, 0.86f, 0.97f, 1});
+  SetUpKitchenRoom(*sky);
   engine::World::Current().visibility().skybox = sky;
+  auto& theme = GameObject::Create("KitchenTheme").AddComponent<KitchenTheme>();
+  theme.sky = sky;
+  theme.dirt = SharedMaterials().dirt;
+  theme.porcelain = SharedMaterials().porcelain;
 
   SetUpLayers();
   BuildConveyor(startPlatforms);
@@ -496,8 +553,8 @@ KitPanelsSetup BuildGameplayContent() {
   engine::GameObject& hud = BuildHud(washer, touchArea);
   if (engine::LaunchOptions::Current().autoplay) {
     auto& bot = GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>();
-    bot.policy = gameplay::AutoplayBot::ParsePolicy(engine::LaunchOptions::Current().autoplayPolicy)
-                     .value_or(gameplay::AutoplayBot::Policy::Skilled);
+    bot.Choose(gameplay::AutoplayBot::ParsePolicy(engine::LaunchOptions::Current().autoplayPolicy)
+                   .value_or(gameplay::AutoplayBot::Choice{}));
     bot.touchArea = touchArea;
   }
   KitPanelsSetup setup{

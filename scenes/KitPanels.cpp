@@ -25,6 +25,7 @@
 #include "platform/engine/Visibility.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/LevelEndText.h"
 #include "scenes/PanelLayout.h"
 
 namespace scenes {
@@ -75,7 +76,8 @@ class ProgressLabel : public engine::Component {
   }
 };
 
-// The level-end dialogue's main button reads "Next level" after a win and "Try again" after a fail.
+// The level-end dialogue's main button reads "Next level" after a win and "Try again" after a
+// fail.
 class LevelEndLabel : public engine::Component {
  public:
   engine::Ref<engine::GameObject> completeBanner;
@@ -100,27 +102,33 @@ class ToggleCaption : public engine::Component {
   }
 };
 
-// The level-end card's reading of the result: the cleanliness in per cent as its gauge fills, the
-// grade in stars, and the coins the collected stars paid on top of the level's reward.
+// The level-end card's reading of the result: the cleanliness in per cent as its gauge fills; on
+// a win the grade as a medal and a word (kept apart from the stars, which are pick-ups paid in
+// coins), on a fail the reason in one line.
 class LevelEndSummary : public engine::Component {
  public:
-  engine::Ref<engine::Image> gauge;
-  engine::Ref<engine::Text> percent, grade, gradeCaption, starCoins;
+  engine::Ref<engine::Image> gauge, medal;
+  engine::Ref<engine::Text> percent, grade, gradeCaption, starCoins, failReason;
   void Update() override {
     const gameplay::UIManager* hud = gameplay::UIManager::Instance();
     if (!hud) return;
     const auto& r = hud->result;
     const float shown = gauge ? gauge->fillAmount : r.percentage;
-    // Rounded down: a plate with one spot left is not "100%".
-    if (percent) percent->text = std::to_string(static_cast<int>(std::floor(shown * 100 + 1e-3f))) + "%";
+    // Rounded down: a plate with one spot left is not "100%". A fall has no cleanliness to show.
+    if (percent)
+      percent->text = r.fell ? "\u2013" : std::to_string(static_cast<int>(std::floor(shown * 100 + 1e-3f))) + "%";
     const int stars = gameplay::rules::Grade(r.percentage);
-    if (grade) {
-      std::string text;
-      for (int i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
-      grade->text = text;
+    const LevelEndGrade g = GradeOf(stars);
+    if (medal) {
+      medal->gameObject().SetActive(stars > 0);
+      medal->color = g.colour;
     }
-    if (gradeCaption)
-      gradeCaption->text = stars == 0 ? "Clean a third to pass" : "Grade " + std::to_string(stars) + " of 3";
+    if (grade) {
+      grade->text = g.word;
+      grade->color = g.ink;
+    }
+    if (gradeCaption) gradeCaption->text = g.caption;
+    if (failReason) failReason->text = stars > 0 ? "" : FailReason(r.fell, r.percentage);
     if (starCoins)
       starCoins->text = stars > 0 && r.starsCollected > 0 ? "+ " + std::to_string(r.starsCollected) + " for stars" : "";
   }
@@ -292,13 +300,19 @@ LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& d
   summary.gauge = hud->stars;
   summary.percent = &Label("PercentText", s, "0%", {-170, 52}, {160, 56}, 44);
   Label("CleanCaption", s, "clean", {-170, 10}, {160, 32}, 24);
-  summary.grade = &Label("GradeText", s, "", {95, 80}, {320, 70}, 60, {0.95f, 0.65f, 0.05f, 1});
-  summary.gradeCaption = &Label("GradeCaption", s, "", {95, 22}, {320, 40}, 26);
+  auto& medal = Card("GradeMedal", s, {0, 62}, {56, 56});
+  medal.sprite.name = "Medal Circle";
+  summary.medal = &medal;
+  summary.grade = &Label("GradeText", s, "", {160, 62}, {230, 60}, 38);
+  summary.grade->alignment = engine::TextAnchor::MiddleLeft;
+  summary.gradeCaption = &Label("GradeCaption", s, "", {120, 10}, {300, 40}, 24);
+  summary.failReason = &Label("FailReason", s, "", {0, 150}, {560, 44}, 30, kRed);
   const float passX = -250 + 500 * gameplay::rules::kPassMark;
   Card("PassMarkTick", s, {passX, -95}, {6, 44}, kInk).sprite.name = "";
   Label("PassMarkText", s, "Pass mark " + std::to_string(static_cast<int>(gameplay::rules::kPassMark * 100)) + "%",
         {0, -135}, {500, 36}, 24);
-  Label("StarsCaption", s, "stars", {-50, -190}, {160, 50}, 34).alignment = engine::TextAnchor::MiddleRight;
+  Label("StarsCaption", s, "\u2605 stars", {-70, -190}, {180, 50}, 34, {0.95f, 0.65f, 0.05f, 1}).alignment =
+      engine::TextAnchor::MiddleRight;
   return summary;
 }
 

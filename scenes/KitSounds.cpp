@@ -80,6 +80,27 @@ class Track {
     }
   }
 
+  // Noise through a band-pass about centre Hz (a two-pole resonator), its loudness following
+  // envelope(t) in 0..1: the hiss of bristles, the crunch of a fall.
+  void Band(float start, float duration, float centre, float q, float amp, std::uint32_t seed,
+            float (*envelope)(float)) {
+    const int first = static_cast<int>(start * rate_);
+    const int count = static_cast<int>(duration * rate_);
+    const float w = kTwoPi * centre / rate_, r = std::exp(-w / (2 * q));
+    const float a1 = 2 * r * std::cos(w), a2 = -r * r;
+    std::uint32_t s = seed * 2654435761u + 7;
+    float y1 = 0, y2 = 0;
+    for (int i = 0; i < count; ++i) {
+      const int at = first + i;
+      if (at >= static_cast<int>(buffer_.size())) break;
+      s = s * 1664525u + 1013904223u;
+      const float white = float(s >> 8) / float(1u << 24) * 2.0f - 1.0f;
+      const float y = (1 - r) * white + a1 * y1 + a2 * y2;
+      y2 = y1, y1 = y;
+      if (at >= 0) buffer_[at] += amp * y * envelope(float(i) / float(count));
+    }
+  }
+
   // Scales to the given peak and fades the very ends, so clips start and stop silently.
   SynthClip Finish(std::string name, bool loop, float peak) {
     float m = 0;
@@ -196,6 +217,63 @@ SynthClip PurchaseChime() {
   t.Add(0.0f, 0.2f, Note(B5), 0.5f, Wave::Bell, 0.002f, 0.12f);
   t.Add(0.08f, 0.52f, Note(E6), 0.5f, Wave::Bell, 0.002f, 0.25f);
   return t.Finish("VirtualItemPurchase", false, 0.7f);
+}
+
+SynthClip ScrubLoop() {
+  // Four brush strokes: each a swell of mid hiss with a brighter fizz of foam on top. Every
+  // stroke starts and ends silent, so the loop joins without a click at any pitch.
+  Track t(kScrubLoopSeconds);
+  const float stroke = kScrubLoopSeconds / 4;
+  for (int i = 0; i < 4; ++i) {
+    const auto swell = [](float u) { return std::sin(3.14159265f * u) * (0.7f + 0.3f * std::sin(9.0f * u)); };
+    t.Band(i * stroke, stroke, 1800.0f + 300.0f * (i % 2), 1.2f, 1.0f, 11u + i, swell);
+    t.Band(i * stroke, stroke, 5200.0f, 2.0f, 0.45f, 31u + i, [](float u) { return std::sin(3.14159265f * u); });
+  }
+  return t.Finish("ScrubLoop", true, 0.5f);
+}
+
+SynthClip CleanDing() {
+  // A small bright bell a fifth over the music's key.
+  Track t(kCleanDingSeconds);
+  t.Add(0.0f, 0.7f, Note(G5), 0.5f, Wave::Bell, 0.002f, 0.22f);
+  t.Add(0.0f, 0.5f, Note(G5 + 12), 0.2f, Wave::Sine, 0.002f, 0.12f);
+  return t.Finish("CleanDing", false, 0.55f);
+}
+
+SynthClip PerfectSparkle() {
+  // A quick upward run of glassy notes and a shimmer of high noise.
+  Track t(kPerfectSparkleSeconds);
+  const int run[] = {C6, E6, G5 + 12, C6 + 12};
+  for (int i = 0; i < 4; ++i) t.Add(0.05f * i, 0.8f - 0.05f * i, Note(run[i]), 0.35f, Wave::Bell, 0.002f, 0.18f);
+  t.Band(0.0f, 0.8f, 8000.0f, 3.0f, 0.25f, 5u, [](float u) { return (1 - u) * (1 - u); });
+  return t.Finish("PerfectSparkle", false, 0.6f);
+}
+
+SynthClip WallBump() {
+  // A low rubbery thump with a knock on top.
+  Track t(kWallBumpSeconds);
+  t.Add(0.0f, 0.35f, 95.0f, 0.9f, Wave::Sine, 0.002f, 0.08f, 0.0f);
+  t.Add(0.0f, 0.12f, 190.0f, 0.4f, Wave::Triangle, 0.001f, 0.03f);
+  t.Band(0.0f, 0.06f, 900.0f, 1.0f, 0.6f, 3u, [](float u) { return 1 - u; });
+  return t.Finish("WallBump", false, 0.8f);
+}
+
+SynthClip FallCrash() {
+  // A clatter of dishes: a burst of bright noise, three ringing shards and a low thud.
+  Track t(kFallCrashSeconds);
+  t.Band(0.0f, 0.9f, 3200.0f, 1.5f, 1.0f, 17u, [](float u) { return std::exp(-6 * u); });
+  t.Band(0.05f, 0.6f, 6500.0f, 2.5f, 0.5f, 23u, [](float u) { return std::exp(-5 * u); });
+  const float shards[] = {2400.0f, 3100.0f, 4150.0f};
+  for (int i = 0; i < 3; ++i) t.Add(0.04f + 0.09f * i, 0.7f, shards[i], 0.18f, Wave::Bell, 0.001f, 0.12f);
+  t.Add(0.0f, 0.5f, 70.0f, 0.7f, Wave::Sine, 0.002f, 0.12f);
+  return t.Finish("FallCrash", false, 0.8f);
+}
+
+SynthClip CoinTick() {
+  Track t(kCoinTickSeconds);
+  t.Add(0.0f, 0.09f, Note(E6), 0.5f, Wave::Bell, 0.001f, 0.03f);
+  t.Add(0.0f, 0.06f, Note(B5), 0.25f, Wave::Sine, 0.001f, 0.02f);
+  return t.Finish("CoinTick", false, 0.45f);
 }
 
 }  // namespace scenes

@@ -1,8 +1,8 @@
 #pragma once
 // The kit's sounds, synthesised by the game (no sound files ship with it): the splash cue, the
 // menu and gameplay music loops, the level-complete and level-failed cues, the button click, the
-// count-down beep and the purchase chime. Mono float samples in -1..1. Each sound's length is a
-// constant, so a clip can report it before (and without) being synthesised.
+// count-down beep and the purchase chime, and the washing's own sounds. Mono float samples in -1..1. Each sound's
+// length is a constant, so a clip can report it before (and without) being synthesised.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -31,6 +31,12 @@ inline constexpr float kLevelFailedSeconds = 1.9f;
 inline constexpr float kButtonClickSeconds = 0.08f;
 inline constexpr float kCountDownSeconds = 0.2f;
 inline constexpr float kPurchaseChimeSeconds = 0.6f;
+inline constexpr float kScrubLoopSeconds = 4 * 0.125f;  // four strokes of a brush
+inline constexpr float kCleanDingSeconds = 0.7f;
+inline constexpr float kPerfectSparkleSeconds = 0.9f;
+inline constexpr float kWallBumpSeconds = 0.35f;
+inline constexpr float kFallCrashSeconds = 1.2f;
+inline constexpr float kCoinTickSeconds = 0.09f;
 
 SynthClip SplashCue();
 SynthClip MenuMusic();
@@ -40,5 +46,13 @@ SynthClip LevelFailedCue();
 SynthClip ButtonClick();
 SynthClip CountDownBeep();
 SynthClip PurchaseChime();
+// Washing: the brush's loop, the bell of a clean plate, the twinkle of a perfect one, the thump
+// of a wall, the clatter of a fall, and the tick of one coin counted.
+SynthClip ScrubLoop();
+SynthClip CleanDing();
+SynthClip PerfectSparkle();
+SynthClip WallBump();
+SynthClip FallCrash();
+SynthClip CoinTick();
 
 }  // namespace scenes

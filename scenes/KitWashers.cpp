@@ -1,20 +1,27 @@
 // The washers of this game: the "Washers" panel (player selection) with its turning preview, and
 // the model switch of the washer in play.
 //
-// Prices fit the coin income (10 coins x level per won level, plus stars): the Bubbler after
-// three levels (60 coins), the Turbo Tub after five (150), the Golden Sponge after eight (360
-// plus stars); the Brushmaster comes free at level 5.
+// Prices fit the coin income (10 coins x level per won level, plus stars) and the shop's goods
+// (scenes/KitStore.cpp): a player who buys each new thing as it becomes affordable gets the
+// Bubbler at about level 14, the Turbo Tub at about 28 and the Golden Sponge, the last, at about
+// 55; the Brushmaster comes free at level 12. The washer chosen is kept in the preferences store
+// ("Washer.Chosen") and worn again at the next start, while it is still the player's.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "gameplay/SceneBehaviours.h"
 #include "kit/GameManager.h"
+#include "kit/SaveData.h"
 #include "kit/TSK_PlayerSelection.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/UI.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
@@ -39,10 +46,10 @@ struct WasherOffer {
 // In the order of WasherModelNames().
 const WasherOffer kOffers[] = {
     {ItemPurchaseTypes::None, 0, 0, ""},
-    {ItemPurchaseTypes::VirtualItem, 50, 0, "Buy the Bubbler for 50 coins: round and full of bubbles."},
-    {ItemPurchaseTypes::LevelBased, 0, 5, "Reach level 5 to unlock the Brushmaster and its roller."},
-    {ItemPurchaseTypes::VirtualItem, 150, 0, "Buy the Turbo Tub for 150 coins: built for speed."},
-    {ItemPurchaseTypes::VirtualItem, 400, 0, "Buy the Golden Sponge for 400 coins: fit for a palace kitchen."},
+    {ItemPurchaseTypes::VirtualItem, 700, 0, "Buy the Bubbler for 700 coins: round and full of bubbles."},
+    {ItemPurchaseTypes::LevelBased, 0, 12, "Reach level 12 to unlock the Brushmaster and its roller."},
+    {ItemPurchaseTypes::VirtualItem, 1300, 0, "Buy the Turbo Tub for 1300 coins: built for speed."},
+    {ItemPurchaseTypes::VirtualItem, 3000, 0, "Buy the Golden Sponge for 3000 coins: fit for a palace kitchen."},
 };
 
 // Far below the belt, out of the main camera's view: the preview camera alone sees it.
@@ -94,6 +101,58 @@ class InUseLabel : public engine::Component {
   }
 };
 
+// Whether washer i is the player's now: free, its level reached, or bought.
+bool Owned(int i) {
+  const SaveData* save = SaveData::Instance.get();
+  if (i < 0 || i >= static_cast<int>(std::size(kOffers)) || !save) return i == 0;
+  switch (kOffers[i].type) {
+    case ItemPurchaseTypes::LevelBased: return save->Level >= kOffers[i].level;
+    case ItemPurchaseTypes::VirtualItem:
+      return i < static_cast<int>(save->PlayersData.size()) && save->PlayersData[i].isUnlocked;
+    default: return true;
+  }
+}
+
+// Keeps the chosen washer across starts: wears the stored choice at the start while it is still
+// the player's (a reset progress takes bought washers away), and stores every new choice.
+class RememberedWasher : public engine::Component {
+ public:
+  static constexpr std::string_view kKey = "Washer.Chosen";
+  void Start() override {
+    const int stored = engine::PlayerPrefs::GetInt(kKey, 0);
+    GameManager::Instance().CurrentPlayer = Owned(stored) ? stored : 0;
+    kept_ = GameManager::Instance().CurrentPlayer;
+  }
+  void Update() override {
+    int& chosen = GameManager::Instance().CurrentPlayer;
+    if (!Owned(chosen)) chosen = 0;
+    if (chosen == kept_) return;
+    kept_ = chosen;
+    engine::PlayerPrefs::SetInt(kKey, chosen);
+  }
+
+ private:
+  int kept_ = 0;
+};
+
+// The Buy button shows its price greyed, with the coins still missing, while the player cannot
+// afford the washer shown.
+class PriceTag : public engine::Component {
+ public:
+  engine::Ref<TSK_PlayerSelection> selection;
+  engine::Ref<engine::Text> amount, caption;
+  engine::Ref<engine::Image> face;
+  void Update() override {
+    const SaveData* save = SaveData::Instance.get();
+    if (!selection || !save || selection->Players.empty()) return;
+    const int price = selection->Players[selection->currentPlayer].VirtualItemPrice;
+    const bool short_ = save->Coins < price;
+    if (amount) amount->color = short_ ? engine::Color{0.8f, 0.82f, 0.86f, 1} : engine::colors::white;
+    if (face) face->color = short_ ? kGrey : kGreen;
+    if (caption) caption->text = short_ ? "\u2298 " + std::to_string(price - save->Coins) + " more" : "";
+  }
+};
+
 // The washer in play shows the chosen model, in the menus too.
 class ChosenWasherModel : public engine::Component {
  public:
@@ -130,6 +189,8 @@ std::vector<engine::GameObject*> WasherModelsOf(engine::GameObject* washer) {
 }
 
 void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui) {
+  // On its own object: the panel's group is inactive while the menu shows.
+  engine::GameObject::Create("RememberedWasher").AddComponent<RememberedWasher>();
   auto& selection = group.AddComponent<TSK_PlayerSelection>();
   selection.EnablePlayerInfo = true;
   selection.AdCounter = 3;
@@ -156,6 +217,8 @@ void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui)
     p.LevelRequired = offer.level;
     p.PlayerInfo = offer.info;
     selection.Players.push_back(std::move(p));
+    if (engine::Trace::IsOpen() && offer.type != ItemPurchaseTypes::None)
+      engine::Trace::Emit("offer", {{"item", names[i]}, {"price", offer.price}, {"level", offer.level}});
   }
 
   // One frame for the panel: the preview above the controls in portrait, beside them in
@@ -212,6 +275,11 @@ void BuildPlayerSelectionPanel(engine::GameObject& group, engine::Transform* ui)
   selection.PurchaseAmount_Virtual =
       &Label("PurchaseAmount_Virtual", &buy.transform(), "0", {130, 0}, {140, 80}, 40, engine::colors::white);
   selection.PurchaseButton_Virtual = &buy;
+  auto& tag = buy.gameObject().AddComponent<PriceTag>();
+  tag.selection = &selection;
+  tag.amount = selection.PurchaseAmount_Virtual;
+  tag.face = buy.GetComponent<engine::Image>();
+  tag.caption = &Label("PriceShortfall", &buy.transform(), "", {0, -75}, {420, 36}, 24, engine::colors::white);
 
   engine::Button& choose = MakeButton("ChoosePlayer", frame, "Choose", {0, -380}, {420, 110}, kBlue, selection,
                                       [&selection] { selection.SelectPlayer(); });

@@ -62,7 +62,8 @@ inline engine::Button& MakeButton(const std::string& name, engine::Transform* pa
   lr.Stretch();
   auto& t = lr.gameObject().AddComponent<engine::Text>();
   t.text = text;
-  t.fontSize = size.x < 160 ? 22 : size.y >= 90 && size.x >= 260 ? 36 : 28;
+  // A small button's label still comes out 14 pixels tall in a 640x480 window.
+  t.fontSize = size.x < 160 ? 25 : size.y >= 90 && size.x >= 260 ? 36 : 28;
   t.color = engine::colors::white;
   return button;
 }

@@ -7,13 +7,16 @@
 namespace scenes {
 
 const std::vector<PlateShapeDef>& PlateKinds() {
-  // Radii keep every kind inside a 0.7-unit circle so the gap between platforms stays clear.
+  // Radii keep every kind inside a 0.7-unit circle so the gap between platforms stays clear. The
+  // five kinds differ in size and depth, so a level's dishes look and wash differently: a flat
+  // plate, a deep bowl, a small tall cup (the hardest to catch whole when pressing late), a pan
+  // with steep sides, and a broad shallow platter with the most to clean.
   static const std::vector<PlateShapeDef> kinds{
-      {"DinnerPlate", 0.35f, {{0, 0}, {0.6f, 0}, {0.72f, 0.05f}, {1, 0.08f}}, 16, 48},
-      {"SoupBowl", 0.33f, {{0, 0}, {0.45f, 0.02f}, {0.8f, 0.13f}, {1, 0.24f}}, 20, 64},
-      {"Saucer", 0.27f, {{0, 0}, {0.3f, 0}, {0.5f, 0.03f}, {1, 0.06f}}, 10, 40},
-      {"PastaPlate", 0.35f, {{0, 0}, {0.45f, 0.01f}, {0.6f, 0.1f}, {1, 0.13f}}, 24, 80},
-      {"Charger", 0.35f, {{0, 0}, {0.8f, 0.01f}, {0.9f, 0.04f}, {1, 0.05f}}, 30, 96},
+      {"Plate", 0.33f, {{0, 0}, {0.6f, 0}, {0.72f, 0.05f}, {1, 0.08f}}, 16, 48},
+      {"Bowl", 0.3f, {{0, 0}, {0.4f, 0.02f}, {0.8f, 0.16f}, {1, 0.26f}}, 20, 64},
+      {"Cup", 0.19f, {{0, 0}, {0.55f, 0}, {0.8f, 0.16f}, {1, 0.34f}}, 14, 40},
+      {"Pan", 0.34f, {{0, 0}, {0.78f, 0}, {0.9f, 0.08f}, {1, 0.14f}}, 24, 80},
+      {"Platter", 0.35f, {{0, 0}, {0.85f, 0.01f}, {0.94f, 0.03f}, {1, 0.04f}}, 30, 96},
   };
   return kinds;
 }

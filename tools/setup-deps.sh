@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libegl-dev mesa-utils-bin
   libglm-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcli11-dev libcpp-httplib-dev
-  libstb-dev libpng-dev libjpeg62-turbo-dev libtweeny-dev libavformat-dev libavcodec-dev libswscale-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
+  libstb-dev libpng-dev libjpeg62-turbo-dev libtweeny-dev libavformat-dev libavcodec-dev libswscale-dev fonts-dejavu-core fonts-comfortaa libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev xvfb xauth desktop-file-utils
 )
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev)

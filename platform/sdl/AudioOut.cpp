@@ -47,6 +47,25 @@ void VoiceMixer::Mix(std::span<const MixVoice> voices, float* out, int frames) {
   std::erase_if(cursors_, [](const Cursor& c) { return !c.seen; });
 }
 
+// --- Limiter -----------------------------------------------------------------------------
+
+Limiter::Limiter(int rate, float ceiling, float release)
+    : ceiling_(ceiling), recover_(std::exp(-1.0f / (std::max(release, 1e-3f) * static_cast<float>(rate)))) {}
+
+void Limiter::Process(float* stereo, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    float& l = stereo[2 * i];
+    float& r = stereo[2 * i + 1];
+    // The envelope jumps to a louder peak and decays from it; the gain keeps it under the ceiling.
+    envelope_ = std::max(std::max(std::abs(l), std::abs(r)), envelope_ * recover_);
+    if (envelope_ > ceiling_) {
+      const float gain = ceiling_ / envelope_;
+      l *= gain;
+      r *= gain;
+    }
+  }
+}
+
 // --- Device ------------------------------------------------------------------------------
 
 bool AudioOut::Open() {
@@ -84,6 +103,7 @@ bool AudioOut::Open() {
   if (const char* d = SDL_GetCurrentAudioDriver()) driver_ = d;
   rate_ = have.freq > 0 ? have.freq : rate_;
   mixer_ = VoiceMixer(rate_);
+  limiter_ = Limiter(rate_);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -104,11 +124,9 @@ void AudioOut::Feed(std::span<const MixVoice> voices) {
   const int frames = static_cast<int>(target - queued);
   buffer_.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
   mixer_.Mix(voices, buffer_.data(), frames);
+  limiter_.Process(buffer_.data(), frames);
   lastPeak_ = 0;
-  for (float& s : buffer_) {
-    s = std::clamp(s, -1.0f, 1.0f);
-    lastPeak_ = std::max(lastPeak_, std::abs(s));
-  }
+  for (const float s : buffer_) lastPeak_ = std::max(lastPeak_, std::abs(s));
   SDL_QueueAudio(device_, buffer_.data(), static_cast<std::uint32_t>(frames) * bytesPerFrame);
 }
 

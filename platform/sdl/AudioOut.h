@@ -50,6 +50,21 @@ class VoiceMixer {
   std::vector<Cursor> cursors_;
 };
 
+// A peak limiter on the mixed stereo frames: the gain drops at once to keep every sample within
+// ceiling and recovers over release seconds, both channels together, so a busy moment is made
+// quieter instead of clipped.
+class Limiter {
+ public:
+  explicit Limiter(int rate = 48000, float ceiling = 0.89f, float release = 0.08f);
+  void Process(float* stereo, int frames);
+  float ceiling() const { return ceiling_; }
+
+ private:
+  float ceiling_;
+  float recover_;  // the envelope's fall per frame
+  float envelope_ = 0;
+};
+
 class AudioOut {
  public:
   AudioOut() = default;
@@ -79,6 +94,7 @@ class AudioOut {
   VoiceMixer mixer_{48000};
   std::vector<float> buffer_;
   float lastPeak_ = 0;
+  Limiter limiter_;
 };
 
 }  // namespace sdl

@@ -39,12 +39,14 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 out vec3 vWorld;
+out vec3 vLocal;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
+  vLocal = aPos;
   vNormal = uNormalMat * aNormal;
   vColor = aColor;
   vUv = aUv;
@@ -52,8 +54,12 @@ void main() {
 }
 )";
 
+// SURFACE picks what the material is made of: 0 paint, 1 glazed porcelain (a highlight and a
+// sheen), 2 food grime (stains, crusts and specks, with foam where it is being washed off), 3 the
+// belt's rubber (ridges and rails).
 const char* kMeshFragment = R"(
 in vec3 vWorld;
+in vec3 vLocal;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
@@ -62,8 +68,13 @@ uniform sampler2D uTex;
 uniform vec3 uLight;  // normalised
 uniform float uAmbient;
 uniform float uDiffuse;
+uniform vec3 uEye;
+uniform float uGround;  // the belt's top: surfaces darken as they near it (contact occlusion)
+uniform float uSeed;
+uniform sampler2D uGrimeNoise;  // tiling noise: r blots, g crusts, b crumbs, a foam bubbles
 uniform vec4 uMap;  // the full-window layers over the scene: rgb × a + offset (ColorMap)
 out vec4 fragColor;
+
 void main() {
 #if VERTEX_ALPHA
   vec4 c = uColor * vColor;
@@ -72,6 +83,31 @@ void main() {
 #endif
 #if TEX
   c *= texture(uTex, vec2(vUv.x, 1.0 - vUv.y));  // images load top row first
+#endif
+#if SURFACE == 2
+  // Food: a sauce stain, darker crusts where it dried, light specks of crumbs. Its edge is broken
+  // up by the noise, and a band of foam stands where the washer is taking it off.
+  // One look-up of a tiling noise picture (a software rasteriser pays dearly for noise worked
+  // out per pixel), placed anew on each plate.
+  vec4 grime = texture(uGrimeNoise, vLocal.xz * 0.9 + vec2(uSeed * 0.37, uSeed * 0.61));
+  float blot = grime.r;
+  float crust = smoothstep(0.55, 0.75, grime.g);
+  float speck = smoothstep(0.8, 0.9, grime.b) * (1.0 - crust);
+  vec3 food = mix(uColor.rgb * 1.12, uColor.rgb * 0.55, crust);
+  food = mix(food, vec3(0.93, 0.86, 0.62), speck * 0.7);
+  food *= 0.9 + 0.2 * blot;
+  float dirt = vColor.a;
+  float edge = smoothstep(0.25 + 0.35 * blot, 0.55 + 0.35 * blot, dirt);
+  float foam = (1.0 - smoothstep(0.0, 0.5, abs(dirt - 0.45))) * step(0.02, dirt) * step(dirt, 0.98);
+  float bubbles = smoothstep(0.45, 0.6, grime.a);
+  c.rgb = mix(food, vec3(0.97, 0.98, 1.0), foam * (0.55 + 0.45 * bubbles));
+  c.a = max(edge, foam * 0.9) * uColor.a;
+#endif
+#if SURFACE == 3
+  // Rubber ridges across the run of the belt and a darker rail along each edge.
+  float ridge = abs(fract(vLocal.x * 8.0) - 0.5);
+  c.rgb *= 0.88 + 0.12 * smoothstep(0.1, 0.2, ridge);
+  c.rgb *= 1.0 - 0.35 * smoothstep(0.42, 0.47, abs(vLocal.z));
 #endif
 #if TEX || VERTEX_ALPHA
   if (c.a < 0.004) discard;   // an invisible fragment must not hide what lies behind it
@@ -83,8 +119,21 @@ void main() {
   vec3 n = normalize(vNormal);
 #endif
   // Two-sided: the inside of a dish is lit like its outside.
-  float lambert = abs(dot(n, uLight));
-  c.rgb *= min(1.0, uAmbient + uDiffuse * lambert);
+  vec3 toEye = normalize(uEye - vWorld);
+  if (dot(n, toEye) < 0.0) n = -n;
+  float lambert = max(dot(n, uLight), 0.0) * 0.8 + abs(dot(n, uLight)) * 0.2;
+  // Sky light from above, a warm bounce from below.
+  float hemi = 0.85 + 0.15 * n.y;
+  float h = vWorld.y - uGround;
+  // Faces that look up (a plate's well) see the sky even low down.
+  float occlusion = h < 0.003 ? 1.0 : mix(mix(0.7, 0.92, abs(n.y)), 1.0, smoothstep(0.0, 0.25, h));
+  c.rgb *= min(1.15, (uAmbient * hemi + uDiffuse * lambert) * occlusion);
+#if SURFACE == 1
+  vec3 halfway = normalize(uLight + toEye);
+  float glint = pow(max(dot(n, halfway), 0.0), 60.0);
+  float sheen = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+  c.rgb += vec3(glint * 0.85 + sheen * 0.18) * c.a;
+#endif
 #endif
   fragColor = vec4(c.rgb * uMap.a + uMap.rgb, c.a);
 }
@@ -106,6 +155,169 @@ uniform vec4 uBottom;
 uniform vec4 uMap;
 out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)) * uMap.a + uMap.rgb, 1.0); }
+)";
+
+// The kitchen round the belt, shaded per pixel where no surface is: each pixel's view ray meets
+// the tiled wall (z = room.x), the counter top (y = room.y) or the cupboard fronts below its
+// edge (z = room.z). A window in the wall shows the sky's two colours and throws its light on the
+// wall and counter. Corners darken (occlusion), and the belt's shadow lies on the counter.
+const char* kKitchenVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4 - 1, (gl_VertexID & 2) * 2 - 1);
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kKitchenFragment = R"(#version 330 core
+in vec4 vFar;
+uniform vec3 uEye;
+uniform vec4 uRoom;     // wall z, counter top y, cupboard front z, tile size
+uniform vec4 uWindow;   // left, bottom, right, top on the wall
+uniform vec4 uBelt;     // the belt's near z, far z, bottom y: its shadow on the counter
+uniform vec4 uWall;
+uniform vec4 uGrout;
+uniform vec4 uCounter;
+uniform vec4 uCabinet;
+uniform vec4 uMap;
+out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+  vec3 ray = vFar.xyz / vFar.w - uEye;
+  float tWall = ray.z > 0.0 ? (uRoom.x - uEye.z) / ray.z : 1e9;
+  float tTop = ray.y < 0.0 ? (uRoom.y - uEye.y) / ray.y : 1e9;
+  float tFront = ray.z > 0.0 ? (uRoom.z - uEye.z) / ray.z : -1.0;
+  vec3 rgb;
+  // The window's light: a soft pool round it and a shaft thrown down and towards the viewer.
+  vec2 wc = vec2(0.5 * (uWindow.x + uWindow.z), 0.5 * (uWindow.y + uWindow.w));
+  vec2 wh = vec2(0.5 * (uWindow.z - uWindow.x), 0.5 * (uWindow.w - uWindow.y));
+  vec3 light = vec3(1.0, 0.97, 0.9);
+  if (tWall < tTop) {
+    vec3 p = uEye + ray * tWall;
+    vec2 w = p.xy;
+    vec2 inWin = abs(w - wc) - wh;
+    if (max(inWin.x, inWin.y) < 0.0) {
+      // Glass: the sky, a frame and a cross bar; a little sill shadow at the bottom.
+      float bar = min(abs(w.x - wc.x), abs(w.y - wc.y - wh.y * 0.2));
+      float frame = -max(inWin.x, inWin.y);
+      // The glass is drawn over the copy every frame, in the sky's colours of the moment.
+      rgb = min(bar * 2.0, frame) > 0.05 ? vec3(0.8, 0.86, 0.92) : vec3(0.96, 0.95, 0.92);
+    } else {
+      float tile = uRoom.w;
+      vec2 g = w / tile;
+      vec2 f = abs(fract(g) - 0.5);
+      float grout = smoothstep(0.465, 0.48, max(f.x, f.y));
+      float shade = 0.94 + 0.08 * Hash(floor(g));
+      // Glaze: each tile a little brighter towards its top left.
+      float glaze = 0.05 * (fract(g.y) - fract(g.x));
+      rgb = mix(uWall.rgb * (shade + glaze), uGrout.rgb, grout);
+      float d = length(max(inWin, 0.0));
+      rgb += light * 0.22 * exp(-d * 1.4);
+      rgb *= 1.0 - 0.35 * exp(-d * 14.0) * step(0.0, -inWin.x);  // the frame's shadow below
+      // Occlusion where the wall meets the counter.
+      rgb *= mix(0.62, 1.0, smoothstep(0.0, 0.5, p.y - uRoom.y));
+    }
+  } else if (tFront > 0.0 && uEye.z + ray.z * tTop < uRoom.z) {
+    // Cupboard doors: panels with a lighter frame and a handle, under a dark shadow line.
+    vec3 p = uEye + ray * tFront;
+    float door = 1.2;
+    float u = fract(p.x / door), v = uRoom.y - p.y;
+    float panel = step(0.06, u) * step(u, 0.94) * step(0.18, v);
+    rgb = uCabinet.rgb * mix(0.82, 1.0, panel);
+    vec2 handle = vec2(abs(u - 0.5) * door, v - 0.34);
+    rgb = mix(rgb, vec3(0.85, 0.86, 0.88), step(length(max(abs(handle) - vec2(0.14, 0.0), 0.0)), 0.025));
+    rgb *= mix(0.45, 1.0, smoothstep(0.0, 0.16, v));
+  } else {
+    vec3 p = uEye + ray * tTop;
+    // Stone top: a soft mottle, the belt's shadow and the window's pool of light.
+    float mottle = 0.95 + 0.04 * sin(p.x * 2.1 + sin(p.z * 7.0) * 0.8) + 0.025 * sin(p.z * 23.0 + p.x * 1.3);
+    rgb = uCounter.rgb * mottle;
+    float under = smoothstep(uBelt.x - 0.25, uBelt.x + 0.05, p.z) * (1.0 - smoothstep(uBelt.y, uBelt.y + 0.6, p.z));
+    rgb *= 1.0 - 0.45 * under;
+    rgb *= mix(0.6, 1.0, smoothstep(0.0, 0.6, uRoom.x - p.z));  // the corner at the wall
+    float pool = exp(-abs(p.x - wc.x) / max(wh.x * 1.5, 0.1)) * smoothstep(uRoom.x - 3.0, uRoom.x, p.z);
+    rgb += light * 0.18 * pool;
+    rgb = mix(rgb, rgb * 0.7, smoothstep(uRoom.z + 0.06, uRoom.z, p.z));  // the rounded front edge
+  }
+  fragColor = vec4(rgb, 1.0);
+}
+)";
+
+// The kitchen from its kept copy, through the layers' colour map (where a blit cannot be used).
+const char* kKitchenCopyFragment = R"(#version 330 core
+uniform sampler2D uRoomCopy;
+uniform vec2 uShake;  // pixels the view is shaken by: the copy is shaded still
+uniform vec4 uMap;
+out vec4 fragColor;
+void main() {
+  ivec2 at = clamp(ivec2(gl_FragCoord.xy - uShake), ivec2(0), textureSize(uRoomCopy, 0) - 1);
+  fragColor = vec4(texelFetch(uRoomCopy, at, 0).rgb * uMap.a + uMap.rgb, 1.0);
+}
+)";
+
+// The window's glass over the kept copy: the sky's colours now, with a glint, between the bars.
+const char* kGlassVertex = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec4 uWindow;  // left, bottom, right, top
+uniform float uWallZ;
+out vec2 vWall;
+void main() {
+  vWall = vec2((gl_VertexID & 1) == 0 ? uWindow.x : uWindow.z, (gl_VertexID & 2) == 0 ? uWindow.y : uWindow.w);
+  gl_Position = uViewProj * vec4(vWall, uWallZ, 1.0);
+}
+)";
+
+const char* kGlassFragment = R"(#version 330 core
+in vec2 vWall;
+uniform vec4 uWindow;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform vec4 uMap;
+out vec4 fragColor;
+void main() {
+  vec2 wc = vec2(0.5 * (uWindow.x + uWindow.z), 0.5 * (uWindow.y + uWindow.w));
+  vec2 wh = vec2(0.5 * (uWindow.z - uWindow.x), 0.5 * (uWindow.w - uWindow.y));
+  vec2 inWin = abs(vWall - wc) - wh;
+  float bar = min(abs(vWall.x - wc.x), abs(vWall.y - wc.y - wh.y * 0.2));
+  float frame = -max(inWin.x, inWin.y);
+  if (min(bar * 2.0, frame) <= 0.05) discard;  // the frame and bars are in the copy
+  float k = clamp((vWall.y - uWindow.y) / (uWindow.w - uWindow.y), 0.0, 1.0);
+  float glint = smoothstep(0.3, 0.0, abs((vWall.x - wc.x) + (vWall.y - wc.y) * 0.7 - 0.2 * wh.x));
+  vec3 rgb = mix(uBottom.rgb, uTop.rgb, k) + 0.12 * glint;
+  fragColor = vec4(rgb * uMap.a + uMap.rgb, 1.0);
+}
+)";
+
+// A soft shadow on the belt's top under what stands over it: a quad over the footprint, moved
+// along the light by its height, darkest in the middle. Drawn only where it falls, so the belt's
+// own pixels pay nothing for it.
+const char* kShadowVertex = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec4 uFootprint;  // centre x, z, half extents x, z (softness included)
+uniform vec2 uSpan;       // the belt's near and far z: the quad is cut to them
+uniform float uHeight;
+out vec2 vAt;
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
+  vec2 p = uFootprint.xy + corner * uFootprint.zw;
+  p.y = clamp(p.y, uSpan.x, uSpan.y);
+  vAt = (p - uFootprint.xy) / uFootprint.zw;
+  gl_Position = uViewProj * vec4(p.x, uHeight, p.y, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+in vec2 vAt;
+uniform vec2 uShape;  // where the fall-off starts (0..1), darkness
+uniform vec4 uMap;
+out vec4 fragColor;
+void main() {
+  float a = (1.0 - smoothstep(uShape.x, 1.0, length(vAt))) * uShape.y;
+  if (a < 0.004) discard;
+  fragColor = vec4(uMap.rgb, a);  // black, through the layers' map
+}
 )";
 
 // Particles: one quad each, shaped in the fragment shader by the effect's kind.
@@ -169,10 +381,90 @@ void SetMat4(GLint loc, const glm::mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALS
 
 }  // namespace
 
+void SceneRenderer::MakeGrimeNoise() {
+  // Four channels of tiling value noise, each at its own scale: large blots, mid crusts, fine
+  // crumbs and foam bubbles.
+  constexpr int kSize = 128;
+  constexpr std::array<int, 4> kCells{6, 10, 40, 28};
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(kSize * kSize * 4));
+  const auto lattice = [](int x, int y, int channel) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(channel) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+  };
+  for (int c = 0; c < 4; ++c) {
+    const int cells = kCells[static_cast<std::size_t>(c)];
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float u = static_cast<float>(x) * cells / kSize, v = static_cast<float>(y) * cells / kSize;
+        const int i = static_cast<int>(u), j = static_cast<int>(v);
+        float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+        fu = fu * fu * (3 - 2 * fu);
+        fv = fv * fv * (3 - 2 * fv);
+        const int i1 = (i + 1) % cells, j1 = (j + 1) % cells;
+        const float a = lattice(i, j, c) + (lattice(i1, j, c) - lattice(i, j, c)) * fu;
+        const float b = lattice(i, j1, c) + (lattice(i1, j1, c) - lattice(i, j1, c)) * fu;
+        texels[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(std::lround((a + (b - a) * fv) * 255.0f));
+      }
+  }
+  glGenTextures(1, &grimeNoise_);
+  glBindTexture(GL_TEXTURE_2D, grimeNoise_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+SceneRenderer::Surface SceneRenderer::SurfaceOf(const engine::Material* m) {
+  if (!m) return Surface::Paint;
+  if (m->HasProperty("_Gloss")) return Surface::Porcelain;
+  if (m->HasProperty("_Grime")) return Surface::Grime;
+  if (m->HasProperty("_Ridges")) return Surface::Belt;
+  return Surface::Paint;
+}
+
+void SceneRenderer::DrawShadows(const ColorMap& map) {
+  if (casters_.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  shadowProgram_.Use();
+  SetMat4(shadowProgram_.Uniform("uViewProj"), pass_.viewProj);
+  map.SetUniform(shadowProgram_.Uniform("uMap"));
+  glUniform2f(shadowProgram_.Uniform("uSpan"), belt_.x, belt_.y);
+  glUniform1f(shadowProgram_.Uniform("uHeight"), pass_.ground + 0.002f);
+  const GLint footprint = shadowProgram_.Uniform("uFootprint"), shape = shadowProgram_.Uniform("uShape");
+  const engine::Vector3 light = glm::normalize(lightDirection);
+  const engine::Vector2 along{-light.x / std::max(light.y, 0.2f), -light.z / std::max(light.y, 0.2f)};
+  glBindVertexArray(emptyVao_);
+  for (const Caster& c : casters_) {
+    // Higher up, the shadow falls further along the light, wider, softer and fainter.
+    const float lift = c.lift + 0.12f;
+    const engine::Vector2 centre = c.centre + along * lift;
+    const engine::Vector2 extent = c.extent + engine::Vector2{0.06f + 0.2f * lift};
+    glUniform4f(footprint, centre.x, centre.y, extent.x, extent.y);
+    glUniform2f(shape, 0.5f - 0.2f * std::min(lift, 1.0f), 0.6f / (1.0f + lift));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  glDepthMask(GL_TRUE);
+  boundMesh_ = nullptr;
+}
+
 // --- Set-up ------------------------------------------------------------------------------
 
 SceneRenderer::SceneRenderer(TextureCache& textures)
-    : textures_(textures), skyProgram_("sky", kSkyVertex, kSkyFragment) {
+    : textures_(textures),
+      skyProgram_("sky", kSkyVertex, kSkyFragment),
+      kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment),
+      kitchenCopyProgram_("kitchen copy", kSkyVertex, kKitchenCopyFragment),
+      glassProgram_("glass", kGlassVertex, kGlassFragment),
+      shadowProgram_("shadow", kShadowVertex, kShadowFragment) {
   glGenVertexArrays(1, &emptyVao_);
   // A unit quad in the XY plane (position, normal, colour, uv) for sprites.
   const float quad[] = {
@@ -192,19 +484,23 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   SetFloatAttributes({3, 2, 4});  // position, corner, colour
   glBindVertexArray(0);
+  MakeGrimeNoise();
   // The common surface and a particle program stand for the rest: if they build, all do.
-  ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid();
+  ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid() &&
+        kitchenCopyProgram_.valid() && glassProgram_.valid() && shadowProgram_.valid();
   glUseProgram(0);
   boundMesh_ = nullptr;
 }
 
-const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features) {
-  std::unique_ptr<MeshProgram>& slot = meshPrograms_[features % kMeshFeatures];
+const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features, Surface surface) {
+  std::unique_ptr<MeshProgram>& slot =
+      meshPrograms_[(features % kMeshFeatures) + kMeshFeatures * (static_cast<unsigned>(surface) % kSurfaces)];
   if (!slot) {
     const std::string defines = std::string("#version 330 core\n#define LIT ") + (features & kLit ? "1" : "0") +
                                 "\n#define TEX " + (features & kTextured ? "1" : "0") + "\n#define VERTEX_ALPHA " +
                                 (features & kVertexAlpha ? "1" : "0") + "\n#define FACE_NORMALS " +
-                                (features & kFaceNormals ? "1" : "0") + "\n";
+                                (features & kFaceNormals ? "1" : "0") + "\n#define SURFACE " +
+                                std::to_string(static_cast<int>(surface)) + "\n";
     slot = std::make_unique<MeshProgram>();
     MeshProgram& p = *slot;
     p.program = GlProgram("mesh", (defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
@@ -217,6 +513,10 @@ const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features) {
     p.ambient = p.program.Uniform("uAmbient");
     p.diffuse = p.program.Uniform("uDiffuse");
     p.tex = p.program.Uniform("uTex");
+    p.eye = p.program.Uniform("uEye");
+    p.ground = p.program.Uniform("uGround");
+    p.seed = p.program.Uniform("uSeed");
+    p.grimeNoise = p.program.Uniform("uGrimeNoise");
   }
   MeshProgram& p = *slot;
   if (!p.program.valid()) return nullptr;
@@ -233,6 +533,8 @@ const SceneRenderer::MeshProgram* SceneRenderer::UseMesh(unsigned features) {
     glUniform1f(p.ambient, ambient);
     glUniform1f(p.diffuse, diffuse);
     glUniform1i(p.tex, 0);
+    glUniform3f(p.eye, pass_.eye.x, pass_.eye.y, pass_.eye.z);
+    glUniform1f(p.ground, pass_.ground);
   }
   return &p;
 }
@@ -270,6 +572,11 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteVertexArrays(1, &emptyVao_);
+  if (grimeNoise_) glDeleteTextures(1, &grimeNoise_);
+  for (const Copy* c : {&room_, &shown_}) {
+    if (c->framebuffer) glDeleteFramebuffers(1, &c->framebuffer);
+    if (c->texture) glDeleteTextures(1, &c->texture);
+  }
 }
 
 // --- Meshes ------------------------------------------------------------------------------
@@ -351,14 +658,14 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const engine::Mesh& mesh) {
 }
 
 bool SceneRenderer::SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features,
-                               float vertexAlpha) {
+                               float vertexAlpha, Surface surface) {
   engine::Color c = tint;
   if (m && m->HasProperty("_Color")) c *= m->GetColor("_Color");
   if (texture) features |= kTextured;
   // Every pixel of a surface whose colour, times its vertices' greatest alpha where they count,
   // is transparent would be discarded (a texture only lowers it further).
   if (c.a * (features & kVertexAlpha ? vertexAlpha : 1.0f) < 0.004f) return false;
-  const MeshProgram* p = UseMesh(features);
+  const MeshProgram* p = UseMesh(features, surface);
   if (!p) return false;
   glUniform4f(p->color, c.r, c.g, c.b, c.a);
   if (texture) {
@@ -377,9 +684,18 @@ void SceneRenderer::DrawMesh(const engine::MeshRenderer& r) {
   const bool lit = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::VertexAlphaLit;
   const unsigned features = (lit ? kLit : 0u) | (kind == engine::ShaderKind::VertexAlphaLit ? kVertexAlpha : 0u) |
                             (lit && g.faceNormals ? kFaceNormals : 0u);
-  if (!SetSurface(m, m ? textures_.Get(m->texturePath).id : 0, engine::colors::white, features, g.maxAlpha)) return;
+  const Surface surface = SurfaceOf(m);
+  if (!SetSurface(m, m ? textures_.Get(m->texturePath).id : 0, engine::colors::white, features, g.maxAlpha, surface))
+    return;
   const glm::mat4 model = r.transform().localToWorldMatrix();
   SetMat4(boundMesh_->model, model);
+  if (surface == Surface::Grime) {
+    glUniform1f(boundMesh_->seed, static_cast<float>(f->mesh().id() % 97) * 1.37f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, grimeNoise_);
+    glUniform1i(boundMesh_->grimeNoise, 1);
+    glActiveTexture(GL_TEXTURE0);
+  }
   if (lit) {
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(boundMesh_->normalmat, 1, GL_FALSE, &normalMat[0][0]);
@@ -409,9 +725,20 @@ void SceneRenderer::DrawSprite(const engine::SpriteRenderer& r) {
 bool SceneRenderer::WarmUpOne() {
   // The depth cleared under an opaque card (a scissored clear is drawn as a quad, whose program
   // is made on first use: 7 ms in the first frame that shows the scene under a card, the
-  // menu's); the sky; the game's surfaces, opaque and lit, then blended by their vertices'
-  // alpha; each kind of particle.
-  constexpr int kSteps = 1 + 3 + 4;
+  // menu's); the sky and the kitchen; the game's surfaces, opaque and lit (paint, the belt), then
+  // blended by their vertices' alpha (paint, porcelain, grime); each kind of particle.
+  struct SurfaceStep {
+    unsigned features;
+    Surface surface;
+    bool blended;
+  };
+  constexpr std::array<SurfaceStep, 5> kSurfaceSteps{{{kLit, Surface::Paint, false},
+                                                      {kLit, Surface::Belt, false},
+                                                      {kLit | kVertexAlpha, Surface::Paint, true},
+                                                      {kLit | kVertexAlpha, Surface::Porcelain, true},
+                                                      {kLit | kVertexAlpha, Surface::Grime, true}}};
+  constexpr int kSkies = 2, kSurfaceCount = static_cast<int>(kSurfaceSteps.size());
+  constexpr int kSteps = 1 + kSkies + kSurfaceCount + 4;
   if (!ok() || warmed_ >= kSteps) return false;
   glViewport(0, 0, 1, 1);
   const int step = warmed_++ - 1;
@@ -420,10 +747,19 @@ bool SceneRenderer::WarmUpOne() {
     const PixelRect card{0, 0, 64, 64};
     glDepthMask(GL_TRUE);  // a masked clear clears nothing
     ClearDepth(std::span(&card, 1));
-  } else if (step == 0) {
+  } else if (step < kSkies) {
     static const engine::Material sky("Sky", engine::ShaderKind::Sky);
-    DrawSky(sky, ColorMap{});
-  } else if (step < 3) {  // as Draw draws surfaces
+    static const engine::Material kitchen = [] {
+      engine::Material m("Kitchen", engine::ShaderKind::Sky);
+      m.SetColor("_Room", {1, 0, 0, 1});
+      return m;
+    }();
+    if (step == 1) {  // the room shaded, and copied plain and through a layer's shade
+      UpdateRoom(kitchen, ColorMap{}, 1, 1);
+      UpdateRoom(kitchen, ColorMap{}.Under({0, 0, 0, 0.5f}), 1, 1);
+    }
+    DrawSky(step == 0 ? sky : kitchen, ColorMap{});
+  } else if (step < kSkies + kSurfaceCount) {  // as Draw draws surfaces
     static const engine::Mesh point = [] {
       engine::Mesh m;
       const engine::Vector3 v[3] = {};
@@ -434,18 +770,19 @@ bool SceneRenderer::WarmUpOne() {
       m.SetTriangles(tri);
       return m;
     }();
+    const SurfaceStep& s = kSurfaceSteps[static_cast<std::size_t>(step - kSkies)];
     GpuMesh& g = Upload(point);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    if (step == 1) {
+    if (!s.blended) {
       glDisable(GL_BLEND);
     } else {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    UseMesh(step == 1 ? kLit : kLit | kVertexAlpha);
+    UseMesh(s.features, s.surface);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
   } else {  // as DrawParticles draws them
@@ -454,7 +791,7 @@ bool SceneRenderer::WarmUpOne() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    UseParticles(step - 3);
+    UseParticles(step - kSkies - kSurfaceCount);
     const float none[3 * 9] = {};
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -513,6 +850,42 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
 
 // --- Frame -------------------------------------------------------------------------------
 
+void SceneRenderer::FindShadows() {
+  // The belt's top is the ground; what stands over it casts a shadow.
+  pass_.ground = -1e9f;
+  float beltBottom = 1e9f;
+  for (const Item& it : items_)
+    if (const auto* mr = dynamic_cast<const engine::MeshRenderer*>(it.renderer);
+        mr && SurfaceOf(mr->material()) == Surface::Belt) {
+      const engine::Bounds b = it.renderer->bounds();
+      pass_.ground = std::max(pass_.ground, b.max.y);
+      beltBottom = std::min(beltBottom, b.min.y);
+      belt_ = {b.min.z, b.max.z, b.min.y};
+    }
+  casters_.clear();
+  if (pass_.ground < -1e8f) return;
+  for (const Item& it : items_) {
+    const auto* mr = dynamic_cast<const engine::MeshRenderer*>(it.renderer);
+    if (!mr || SurfaceOf(mr->material()) == Surface::Belt) continue;
+    const engine::Bounds b = it.renderer->bounds();
+    const float lift = b.min.y - pass_.ground;
+    if (lift < -0.05f || lift > 4.0f || b.min.y < beltBottom) continue;
+    casters_.push_back({{b.center().x, b.center().z}, {b.extents().x, b.extents().z}, std::max(lift, 0.0f)});
+  }
+  // Parts of one thing (a washer's, a plate's two surfaces) stand over one another: one
+  // footprint for each pile, as wide as its widest part, as low as its lowest.
+  for (std::size_t i = 0; i < casters_.size(); ++i)
+    for (std::size_t j = casters_.size() - 1; j > i; --j) {
+      Caster& a = casters_[i];
+      const Caster& b = casters_[j];
+      if (std::abs(a.centre.x - b.centre.x) > 0.15f) continue;
+      const engine::Vector2 lo = glm::min(a.centre - a.extent, b.centre - b.extent);
+      const engine::Vector2 hi = glm::max(a.centre + a.extent, b.centre + b.extent);
+      a = {(lo + hi) * 0.5f, (hi - lo) * 0.5f, std::min(a.lift, b.lift)};
+      casters_.erase(casters_.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+}
+
 void SceneRenderer::ClearDepth(std::span<const PixelRect> hidden) {
   glClear(GL_DEPTH_BUFFER_BIT);
   // Small rectangles save less than their clear costs.
@@ -542,12 +915,122 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);  // every sky pixel is opaque: blending would only read the buffer back
-  skyProgram_.Use();
-  glUniform4f(skyProgram_.Uniform("uTop"), top.r, top.g, top.b, 1);
-  glUniform4f(skyProgram_.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
-  map.SetUniform(skyProgram_.Uniform("uMap"));
+  const bool kitchen = sky.HasProperty("_Room");
+  const GlProgram& program = kitchen ? glassProgram_ : skyProgram_;
+  program.Use();
+  glUniform4f(program.Uniform("uTop"), top.r, top.g, top.b, 1);
+  glUniform4f(program.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1);
+  map.SetUniform(program.Uniform("uMap"));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  if (kitchen) {
+    // The room from its kept copy where no surface is, then the glass over it.
+    kitchenCopyProgram_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, roomSource_);
+    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
+    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), pass_.shake.x, pass_.shake.y);
+    roomMap_.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+    program.Use();
+    const engine::Color window = sky.GetColor("_Window");
+    glUniform4f(program.Uniform("uWindow"), window.r, window.g, window.b, window.a);
+    glUniform1f(program.Uniform("uWallZ"), sky.GetColor("_Room").r);
+    SetMat4(program.Uniform("uViewProj"), pass_.viewProj);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  } else {
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  }
+}
+
+void SceneRenderer::BindCopy(Copy& copy, int width, int height) {
+  if (!copy.texture) glGenTextures(1, &copy.texture);
+  if (!copy.framebuffer) glGenFramebuffers(1, &copy.framebuffer);
+  if (copy.width != width || copy.height != height) {
+    glBindTexture(GL_TEXTURE_2D, copy.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    copy.width = width;
+    copy.height = height;
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy.texture, 0);
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map, int width, int height) {
+  // The room depends on the view, the viewport and its palette only: shaded again when one of
+  // them changes (a resize, a new kitchen), kept otherwise. A shake moves the copy, not the view.
+  // What the copy shows through the layers' map is kept too (a dialogue's shade stays the same
+  // for many frames). Made before the frame's own drawing: a software rasteriser flushes the
+  // frame's work when another framebuffer is bound.
+  constexpr std::array<std::array<const char*, 2>, 6> kPalette{{{"_Room", "uRoom"},
+                                                                {"_Window", "uWindow"},
+                                                                {"_Wall", "uWall"},
+                                                                {"_Grout", "uGrout"},
+                                                                {"_Counter", "uCounter"},
+                                                                {"_Cabinet", "uCabinet"}}};
+  RoomKey key;
+  key.viewProj = pass_.stillViewProj;
+  key.belt = belt_;
+  key.width = width;
+  key.height = height;
+  for (std::size_t i = 0; i < kPalette.size(); ++i) key.palette[i] = sky.GetColor(kPalette[i][0]);
+  GLint drawing = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+  if (!(room_.texture && key == roomKey_)) {
+    roomKey_ = key;
+    ++roomSerial_;
+    BindCopy(room_, width, height);
+    kitchenProgram_.Use();
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+      const engine::Color c = key.palette[i];
+      glUniform4f(kitchenProgram_.Uniform(kPalette[i][1]), c.r, c.g, c.b, c.a);
+    }
+    glUniform4f(kitchenProgram_.Uniform("uBelt"), belt_.x, belt_.y, belt_.z, 0);
+    glUniform3f(kitchenProgram_.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
+    SetMat4(kitchenProgram_.Uniform("uInvViewProj"), glm::inverse(pass_.stillViewProj));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  }
+  const bool plain = map.scale == 1 && map.offset == engine::Vector3{0};
+  const auto copyThrough = [&](const ColorMap& through, engine::Vector2 shake) {
+    kitchenCopyProgram_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, room_.texture);
+    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
+    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), shake.x, shake.y);
+    through.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+  };
+  // A map that changes every frame (a fade) is drawn through at once: keeping its copy would
+  // shade every pixel twice. One held since the last frame (a dialogue's) is kept.
+  const auto same = [](const ColorMap& a, const ColorMap& b) { return a.scale == b.scale && a.offset == b.offset; };
+  const bool steady = same(map, lastMap_);
+  lastMap_ = map;
+  const Copy* source = &room_;
+  if (!plain && steady) {
+    if (!(shown_.texture && shownFor_ == roomSerial_ && same(shownMap_, map) && shown_.width == width &&
+          shown_.height == height)) {
+      BindCopy(shown_, width, height);
+      copyThrough(map, {0, 0});
+      shownFor_ = roomSerial_;
+      shownMap_ = map;
+    }
+    source = &shown_;
+  }
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  glViewport(0, 0, width, height);
+  // Copied under the opaque surfaces, from the copy kept through this map where there is one.
+  roomSource_ = source->texture;
+  roomMap_ = source == &shown_ ? ColorMap{} : map;
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glUseProgram(0);
+  boundMesh_ = nullptr;
 }
 
 int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vector2 shake,
@@ -576,7 +1059,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     switch (cam->clearFlags) {
       case engine::CameraClearFlags::Skybox:
         if (vis.skybox && vis.skybox->shader == engine::ShaderKind::Sky) {
-          sky = vis.skybox.get();
+          sky = vis.skybox.get();  // a kitchen's copies are brought up to date below, once the pass is known
         } else {
           const engine::Color bg = map(engine::RenderSettings::BackgroundColor(*cam));
           glClearColor(bg.r, bg.g, bg.b, 1);
@@ -599,8 +1082,12 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     const glm::mat4 viewProj = shift * cam->projectionMatrix() * view;
     ++pass_.serial;
     pass_.viewProj = viewProj;
+    pass_.stillViewProj = cam->projectionMatrix() * view;
+    pass_.shake = shake;
     pass_.map = map;
     const engine::Vector3 eye = cam->transform().position();
+    pass_.eye = eye;
+    if (sky && sky->HasProperty("_Room")) UpdateRoom(*sky, map, width, height);
 
     items_.clear();
     for (const engine::Renderer* r : vis.renderers()) {
@@ -614,6 +1101,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
       }
       items_.push_back({r, glm::length(b.center() - eye), r->sortingOrder, blended});
     }
+    FindShadows();
     // Opaque in any order; blended by sorting order, then far to near (ties keep creation order).
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
       if (a.blended != b.blended) return !a.blended;
@@ -630,6 +1118,7 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     for (const Item& it : items_) {
       if (it.blended && !opaqueDone) {
         if (sky) DrawSky(*sky, map);
+        DrawShadows(map);
         opaqueDone = true;
         boundMesh_ = nullptr;
         // A deferred software rasteriser starts on the sky and the opaque surfaces (most of the
@@ -649,7 +1138,10 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
         DrawSprite(*sr);
     }
 
-    if (!opaqueDone && sky) DrawSky(*sky, map);
+    if (!opaqueDone) {
+      if (sky) DrawSky(*sky, map);
+      DrawShadows(map);
+    }
     boundMesh_ = nullptr;
     // Particles over the surfaces, tested against them but not hiding one another.
     glEnable(GL_BLEND);

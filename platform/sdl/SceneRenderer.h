@@ -84,10 +84,19 @@ class SceneRenderer {
   // What a mesh program is built for: each combination is a program of its own, built when first
   // drawn, so no pixel pays for a path its surface does not take.
   enum MeshFeature : unsigned { kLit = 1, kTextured = 2, kVertexAlpha = 4, kFaceNormals = 8, kMeshFeatures = 16 };
+  // What a surface is made of, told by its material's properties: "_Gloss" porcelain, "_Grime"
+  // food dirt, "_Ridges" the belt's rubber (which takes the shadows of what stands on it).
+  enum class Surface : unsigned { Paint, Porcelain, Grime, Belt };
+  static constexpr unsigned kSurfaces = 4;
+  // A shadow-casting footprint over the belt.
+  struct Caster {
+    engine::Vector2 centre, extent;  // x, z
+    float lift;                      // its bottom's height over the belt
+  };
   struct MeshProgram {
     GlProgram program;
     GLint color = -1, model = -1, normalmat = -1, viewproj = -1, map = -1, light = -1, ambient = -1, diffuse = -1,
-          tex = -1;
+          tex = -1, eye = -1, ground = -1, seed = -1, grimeNoise = -1;
     std::int64_t pass = -1;  // the camera pass whose uniforms it holds
   };
   struct ParticleProgram {
@@ -99,15 +108,44 @@ class SceneRenderer {
   struct Pass {
     std::int64_t serial = 0;
     glm::mat4 viewProj{1};
+    glm::mat4 stillViewProj{1};  // without the shake
+    engine::Vector2 shake{0};    // pixels
     ColorMap map;
+    engine::Vector3 eye{0};
+    float ground = -1e9f;  // the belt's top, if the pass sees it
   };
   TextureCache& textures_;
-  std::array<std::unique_ptr<MeshProgram>, kMeshFeatures> meshPrograms_;
+  std::array<std::unique_ptr<MeshProgram>, kMeshFeatures * kSurfaces> meshPrograms_;
   std::array<std::unique_ptr<ParticleProgram>, 4> particlePrograms_;
   const MeshProgram* boundMesh_ = nullptr;  // the mesh program in use in this pass
   Pass pass_;
   bool ok_ = false;
   GlProgram skyProgram_;
+  GlProgram kitchenProgram_, kitchenCopyProgram_, glassProgram_, shadowProgram_;
+  GLuint grimeNoise_ = 0;  // the food's noise picture
+  void MakeGrimeNoise();
+  // What the kept copy of the kitchen was shaded for.
+  struct RoomKey {
+    glm::mat4 viewProj{0};
+    engine::Vector3 belt{0};
+    int width = 0, height = 0;
+    std::array<engine::Color, 6> palette{};
+    bool operator==(const RoomKey&) const = default;
+  };
+  // A picture of the viewport's size with a framebuffer to draw into it.
+  struct Copy {
+    GLuint framebuffer = 0, texture = 0;
+    int width = 0, height = 0;
+  };
+  Copy room_;   // the kitchen as shaded
+  Copy shown_;  // and through the layers' map
+  RoomKey roomKey_;
+  std::int64_t roomSerial_ = 0, shownFor_ = -1;
+  ColorMap shownMap_, lastMap_;
+  GLuint roomSource_ = 0;  // the copy this pass draws the kitchen from
+  ColorMap roomMap_;       // and the map still to apply to it
+  std::vector<Caster> casters_;
+  engine::Vector3 belt_{0, 0, -1e9f};  // the belt's near z, far z and bottom, for the kitchen's shadow
   DebugLineRenderer debugLines_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0;
@@ -121,12 +159,20 @@ class SceneRenderer {
 
   // The program for the features, built on first use, in use with the pass's uniforms (null if
   // it failed to build).
-  const MeshProgram* UseMesh(unsigned features);
+  const MeshProgram* UseMesh(unsigned features, Surface surface = Surface::Paint);
   const ParticleProgram* UseParticles(int kind);
   GpuMesh& Upload(const engine::Mesh& mesh);
   // Clears the depth buffer, nearest over the hidden pixels, so nothing of the scene is shaded there.
   void ClearDepth(std::span<const PixelRect> hidden);
+  // The belt's top and the footprints over it, from this pass's items.
+  void FindShadows();
   void DrawSky(const engine::Material& sky, const ColorMap& map);
+  // Brings the kept copies of the kitchen of sky's palette seen in this pass up to date (the room
+  // as shaded, and through map when map holds from frame to frame), before anything else is drawn
+  // into the frame; DrawSky copies it under the opaque surfaces.
+  void UpdateRoom(const engine::Material& sky, const ColorMap& map, int width, int height);
+  // Binds copy as the framebuffer drawn into, sized width × height, with a viewport to match.
+  void BindCopy(Copy& copy, int width, int height);
   void DrawMesh(const engine::MeshRenderer& r);
   void DrawSprite(const engine::SpriteRenderer& r);
   void DrawParticles(const engine::ParticleSystem& p, const glm::mat4& view);
@@ -134,7 +180,10 @@ class SceneRenderer {
   // would show (its colour, times vertexAlpha for a vertex-alpha surface, is transparent) or its
   // program failed.
   bool SetSurface(const engine::Material* m, unsigned texture, engine::Color tint, unsigned features,
-                  float vertexAlpha = 1);
+                  float vertexAlpha = 1, Surface surface = Surface::Paint);
+  static Surface SurfaceOf(const engine::Material* m);
+  // Lays the soft shadows of what stands over the belt on its top (after the opaque surfaces).
+  void DrawShadows(const ColorMap& map);
   void EvictUnused();
 };
 

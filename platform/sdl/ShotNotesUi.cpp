@@ -1,4 +1,7 @@
 // The UI half of ShotNotes.h.
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/Selectable.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
@@ -21,7 +24,12 @@ nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int heig
     if (!rt) continue;
     const engine::Rect r = rt->screenRect();
     nlohmann::ordered_json w = {{"path", ObjectPath(c->gameObject())}, {"type", kind}};
-    if (auto* t = dynamic_cast<engine::Text*>(c)) w["text"] = t->text;
+    if (auto* t = dynamic_cast<engine::Text*>(c)) {
+      w["text"] = t->text;
+      // The pixel size the label is set in, as the UI renderer sets it.
+      const engine::Canvas* canvas = rt->canvas();
+      w["px"] = std::max(1L, std::lround(static_cast<float>(t->fontSize) * (canvas ? canvas->scaleFactor() : 1.0f)));
+    }
     if (auto* i = dynamic_cast<engine::Image*>(c)) {
       w["sprite"] = i->sprite.name;
       if (i->type == engine::Image::Type::Filled) w["fill"] = i->visibleFill();

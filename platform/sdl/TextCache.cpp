@@ -25,7 +25,18 @@ std::filesystem::path TextCache::DefaultFont(const engine::DataFolders::Environm
   return "/usr/share" / system;  // where Debian puts it: named in the error when it is missing
 }
 
-TextCache::TextCache(std::filesystem::path fontFile) : fontFile_(std::move(fontFile)) {
+std::filesystem::path TextCache::ThemeFont(const engine::DataFolders::Environment& env) {
+  using namespace engine::DataFolders;
+  constexpr const char* kFile = "Comfortaa-Bold.ttf";
+  if (auto bundled = FindIn(GameDataFolders(env), std::filesystem::path("fonts") / kFile)) return *bundled;
+  if (auto found = FindIn(SystemDataFolders(env), std::filesystem::path("fonts") / "truetype" / "comfortaa" / kFile))
+    return *found;
+  return DefaultFont(env);
+}
+
+TextCache::TextCache(std::filesystem::path fontFile, std::filesystem::path fallbackFile)
+    : fontFile_(std::move(fontFile)), fallbackFile_(std::move(fallbackFile)) {
+  if (fallbackFile_ == fontFile_) fallbackFile_.clear();
   if (!TTF_WasInit()) {
     if (TTF_Init() != 0) {
       engine::Debug::LogError(std::string("Text: SDL2_ttf could not start: ") + TTF_GetError());
@@ -45,8 +56,9 @@ TextCache::~TextCache() {
   for (auto& [k, e] : rich_)
     for (auto& layer : e.rich.layers)
       if (layer.tex.texture) glDeleteTextures(1, &layer.tex.texture);
-  for (auto& [size, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+  for (auto* fonts : {&fonts_, &fallbacks_})
+    for (auto& [size, f] : *fonts)
+      if (f) TTF_CloseFont(f);
   if (ttfStarted_) TTF_Quit();
 }
 
@@ -58,9 +70,30 @@ TTF_Font* TextCache::Font(int pixelSize) {
   return f;
 }
 
+TTF_Font* TextCache::FontFor(std::string_view text, int pixelSize) {
+  TTF_Font* primary = Font(pixelSize);
+  if (!primary || fallbackFile_.empty()) return primary;
+  // UTF-8 code points, read leniently: a malformed byte is looked up as itself.
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    std::uint32_t cp = length == 1 ? b : b & (0x7fu >> length);
+    for (int k = 1; k < length && i + k < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3fu);
+    i += static_cast<std::size_t>(length);
+    if (cp < 0x20 || TTF_GlyphIsProvided32(primary, cp)) continue;
+    // The theme font lacks a glyph: the whole text is set in the fallback, so it reads as one.
+    auto it = fallbacks_.find(pixelSize);
+    if (it == fallbacks_.end())
+      it = fallbacks_.emplace(pixelSize, TTF_OpenFont(fallbackFile_.c_str(), pixelSize)).first;
+    return it->second ? it->second : primary;
+  }
+  return primary;
+}
+
 bool TextCache::Measure(std::string_view text, int pixelSize, int* width, int* height) {
   if (!ok_) return false;
-  TTF_Font* f = Font(std::clamp(pixelSize, 1, 512));
+  TTF_Font* f = FontFor(text, std::clamp(pixelSize, 1, 512));
   if (!f) return false;
   const std::string s(text);
   return TTF_SizeUTF8(f, s.c_str(), width, height) == 0;
@@ -199,7 +232,6 @@ const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize
   RichEntry entry;
   entry.lastUsed = frame_;
   ++made_;
-  TTF_Font* font = Font(pixelSize);
   const std::vector<engine::TextRun> runs = engine::ParseColorMarkup(markup);
   // The plain text with the colour group of every byte (0: the label's colour).
   std::string plain;
@@ -214,6 +246,7 @@ const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize
     plain += run.text;
     group.insert(group.end(), run.text.size(), g);
   }
+  TTF_Font* font = FontFor(plain, pixelSize);
   auto width = [&](std::size_t from, std::size_t to) {
     int w = 0, h = 0;
     if (to <= from) return 0;
@@ -287,7 +320,7 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
   Entry entry;
   entry.lastUsed = frame_;
   ++made_;
-  TTF_Font* font = Font(pixelSize);
+  TTF_Font* font = FontFor(text, pixelSize);
   if (font) {
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT

@@ -45,8 +45,10 @@ struct RichTextTexture {
 
 class TextCache {
  public:
-  // fontFile: a TrueType font (DejaVu Sans Bold by default).
-  explicit TextCache(std::filesystem::path fontFile = DefaultFont(engine::DataFolders::Current()));
+  // fontFile: a TrueType font (the theme's rounded font by default); a text with a character it
+  // lacks is set in fallbackFile instead (DejaVu Sans Bold, which covers far more).
+  explicit TextCache(std::filesystem::path fontFile = ThemeFont(engine::DataFolders::Current()),
+                     std::filesystem::path fallbackFile = DefaultFont(engine::DataFolders::Current()));
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -54,6 +56,9 @@ class TextCache {
   // DejaVu Sans Bold: a copy bundled beside the game's data (fonts/), else Debian's
   // fonts-dejavu-core under the system data folders (fonts/truetype/dejavu/).
   static std::filesystem::path DefaultFont(const engine::DataFolders::Environment& env);
+  // Comfortaa Bold, the game's rounded UI font: bundled (fonts/) or Debian's fonts-comfortaa
+  // (fonts/truetype/comfortaa/); DefaultFont where neither is found.
+  static std::filesystem::path ThemeFont(const engine::DataFolders::Environment& env);
   // False when SDL2_ttf could not start or the font file could not be opened (logged once).
   bool ok() const { return ok_; }
 
@@ -89,10 +94,12 @@ class TextCache {
   RichTextTexture emptyRich_;
   void MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo);
   TTF_Font* Font(int pixelSize);
-  std::filesystem::path fontFile_;
+  // The font that has every character of text: the theme's, else the fallback.
+  TTF_Font* FontFor(std::string_view text, int pixelSize);
+  std::filesystem::path fontFile_, fallbackFile_;
   bool ok_ = false;
   bool ttfStarted_ = false;
-  std::unordered_map<int, TTF_Font*> fonts_;
+  std::unordered_map<int, TTF_Font*> fonts_, fallbacks_;
   std::unordered_map<std::string, Entry> entries_;
   std::string key_;
   std::int64_t frame_ = 0;

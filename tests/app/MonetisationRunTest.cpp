@@ -41,7 +41,7 @@ struct MonetisationRun : ::testing::Test {
 };
 
 TEST_F(MonetisationRun, OfflineTheBundledKeysShowInterstitialsAtLevelEndsAndTheBannerOnlyInTheMenu) {
-  const auto trace = Run({"--autoplay", "--seconds", "150"});
+  const auto trace = Run({"--autoplay", "--seconds", "200"});
   int interstitials = 0, menuBanners = 0, levelEnds = 0;
   double lastLevelEnd = -100, levelStart = -1, play = 0, lastShownAtPlay = -1;
   bool inPlay = false, inMenu = false, bannerUp = false;

@@ -240,7 +240,7 @@ TEST_F(Program, WritesEachTraceLineAsItHappens) {
 }
 
 TEST_F(Program, TheAutoplayBotPlaysByANamedPolicyAndRefusesAnUnknownOne) {
-  for (const char* policy : {"skilled", "hold", "tap", "late"}) {
+  for (const char* policy : {"skilled", "hold", "tap", "late", "late:0.15"}) {
     SCOPED_TRACE(policy);
     const auto r = RunSuds({"--headless", "--autoplay", policy, "--seconds", "8", "--seed", "2", "--data-dir", "data",
                             "--trace", "t.jsonl"},
@@ -252,7 +252,10 @@ TEST_F(Program, TheAutoplayBotPlaysByANamedPolicyAndRefusesAnUnknownOne) {
   }
   // A bare --autoplay before another option is the skilled bot.
   EXPECT_EQ(RunSuds({"--headless", "--autoplay", "--frames", "5", "--data-dir", "data"}, dir).exitCode, 0);
-  const auto unknown = RunSuds({"--headless", "--autoplay", "dance", "--frames", "5", "--data-dir", "data"}, dir);
-  EXPECT_EQ(unknown.exitCode, 2);
-  EXPECT_NE(unknown.err.find("unknown policy 'dance'"), std::string::npos) << unknown.err;
+  for (const char* wrong : {"dance", "late:", "late:fast", "late:-1", "late:3", "late:0.2s"}) {
+    SCOPED_TRACE(wrong);
+    const auto unknown = RunSuds({"--headless", "--autoplay", wrong, "--frames", "5", "--data-dir", "data"}, dir);
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("unknown policy '" + std::string(wrong) + "'"), std::string::npos) << unknown.err;
+  }
 }

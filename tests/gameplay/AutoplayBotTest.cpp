@@ -1,5 +1,5 @@
-// The autoplay bot in the real scene over a long level: it washes, never hits an obstacle and
-// never lowers the washer onto an empty slot.
+// The autoplay bot in the real scene over a long level: it washes, never hits an obstacle of any
+// kind and never lowers the washer onto an empty slot.
 #include "SceneFixture.h"
 #include "gameplay/AutoplayBot.h"
 
@@ -8,7 +8,10 @@ using namespace gptest;
 TEST_F(GameplayScene, TheBotLiftsForEveryObstacleAndEmptySlotAndHoldsOverThePlates) {
   world.Build([] { engine::GameObject::Create("Autoplay").AddComponent<gameplay::AutoplayBot>(); });
   ASSERT_TRUE(RunUntil([&] { return spawner->gameStarted; }, 3));
-  spawner->maxGameTime = 1000;  // a long level with several obstacles
+  spawner->maxGameTime = 1000;  // a long level with several obstacles of every kind
+  spawner->obstacleGap = 3;
+  spawner->emptyGap = 4;
+  spawner->wallMix.tall = spawner->wallMix.sliding = spawner->wallMix.pair = 1;
   int obstaclesSeen = 0, emptiesSeen = 0;
   bool wasOrdered = false, emptyWasOrdered = false;
   for (int frame = 0; frame < 60 * 25; ++frame) {

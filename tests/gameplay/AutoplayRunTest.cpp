@@ -17,7 +17,7 @@ struct AutoplayRun : ::testing::Test {
     const auto trace = dir / (name + ".jsonl");
     const auto data = dir / "data";  // the same (fresh) folder each run: paths are traced
     std::filesystem::remove_all(data);
-    std::vector<std::string> args{"--headless", "--autoplay", "--seconds",   "40",      "--seed",
+    std::vector<std::string> args{"--headless", "--autoplay", "--seconds",   "55",      "--seed",
                                   seed,         "--data-dir", data.string(), "--trace", trace.string()};
     if (!screen.empty()) args.insert(args.end(), {"--screen", screen});
     const auto r = apptest::RunSuds(args, dir);
@@ -78,7 +78,7 @@ TEST_F(AutoplayRun, KeepsTheBeltFullAndRatingPlatesLevelAfterLevelOnEveryScreenS
     const auto starts = Kind(trace, "level_start");
     const auto ends = Kind(trace, "level_end");
     const auto plates = Kind(trace, "plate");
-    ASSERT_GE(starts.size(), 3u) << "the bot plays level after level in 40 s";
+    ASSERT_GE(starts.size(), 3u) << "the bot plays level after level in 55 s";
     ASSERT_GE(ends.size(), 2u);
     EXPECT_GT(ends[0]["cleanliness"].get<double>(), 0.5);
     // Every ended level rated its plates (seven platforms' time, of which walls and empty slots

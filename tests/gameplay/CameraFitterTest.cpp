@@ -246,8 +246,8 @@ TEST(CameraFitter, ThePlateUnderTheWasherReadsLargeAndClearOfTheHudOnEveryWindow
   const Screen shapes[] = {{640, 480},   {480, 640},   {720, 1280},  {1280, 720},  {1024, 768},
                            {768, 1024},  {800, 800},   {1920, 1080}, {1080, 1920}, {3840, 2160},
                            {2160, 3840}, {2560, 1080}, {2560, 640},  {640, 2560}};
-  const char* widgets[] = {"LevelText", "ProgressBarTrack", "GoodEmoji",    "SadEmoji",
-                           "SpotText",  "WasteWarning",     "TapToContinue"};
+  const char* widgets[] = {"LevelText",    "ProgressBarTrack", "GoodEmoji", "SadEmoji", "SpotText",
+                           "WasteWarning", "TapToContinue",    "HoldHint",  "LiftHint"};
   for (const Screen& s : shapes) {
     SCOPED_TRACE(::testing::Message() << s.width << "x" << s.height);
     engine::World world;
@@ -261,9 +261,12 @@ TEST(CameraFitter, ThePlateUnderTheWasherReadsLargeAndClearOfTheHudOnEveryWindow
     EXPECT_GE(share, s.height > s.width ? 0.15f : 0.10f);
     EXPECT_GE(plate.y, 0);
     EXPECT_LE(plate.y + plate.height, s.height);
+    engine::Transform& hud = engine::GameObject::Find("HUD")->transform();
     for (const char* name : widgets) {
-      engine::GameObject* go = engine::GameObject::Find(name);
-      ASSERT_NE(go, nullptr) << name;
+      // The first-game hints are laid out while hidden too.
+      engine::Transform* t = hud.Find(name);
+      ASSERT_NE(t, nullptr) << name;
+      engine::GameObject* go = &t->gameObject();
       const engine::Vector3 scale = go->transform().localScale();
       go->transform().SetLocalScale(engine::Vector3{1});
       const engine::Rect r = go->GetComponent<engine::RectTransform>()->screenRect();

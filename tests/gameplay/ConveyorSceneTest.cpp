@@ -24,7 +24,7 @@ TEST_F(GameplayScene, LaysSixPlatformsWithPlatesAroundTheWasher) {
     EXPECT_TRUE(platforms[i]->HasPlate());
     EXPECT_NEAR(platforms[i]->transform().GetChild(0)->localPosition().y, 0.9f, 1e-5);
   }
-  EXPECT_FLOAT_EQ(spawner->maxGameTime, 7.0f) << "level 1: seven plates at speed 1";
+  EXPECT_FLOAT_EQ(spawner->maxGameTime, 12 / 0.9f) << "level 1: twelve plates at speed 0.9";
 }
 
 TEST_F(GameplayScene, RecyclesPlatformsThatLeaveTheViewAndKeepsTheLineWhole) {
@@ -190,7 +190,7 @@ TEST_F(GameplayScene, TheLevelEndsWhenTheClockHasRunOutAndTheZoneIsEmpty) {
   spawner->obstacleGap = 1000;  // plates only: the held washer meets no wall
   spawner->emptyGap = 0;
   Press();
-  ASSERT_TRUE(RunUntil([&] { return !Lines("level_end").empty(); }, 10));
+  ASSERT_TRUE(RunUntil([&] { return !Lines("level_end").empty(); }, 16));
   EXPECT_GE(spawner->gameTime, spawner->maxGameTime);
   EXPECT_FALSE(washer->plateInRange);
   const auto end = Lines("level_end")[0];
@@ -289,6 +289,23 @@ TEST_F(GameplayScene, AWonLevelWithNoCountedVertexReportsFullCleanliness) {
   EXPECT_EQ(end[0]["won"], true);
 }
 
+// Back-to-back plates leave the zone empty for less than a frame of a slow machine (or a fast
+// belt): the level still ends when the plate that was in the zone at the clock's end leaves it.
+TEST_F(GameplayScene, AHeldWasherOverBackToBackPlatesStillEndsTheLevelAtTenFramesASecond) {
+  spawner->obstacleGap = 0;  // plates only, none missing
+  spawner->emptyGap = 0;
+  Press();
+  bool ended = false;
+  for (int frame = 0; frame < 10 * 20 && !ended; ++frame) {
+    world.Step(0.1);
+    ended = !Lines("level_end").empty();
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_GE(spawner->gameTime, spawner->maxGameTime);
+  EXPECT_LT(spawner->gameTime, spawner->maxGameTime + 1.5f) << "a plate's time later at most";
+  EXPECT_EQ(Lines("level_end")[0]["won"], true);
+}
+
 TEST_F(GameplayScene, AnExhaustedPlatformPoolLaysNothingButStillRecyclesTheLeavingPlatform) {
   engine::LogCapture log;
   auto& pool = const_cast<gameplay::PoolerObject&>(*pooler->FindPool("Platform"));
@@ -305,6 +322,7 @@ TEST_F(GameplayScene, AnExhaustedPlatformPoolLaysNothingButStillRecyclesTheLeavi
 // Growing a pool in play makes copies mid-level (about ten allocations each); the pools are sized
 // from the line so that even a 40-platform belt under the bot never needs that.
 TEST(ConveyorPools, ALongLineNeverGrowsAPoolInPlay) {
+  const ScratchPrefs prefs;
   engine::Debug::SetEcho(false);
   engine::Random::InitState(1);
   engine::Screen::SetSize(6200, 1080);

@@ -118,7 +118,7 @@ TEST_F(GameplayScene, TheDebugReadoutShowsPoolUseAndThePaintedShare) {
   world.Build([&] { view = &engine::GameObject::Create("Debug").AddComponent<gameplay::GameplayDebugView>(); });
   const std::string text = view->Describe();
   EXPECT_NE(text.find("Platform 6/10"), std::string::npos) << text;
-  EXPECT_NE(text.find("Star 0/3"), std::string::npos) << text;
+  EXPECT_NE(text.find("Star 0/5"), std::string::npos) << text;
   spawner->coloredVertexCount = 3;
   spawner->totalVertexCount = 4;
   EXPECT_NE(view->Describe().find("painted 3/4 (75 %)"), std::string::npos) << view->Describe();

@@ -4,7 +4,10 @@
 // do.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
@@ -25,8 +29,27 @@
 
 namespace gptest {
 
+// A preferences store of the test's own (a scratch folder), never the player's: the scene's
+// first-game hints keep their state there.
+struct ScratchPrefs {
+  std::filesystem::path folder;
+  ScratchPrefs() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "suds-gameplay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) folder = pattern;
+    engine::Application::SetPersistentDataPath(folder);
+    engine::PlayerPrefs::Reload();
+  }
+  ~ScratchPrefs() {
+    engine::Application::SetPersistentDataPath({});
+    engine::PlayerPrefs::Reload();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
 struct GameplayScene : ::testing::Test {
   static constexpr double kStep = 1.0 / 60;
+  ScratchPrefs prefs;
   engine::World world;
   std::vector<engine::Trace::Fields> trace;
   int listener = 0;

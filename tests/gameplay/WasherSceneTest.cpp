@@ -134,7 +134,7 @@ TEST_F(GameplayScene, NextLevelResetsTheRunTheWasherAndTheStreakBeforeTheLevelLe
   washer->CollisionBehavior();
   spawner->NextLevel();
   EXPECT_EQ(spawner->platformSpeed, spawner->startSpeed);
-  EXPECT_FLOAT_EQ(spawner->maxGameTime, 7.0f) << "computed at the start speed";
+  EXPECT_FLOAT_EQ(spawner->maxGameTime, 12 / 0.9f) << "computed at the start speed";
   EXPECT_EQ(washer->hitCounter, 0);
   EXPECT_FALSE(washer->playerFalling);
   EXPECT_FALSE(spawner->gameStarted);

@@ -47,9 +47,10 @@ TEST(WasherPurchaseRun, ANewPlayerEarnsTheBubblerBuysItChoosesItAndPlaysALevelWi
   };
   auto coins = [&] { return nlohmann::json::parse(kittest::ReadFile(data / "SavedGame.json"))["Coins"].get<int>(); };
 
-  run("earn", "40", false);
+  constexpr int kBubblerPrice = 700;
+  run("earn", "260", false);
   const int earned = coins();
-  ASSERT_GE(earned, 50) << "a few won levels pay for the cheapest washer";
+  ASSERT_GE(earned, kBubblerPrice) << "a dozen won levels pay for the first washer on sale";
 
   const auto trace = run("buy", "20", true);
   bool unlocked = false, chosen = false;
@@ -69,5 +70,5 @@ TEST(WasherPurchaseRun, ANewPlayerEarnsTheBubblerBuysItChoosesItAndPlaysALevelWi
   }
   EXPECT_TRUE(chosen);
   EXPECT_GE(levelsWithIt, 1) << "a level was won with the bought washer";
-  EXPECT_EQ(coins(), earned - 50 + paid) << "the price paid, the levels' rewards earned";
+  EXPECT_EQ(coins(), earned - kBubblerPrice + paid) << "the price paid, the levels' rewards earned";
 }

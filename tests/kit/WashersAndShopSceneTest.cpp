@@ -2,6 +2,8 @@
 // the model in play, and a bought soap colours the bubbles, again on the next start.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "GameFlowSupport.h"
 #include "kit/GameManager.h"
 #include "kit/SaveData.h"
@@ -66,7 +68,7 @@ class WashersAndShopScene : public flowtest::FlowTest {
 
 TEST_F(WashersAndShopScene, ABoughtAndChosenWasherIsTheModelInPlay) {
   EXPECT_EQ(ModelInPlay(), "Classic");
-  SaveData::Instance->Coins = 60;
+  SaveData::Instance->Coins = 710;  // the Bubbler costs 700
   Click("PlayerSelectionButton");
   Click("NextPlayer");
   Click("PurchaseButton_Virtual");
@@ -86,7 +88,7 @@ TEST_F(WashersAndShopScene, ABoughtAndChosenWasherIsTheModelInPlay) {
 
 TEST_F(WashersAndShopScene, ABoughtSoapColoursTheBubblesNowAndAfterTheNextStart) {
   const engine::Color plain = Bubbles().startColor;
-  SaveData::Instance->Coins = 45;
+  SaveData::Instance->Coins = 805;  // the pink soap costs 800
   Click("StoreButton");
   ASSERT_TRUE(TSK_StoreManager::Instance()->StorePanel->activeSelf());
   Click("StoreItem_soap.pink");
@@ -104,4 +106,63 @@ TEST_F(WashersAndShopScene, ABoughtSoapColoursTheBubblesNowAndAfterTheNextStart)
   Click("StoreItem_soap.pink");
   EXPECT_TRUE(Native().dialogs().empty());
   EXPECT_EQ(SaveData::Instance->Coins, 5);
+}
+
+TEST_F(WashersAndShopScene, TheChosenWasherIsWornAgainAtTheNextStartWhileItIsStillThePlayers) {
+  SaveData::Instance->Coins = 700;
+  Click("PlayerSelectionButton");
+  Click("NextPlayer");
+  Click("PurchaseButton_Virtual");
+  ASSERT_TRUE(Native().Answer("Ok"));
+  Click("ChoosePlayer");
+  Click("BackButton");
+  ASSERT_EQ(ModelInPlay(), "Bubbler");
+
+  Start();
+  EXPECT_EQ(ModelInPlay(), "Bubbler") << "remembered across starts";
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 1);
+  Click("PlayButton");
+  ASSERT_TRUE(GameManager::Instance().GC);
+  EXPECT_EQ(GameManager::Instance().GC->currentPlayerObj->name, "Bubbler") << "and played with";
+
+  // A reset progress takes the bought washer away: the next start wears the first one.
+  Start();
+  Click("InfoButton");
+  Click("ResetButton");
+  ASSERT_TRUE(Native().Answer("Reset"));
+  Start();
+  EXPECT_EQ(ModelInPlay(), "Classic");
+}
+
+TEST_F(WashersAndShopScene, TheShopShowsBeforeAnyTapWhatIsInUseOwnedAffordableOrOutOfReach) {
+  auto shelf = [](const char* item) {
+    engine::Transform& b = engine::GameObject::Find(item)->transform();
+    const auto* price = b.Find("Price")->gameObject().GetComponent<engine::Text>();
+    const auto* note = b.Find("Note")->gameObject().GetComponent<engine::Text>();
+    return std::make_tuple(price->text, note->text, price->color);
+  };
+  SaveData::Instance->Coins = 150;
+  Click("StoreButton");
+  const auto [lemonPrice, lemonNote, affordable] = shelf("StoreItem_soap.lemon");
+  EXPECT_EQ(lemonPrice, "100");
+  EXPECT_EQ(lemonNote, "Buy");
+  const auto [mintPrice, mintNote, locked] = shelf("StoreItem_soap.mint");
+  EXPECT_EQ(mintPrice, "180") << "the price still shows";
+  EXPECT_EQ(mintNote, "\u2298 30 more") << "with what is missing";
+  EXPECT_NE(locked, affordable) << "greyed";
+
+  Click("StoreItem_soap.lemon");
+  ASSERT_TRUE(Native().Answer("Purchase"));
+  ASSERT_TRUE(Native().Answer("Ok"));
+  Run(0.1);
+  EXPECT_EQ(std::get<0>(shelf("StoreItem_soap.lemon")), "In use") << "bought and put on";
+  EXPECT_EQ(std::get<1>(shelf("StoreItem_soap.mint")), "\u2298 130 more") << "the balance went down";
+
+  SaveData::Instance->Coins = 280;
+  Click("StoreItem_soap.mint");
+  ASSERT_TRUE(Native().Answer("Purchase"));
+  ASSERT_TRUE(Native().Answer("Ok"));
+  Run(0.1);
+  EXPECT_EQ(std::get<0>(shelf("StoreItem_soap.lemon")), "Use") << "owned, no longer worn";
+  EXPECT_EQ(std::get<0>(shelf("StoreItem_soap.mint")), "In use");
 }

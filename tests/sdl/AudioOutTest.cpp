@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "platform/sdl/AudioOut.h"
 #include "platform/sdl/FrameView.h"
+#include "scenes/KitSounds.h"
 
 using sdl::MixVoice;
 using sdl::VoiceMixer;
@@ -155,4 +158,75 @@ TEST_F(SoundOut, TheEnginesPlayingVoicesReachTheDeviceAtTheirGain) {
     EXPECT_NEAR(out.lastPeak(), c.expectedPeak, 1e-3) << c.name;
   }
   ::unsetenv("SDL_AUDIODRIVER");
+}
+
+namespace {
+
+// A clip's samples held for the mixer, started at `start` seconds of the mix.
+struct Cue {
+  scenes::SynthClip clip;
+  double start = 0;
+  float pitch = 1;
+};
+
+// Mixes the cues as the window does, block by block at 48 kHz, through the limiter when given.
+std::vector<float> MixCues(std::vector<Cue>& cues, double seconds, sdl::Limiter* limiter) {
+  constexpr int kRate = 48000, kBlock = 1024;
+  VoiceMixer mixer(kRate);
+  std::vector<float> out;
+  std::vector<MixVoice> voices;
+  for (double at = 0; at < seconds; at += double(kBlock) / kRate) {
+    voices.clear();
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+      const Cue& c = cues[i];
+      if (at < c.start || (!c.clip.loop && at > c.start + c.clip.length() / c.pitch)) continue;
+      MixVoice v;
+      v.key = &cues[i];
+      v.clip = &cues[i];
+      v.samples = c.clip.samples.data();
+      v.frames = c.clip.samples.size();
+      v.sampleRate = c.clip.sampleRate;
+      v.position = std::fmod((at - c.start) * c.pitch, c.clip.length());
+      v.pitch = c.pitch;
+      v.loop = c.clip.loop;
+      voices.push_back(v);
+    }
+    std::vector<float> block(2 * kBlock, 0.0f);
+    mixer.Mix(voices, block.data(), kBlock);
+    if (limiter) limiter->Process(block.data(), kBlock);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  return out;
+}
+
+float Peak(const std::vector<float>& s) {
+  float p = 0;
+  for (float v : s) p = std::max(p, std::abs(v));
+  return p;
+}
+
+}  // namespace
+
+TEST(Limiter, HoldsABusyMinuteOfTheGamesSoundsUnderItsCeilingAndLeavesAQuietOneAlone) {
+  // At full volume: the music and the brush's loop all the way, and over them a plate's bell and
+  // twinkle every second, a wall's thump, a fall's clatter and a run of coin ticks now and then.
+  std::vector<Cue> busy{{scenes::GamePlayMusic(), 0}, {scenes::ScrubLoop(), 0, 1.4f}};
+  for (int s = 0; s < 60; ++s) {
+    busy.push_back({scenes::CleanDing(), s + 0.1});
+    busy.push_back({scenes::PerfectSparkle(), s + 0.15});
+    if (s % 3 == 0) busy.push_back({scenes::WallBump(), s + 0.12});
+    if (s % 7 == 0) busy.push_back({scenes::FallCrash(), s + 0.1});
+    for (int k = 0; s % 5 == 0 && k < 8; ++k) busy.push_back({scenes::CoinTick(), s + 0.5 + 0.07 * k});
+  }
+  ASSERT_GT(Peak(MixCues(busy, 60, nullptr)), 1.0f) << "the busy mix should clip without the limiter";
+  sdl::Limiter limiter;
+  const std::vector<float> limited = MixCues(busy, 60, &limiter);
+  EXPECT_LE(Peak(limited), limiter.ceiling() + 1e-6f);
+
+  // A single bell stays as it was: the limiter only acts on what would pass its ceiling.
+  std::vector<Cue> quiet{{scenes::CleanDing(), 0}};
+  const std::vector<float> plain = MixCues(quiet, 1, nullptr);
+  sdl::Limiter untouched;
+  ASSERT_LT(Peak(plain), untouched.ceiling());
+  EXPECT_EQ(MixCues(quiet, 1, &untouched), plain);
 }

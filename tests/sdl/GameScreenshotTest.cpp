@@ -219,3 +219,61 @@ TEST(GameScreenshots, TheLevelLabelIsDrawnAndTheHudFitsBothWindowShapes) {
     EXPECT_LT(ink, total * 3 / 4) << "the level label's box is one solid block in " << c.screen;
   }
 }
+
+namespace {
+
+// The labels on screen in a run at 640x480 with screenshots at the given moments, driven by script.
+std::vector<json> LabelsAt640(const std::string& name, const std::string& script, bool autoplay, double seconds,
+                              const std::vector<double>& times, std::string* output) {
+  const auto dir = TestFolder(name);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "script.txt") << script;
+  std::string args = std::string("--screen 640x480 --fps 30 --seed 7 ") + (autoplay ? "--autoplay " : "") +
+                     "--seconds " + std::to_string(seconds) + " --data-dir '" + (dir / "data").string() +
+                     "' --trace '" + (dir / "trace.jsonl").string() + "' --script '" + (dir / "script.txt").string() +
+                     "'";
+  for (std::size_t i = 0; i < times.size(); ++i)
+    args += " --screenshot '" + (dir / ("shot" + std::to_string(i) + ".png")).string() + "' --at " +
+            std::to_string(times[i]);
+  const ProgramResult r = RunProgram(args);
+  *output = r.output;
+  std::vector<json> labels;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line);) {
+    const json j = json::parse(line, nullptr, false);
+    if (j.is_discarded() || j.value("kind", "") != "screenshot") continue;
+    for (const json& w : j["widgets"]) {
+      const Rect rect = RectOf(w["rect"]);
+      if (w["type"] == "text" && !w.value("text", "").empty() && rect.w > 0 && rect.h > 0) labels.push_back(w);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  return labels;
+}
+
+}  // namespace
+
+TEST(GameScreenshots, EveryLabelIsAtLeastFourteenPixelsTallInASmallWindow) {
+  // The splash, the menu and its panels, play, the pause card and the level-end card.
+  struct Case {
+    const char* name;
+    const char* script;
+    bool autoplay;
+    double seconds;
+    std::vector<double> times;
+  } cases[] = {
+      {"menu",
+       "2.5 click PlayerSelectionButton\n4 back\n4.5 click StoreButton\n6 back\n6.5 click InfoButton\n",
+       false,
+       8,
+       {0.8, 2.2, 3.5, 5.5, 7.5}},
+      {"play", "7 click PauseButton\n8 click BackToGameButton\n", true, 16, {6.5, 7.5, 13.5, 15.5}},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    const std::vector<json> labels = LabelsAt640(c.name, c.script, c.autoplay, c.seconds, c.times, &output);
+    ASSERT_FALSE(labels.empty()) << c.name << "\n" << output;
+    for (const json& w : labels)
+      EXPECT_GE(w["px"].get<int>(), 14) << w["path"] << " \"" << w["text"].get<std::string>() << "\" in " << c.name;
+  }
+}

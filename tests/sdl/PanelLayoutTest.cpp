@@ -33,7 +33,7 @@ const Moment kMoments[] = {{5.9, "InfoMenu/ResetButton"},
                            {10.3, "StoreCard/CloseStoreButton"},
                            {11.0, "SettingsCard/SaveSettingsButton"},
                            {13.0, "PauseCard/BackToGameButton"},
-                           {26.5, "GameWinCard/ReplayButton"}};
+                           {29.8, "GameWinCard/ReplayButton"}};
 
 const char* kScript =
     "4.5 resize SHOWN\n"
@@ -52,7 +52,7 @@ const char* kScript =
     "12.7 closead\n"  // an interstitial, should one show
     "13.2 click BackToGameButton\n"
     "13.5 press\n"
-    "26.2 closead\n";
+    "28.6 closead\n";
 
 struct Box {
   double x, y, w, h;
@@ -70,7 +70,7 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
   script.replace(script.find("SHOWN"), 5, shape.shown);
   std::ofstream(dir / "script.txt") << script;
   // Ten frames a second: the panels' own motion (fades, the info menu's opening) still plays out.
-  std::string args = std::string("--fps 10 --seed 3 --seconds 28 --screen ") + shape.start + " --data-dir '" +
+  std::string args = std::string("--fps 10 --seed 3 --seconds 31 --screen ") + shape.start + " --data-dir '" +
                      (dir / "data").string() + "' --script '" + (dir / "script.txt").string() + "' --trace '" +
                      (dir / "trace.jsonl").string() + "'";
   kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
@@ -127,10 +127,11 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
       std::string texts;
       for (const json& wd : widgets)
         if (wd["type"] == "text") texts += wd.value("text", "") + "|";
-      for (const char* words : {"%|", "|clean|", "|Pass mark 33%|", "|stars|", " / "})
+      for (const char* words : {"%|", "|clean|", "|Pass mark 33%|", "|\u2605 stars|", " / "})
         EXPECT_NE(texts.find(words), std::string::npos) << "no \"" << words << "\" in " << texts;
-      EXPECT_TRUE(texts.find("|Grade ") != std::string::npos ||
-                  texts.find("|Clean a third to pass|") != std::string::npos)
+      // A medal for a won level, the reason for a lost one.
+      EXPECT_TRUE(texts.find(" medal|") != std::string::npos || texts.find(" to pass|") != std::string::npos ||
+                  texts.find(" fell|") != std::string::npos)
           << texts;
     }
     for (const auto& [bannerPath, banner] : banners)

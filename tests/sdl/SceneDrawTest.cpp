@@ -75,8 +75,10 @@ struct SceneFixture : GlFixture {
   // The colour the renderer's light gives a surface colour c facing the camera.
   Color Lit(Color c) {
     const sdl::SceneRenderer& r = view->scene();
-    const float lambert = std::abs(glm::dot(Vector3{0, 0, -1}, glm::normalize(r.lightDirection)));
-    return c * std::min(1.0f, r.ambient + r.diffuse * lambert);
+    // Facing the camera (-z): a side face under the sky's light, with nothing beneath it to
+    // occlude it.
+    const float lambert = std::max(0.0f, glm::dot(Vector3{0, 0, -1}, glm::normalize(r.lightDirection)));
+    return c * std::min(1.15f, r.ambient * 0.85f + r.diffuse * lambert);
   }
   // A sky, an opaque lit square and a glazed one over it, half see-through by its vertices.
   void SkyAndGlaze() {
@@ -441,4 +443,62 @@ TEST_F(SceneFixture, SurfacesWithoutNormalsOrColourStillDrawAsTheyShould) {
   const sdl::Image img = Frame();
   EXPECT_TRUE(Near(At(img, 64, 100), Lit({1, 0, 0, 1}), 2));
   EXPECT_TRUE(Near(At(img, 136, 100), Lit({1, 0, 0, 1}), 2)) << "lit by its face, seen through the pane";
+}
+
+TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAShake) {
+  auto kitchen = std::make_shared<Material>("Sky", ShaderKind::Sky);
+  kitchen->SetColor("_Color1", {0.3f, 0.6f, 0.9f, 1});
+  kitchen->SetColor("_Color2", {0.7f, 0.85f, 0.95f, 1});
+  kitchen->SetColor("_Room", {1.7f, -1.5f, -3.0f, 0.5f});
+  kitchen->SetColor("_Window", {-3.0f, -0.5f, -0.5f, 3.0f});
+  kitchen->SetColor("_Wall", {0.7f, 0.88f, 0.8f, 1});
+  kitchen->SetColor("_Grout", {0.95f, 0.97f, 0.95f, 1});
+  kitchen->SetColor("_Counter", {0.8f, 0.62f, 0.42f, 1});
+  kitchen->SetColor("_Cabinet", {0.96f, 0.92f, 0.82f, 1});
+  RenderSettings::SetSkybox(kitchen);
+  camera->clearFlags = CameraClearFlags::Skybox;
+  world->Step(1.0 / 60);
+  const Color background{0.5f, 0.5f, 0.5f, 1};
+  view->scene().Draw(*world, width, height, {0, 0}, background);
+  const sdl::Image plain = Read();
+  int distinct = 0;  // the wall, its window and the counter all show
+  for (int y = 0; y < height; y += 10)
+    distinct +=
+        !IsColor(At(plain, 100, y), At(plain, 100, y + 5)[0], At(plain, 100, y + 5)[1], At(plain, 100, y + 5)[2], 4);
+  ASSERT_GT(distinct, 3) << "the kitchen should have more than one colour";
+
+  // Under a dialogue's shade, twice (the second frame from the shaded copy kept by the first).
+  sdl::Painter2D painter;
+  auto shade = [&] {
+    painter.Begin(width, height);
+    sdl::Quad q;
+    q.max = {static_cast<float>(width), static_cast<float>(height)};
+    q.color = {0.05f, 0.05f, 0.1f, 0.85f};
+    painter.Draw(q);
+  };
+  shade();
+  painter.End();
+  const sdl::Image painted = Read();
+  for (int frame = 0; frame < 2; ++frame) {
+    shade();
+    view->scene().Draw(*world, width, height, {0, 0}, background, painter.MapUnderPass());
+    painter.End();
+    const sdl::Image laid = Read();
+    int worst = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(At(painted, x, y)[k] - At(laid, x, y)[k]));
+    EXPECT_LE(worst, 2) << "frame " << frame << " under the shade";
+  }
+
+  // Shaken, the same picture moved by the shake.
+  view->scene().Draw(*world, width, height, {3, -2}, background);
+  const sdl::Image shaken = Read();
+  int moved = 0;
+  for (int y = 10; y < height - 10; ++y)
+    for (int x = 10; x < width - 10; ++x) {
+      const std::uint8_t* p = At(plain, x, y);
+      moved += !IsColor(At(shaken, x + 3, y - 2), p[0], p[1], p[2], 2);
+    }
+  EXPECT_EQ(moved, 0);
 }
