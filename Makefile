@@ -9,6 +9,9 @@
 # make install PREFIX=DIR  install the game, its tools and data under DIR (default /usr/local)
 # make deb       build the Debian packages (suds, suds-studio-tools) into $(BUILD)/package/
 # make package-test  lintian on both, then install them in a clean Debian 12 root and run them (root or sudo)
+# make web       build the game for the web into $(WEB_BUILD)/ with Debian's emscripten
+# make web-test  check the web build in Debian's chromium (headless, Playwright)
+# make web-run   serve the web build on 127.0.0.1:$(WEB_PORT) for a person to play
 # The same configurations as CMake presets: cmake --preset release|debug|sanitize|fuzz
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -18,8 +21,10 @@ JOBS ?= $(shell nproc)
 PORT ?= 8080
 REPORT_SECONDS ?= 600
 PREFIX ?= /usr/local
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 
-.PHONY: all deps configure build run test bench server report lookbook sanitize fuzz install deb package-test clean
+.PHONY: all deps configure build run test bench server report lookbook sanitize fuzz install deb package-test web web-test web-run web-node-modules clean
 all: build
 
 deps:
@@ -78,5 +83,18 @@ package-test: deb
 	@bash tools/setup-deps.sh package
 	@$(if $(filter 0,$(shell id -u)),,sudo) bash tools/package-test.sh $(BUILD)/package
 
+web:
+	@bash tools/setup-deps.sh web
+	@JOBS=$(JOBS) bash tools/web/build-web.sh $(WEB_BUILD)
+
+web-node-modules:
+	@cd tools/web && [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
+
+web-test: web build web-node-modules
+	@SUDS_WEB_DIR=$(WEB_BUILD) SUDS_EXE=$(BUILD)/suds node --test tools/web/web-test.mjs
+
+web-run: web
+	@node tools/web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

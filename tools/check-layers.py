@@ -31,6 +31,7 @@ LAYERS = {
     "kit": ["monetisation", "gameplay"],
     "scenes": ["kit"],
     "app": ["scenes", "platform/headless"],
+    "platform/web": ["app", "platform/sdl"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

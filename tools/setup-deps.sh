@@ -2,8 +2,9 @@
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
 # With the argument "fuzz", also clang and libFuzzer for `make fuzz`; with "style", clang-format and
 # clang-tidy for tools/check-style.sh; with "package", lintian and debootstrap for
-# `make package-test`. The window check under Xvfb needs openbox, xdotool and xprop (x11-utils);
-# the metainfo check needs appstreamcli.
+# `make package-test`; with "web", emscripten (and the tools `apt-get source` needs), Node's acorn
+# for its optimiser and chromium for `make web-test`. The window check under Xvfb needs openbox,
+# xdotool and xprop (x11-utils); the metainfo check needs appstreamcli.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -16,6 +17,11 @@ packages=(
 [ "${1:-}" = fuzz ] && packages+=(clang libfuzzer-14-dev)
 [ "${1:-}" = style ] && packages+=(clang-format clang-tidy)
 [ "${1:-}" = package ] && packages+=(lintian debootstrap)
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten node-acorn dpkg-dev chromium)
+  # npm comes with Node.js where that is installed from elsewhere than Debian.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,7 +7,22 @@
 namespace sdl {
 
 namespace {
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+#ifdef __EMSCRIPTEN__
+// Shaders are written for GLSL 3.30 core; GLSL ES 3.00 reads the same bodies once told so and
+// given default precisions.
+std::string ForThisGl(const char* source) {
+  constexpr std::string_view kDesktop = "#version 330 core\n";
+  std::string_view text = source;
+  if (text.substr(0, kDesktop.size()) == kDesktop) text.remove_prefix(kDesktop.size());
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\n" + std::string(text);
+}
+#else
+std::string ForThisGl(const char* source) { return source; }
+#endif
+
+GLuint Compile(GLenum type, const char* raw, std::string& error) {
+  const std::string text = ForThisGl(raw);
+  const char* source = text.c_str();
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);

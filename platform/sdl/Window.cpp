@@ -56,9 +56,10 @@ bool Window::Open(const std::string& title, int width, int height, std::string* 
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video could not start");
   videoStarted_ = true;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlContext.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlContext.minor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      kGlContext.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
@@ -68,7 +69,9 @@ bool Window::Open(const std::string& title, int width, int height, std::string* 
   // Dragged to a sliver, the game would have no room to draw its belt or its menus.
   SDL_SetWindowMinimumSize(window_, engine::kMinScreenSide, engine::kMinScreenSide);
   context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return fail("OpenGL 3.3 core context could not be created");
+  if (!context_)
+    return fail(std::string(kGlContext.es ? "OpenGL ES " : "OpenGL ") + std::to_string(kGlContext.major) + "." +
+                std::to_string(kGlContext.minor) + " context could not be created");
 #ifdef SUDS_SANITIZE
   PinDriverLibraries();
 #endif

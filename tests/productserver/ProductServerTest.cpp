@@ -1,5 +1,5 @@
 // suds-product-server over loopback: the signature check, the creative list and creative files,
-// the paths it refuses, and requests meant to break it.
+// the paths it refuses, requests meant to break it, and the web build it can serve beside its answers.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -194,6 +194,30 @@ TEST_F(ProductServerTool, ALinkLoopInTheDataIsSkippedAndErrorsShowNoInternals) {
   EXPECT_NE(answer.find("17/icon.png"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("EXCEPTION"), std::string::npos) << answer;
   EXPECT_EQ(answer.find(data.string()), std::string::npos) << answer;
+}
+
+TEST_F(ProductServerTool, ServesTheWebBuildIsolatedAndNamesTheAllowedOrigin) {
+  const std::filesystem::path web = scratch.path() / "web";
+  kittest::WriteFile(web / "suds.html", "<!doctype html>page");
+  kittest::ProductServerProcess server(data, {"--web", web.string(), "--cors-origin", "http://127.0.0.1:8000"});
+  httplib::Client client = Client(server);
+  const auto page = client.Get("/web/suds.html");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body, "<!doctype html>page");
+  // The page's threads need shared memory, which a browser gives only to an isolated page.
+  EXPECT_EQ(page->get_header_value("Cross-Origin-Opener-Policy"), "same-origin");
+  EXPECT_EQ(page->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp");
+  const auto answer = client.Post("/vt/fetchServerAdIds.php", "Signature=sig-twelve&ProjectId=12&Platform=Google",
+                                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:8000");
+  EXPECT_FALSE(answer->has_header("Cross-Origin-Embedder-Policy"));
+  for (const char* path : {"/web/../12/signature", "/web/missing.html"}) {
+    const auto res = client.Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 404) << path;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ int Run(int argc, char** argv) {
   std::string region;
   cli.add_option("--region", region, "Consent region: in, out or unknown (default: DATA/region.txt, else out)")
       ->check(CLI::IsMember({"in", "out", "unknown"}));
+  std::string webRoot, corsOrigin;
+  cli.add_option("--web", webRoot,
+                 "Also serve this folder (the web build, build-web) at /web/, so that the page and its "
+                 "server share one origin")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--cors-origin", corsOrigin,
+                 "Let pages of this origin (such as http://127.0.0.1:8000) read the answers");
   if (const auto exitCode = engine::ProgramOptions::Parse(cli, argc, argv)) return *exitCode;
   if (data.empty()) {
     std::fprintf(stderr, "suds-product-server: the sample data was not found beside the program; pass --data DIR\n");
@@ -92,6 +99,22 @@ int Run(int argc, char** argv) {
   server.set_keep_alive_timeout(1);  // an idle client holds up a stop no longer than this
   AddRoutes(server, answers, faults, log, shutdown);
   AddConsentRoute(server, region, data, faults, shutdown);
+  if (!webRoot.empty() && !server.set_mount_point("/web", webRoot)) {
+    std::fprintf(stderr, "suds-product-server: --web: cannot serve %s\n", webRoot.c_str());
+    return 2;
+  }
+  server.set_post_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (!corsOrigin.empty()) {
+      res.set_header("Access-Control-Allow-Origin", corsOrigin);
+      res.set_header("Vary", "Origin");
+    }
+    // The page runs threads on web workers, which need shared memory: browsers give that only to
+    // a page that is cross-origin isolated.
+    if (!webRoot.empty() && req.path.rfind("/web/", 0) == 0) {
+      res.set_header("Cross-Origin-Opener-Policy", "same-origin");
+      res.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+    }
+  });
 
   const int bound = server.Bind(host, port);
   if (bound < 0) {

@@ -1,0 +1,246 @@
+// Web requests in the page: the browser's own HTTP client through emscripten's fetch, with the
+// same three outcomes as the desktop's libcurl transfers. The browser calls back between frames
+// on the main thread, so Step has nothing to advance; the game sees an end in the frame after it.
+//
+// What the browser decides for itself: TLS, redirects of a GET, and which origins may be read
+// (a server of another origin must answer with CORS headers, else the request ends as a network
+// error). It has no separate connect time-out, so a request's whole time-out covers both; a file
+// download has none and arrives in memory before it is written.
+#include <emscripten.h>
+#include <emscripten/fetch.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "platform/engine/TextUtil.h"
+#include "platform/engine/Trace.h"
+#include "platform/engine/WebRequest.h"
+
+namespace engine {
+
+namespace {
+int g_inFlight = 0;  // fetches started and not yet ended or cancelled
+}  // namespace
+
+struct WebRequest::Transfer {
+  std::string method, url, body;
+  std::filesystem::path filePath;       // file downloads only
+  emscripten_fetch_t* fetch = nullptr;  // set while the browser runs it
+  bool running = false;
+  bool sent = false;
+  Result result = Result::InProgress;
+  std::string error;
+  long status = 0;
+  std::string text;
+  std::size_t maxBytes = DefaultMaxAnswerBytes;
+  std::size_t maxFileBytes = 0;  // file downloads: 0 no limit
+  double connectSeconds = 10, totalSeconds = 30;
+
+  ~Transfer() { Close(); }
+  void Start();
+  void Complete(emscripten_fetch_t* f);
+  // Cancels a running request: its fetch is orphaned and ends in Finished.
+  void Close();
+  void Fail(Result r, std::string why) {
+    result = r;
+    error = std::move(why);
+  }
+};
+
+namespace {
+
+// emscripten's fetch frees a fetch on close without stopping its request, whose end would then
+// call back into freed memory: a fetch is closed only once the browser has ended it, here. An
+// orphan (its request cancelled) has no user data; one being closed has kClosing, because close
+// calls the error handler again when the browser has not marked it done.
+char kClosing;
+
+void CloseEnded(emscripten_fetch_t* f) {
+  f->userData = &kClosing;
+  emscripten_fetch_close(f);
+}
+
+// The browser's own request behind a fetch, stopped; its end then arrives at once.
+EM_JS(void, AbortRequest, (unsigned id), {
+  var xhr = typeof Fetch != "undefined" && Fetch.xhrs[id - 1];
+  if (xhr) xhr.abort();
+});
+
+void Finished(emscripten_fetch_t* f) {
+  if (f->userData == &kClosing) return;
+  if (auto* t = static_cast<WebRequest::Transfer*>(f->userData))
+    t->Complete(f);
+  else
+    CloseEnded(f);
+}
+
+// The body goes to a temporary file beside the target, renamed over it only when whole.
+std::string WriteFile(const std::filesystem::path& path, const char* data, std::size_t size) {
+  std::error_code ec;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path temp =
+      folder / ("." + path.filename().string() + ".part" + std::to_string(std::random_device{}() & 0xffffff));
+  FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) return "cannot create " + temp.string() + ": " + std::strerror(errno);
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    std::remove(temp.c_str());
+    return "cannot write " + path.string() + ": " + why;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WWWForm::Encode() const {
+  std::string out;
+  for (const auto& [name, value] : fields_) {
+    if (!out.empty()) out += '&';
+    out += PercentEncode(name);
+    out += '=';
+    out += PercentEncode(value);
+  }
+  return out;
+}
+
+void WebRequest::Transfer::Close() {
+  if (!running) return;
+  running = false;
+  --g_inFlight;
+  emscripten_fetch_t* f = std::exchange(fetch, nullptr);
+  f->userData = nullptr;
+  AbortRequest(f->id);
+}
+
+void WebRequest::Transfer::Start() {
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%s", method.c_str());
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.onsuccess = Finished;
+  attr.onerror = Finished;
+  attr.userData = this;
+  static const char* const kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
+  if (method == "POST") {
+    attr.requestHeaders = kFormHeaders;
+    attr.requestData = body.data();
+    attr.requestDataSize = body.size();
+  }
+  // File downloads have no total limit, as on the desktop.
+  if (filePath.empty() && totalSeconds > 0) attr.timeoutMSecs = static_cast<unsigned long>(totalSeconds * 1000);
+  // The browser may end a request it cannot make (an address it refuses) inside this call.
+  running = true;
+  ++g_inFlight;
+  emscripten_fetch_t* started = emscripten_fetch(&attr, url.c_str());
+  if (running && started) {
+    fetch = started;
+  } else if (running) {
+    running = false;
+    --g_inFlight;
+    Fail(Result::ConnectionError, "the browser could not start the request");
+  }
+}
+
+void WebRequest::Transfer::Complete(emscripten_fetch_t* f) {
+  running = false;
+  --g_inFlight;
+  // The browser reports a network failure, a refused cross-origin read and a time-out as status 0.
+  status = f->status == static_cast<unsigned short>(-1) ? 0 : f->status;
+  const std::size_t size = static_cast<std::size_t>(f->numBytes);
+  if (status == 0) {
+    Fail(Result::ConnectionError, f->statusText[0] ? std::string(f->statusText) : "the request failed");
+  } else if (const std::size_t cap = filePath.empty() ? maxBytes : maxFileBytes; cap > 0 && size > cap) {
+    Fail(Result::ConnectionError, "the answer is larger than " + std::to_string(cap) + " bytes");
+    status = 0;
+  } else {
+    if (filePath.empty()) text.assign(f->data ? f->data : "", size);
+    if (status >= 400) {
+      Fail(Result::ProtocolError, "HTTP error " + std::to_string(status));
+    } else if (!filePath.empty()) {
+      if (std::string why = WriteFile(filePath, f->data, size); !why.empty())
+        Fail(Result::ConnectionError, std::move(why));
+      else
+        result = Result::Success;
+    } else {
+      result = Result::Success;
+    }
+  }
+  fetch = nullptr;
+  CloseEnded(f);
+  Trace::Emit("http", {{"method", method}, {"url", url}, {"status", status}});
+}
+
+WebRequest::WebRequest(std::unique_ptr<Transfer> t) : t_(std::move(t)) {}
+WebRequest::WebRequest(WebRequest&&) noexcept = default;
+WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
+WebRequest::~WebRequest() = default;
+
+WebRequest WebRequest::Post(std::string url, const WWWForm& form) {
+  auto t = std::make_unique<Transfer>();
+  t->method = "POST";
+  t->url = std::move(url);
+  t->body = form.Encode();
+  return WebRequest(std::move(t));
+}
+
+WebRequest WebRequest::Get(std::string url) {
+  auto t = std::make_unique<Transfer>();
+  t->method = "GET";
+  t->url = std::move(url);
+  return WebRequest(std::move(t));
+}
+
+WebRequest WebRequest::GetFile(std::string url, std::filesystem::path path) {
+  WebRequest r = Get(std::move(url));
+  r.t_->filePath = std::move(path);
+  return r;
+}
+
+WebRequest WebRequest::Failed(std::string url, std::string errorText) {
+  WebRequest r = Get(std::move(url));
+  r.t_->sent = true;
+  r.t_->Fail(Result::ConnectionError, std::move(errorText));
+  return r;
+}
+
+WaitAwaiter WebRequest::Send() {
+  Transfer* t = t_.get();
+  if (!t->sent) {
+    t->sent = true;
+    t->Start();
+  }
+  return WaitUntil([t] { return t->result != Result::InProgress; });
+}
+
+bool WebRequest::IsDone() const { return t_->result != Result::InProgress; }
+WebRequest::Result WebRequest::result() const { return t_->result; }
+const std::string& WebRequest::error() const { return t_->error; }
+long WebRequest::responseCode() const { return t_->status; }
+const std::string& WebRequest::text() const { return t_->text; }
+const std::string& WebRequest::url() const { return t_->url; }
+const std::string& WebRequest::method() const { return t_->method; }
+
+void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { t_->maxBytes = bytes; }
+void WebRequest::SetMaxFileBytes(std::size_t bytes) { t_->maxFileBytes = bytes; }
+void WebRequest::SetTimeouts(double connectSeconds, double totalSeconds) {
+  t_->connectSeconds = connectSeconds;
+  t_->totalSeconds = totalSeconds;
+}
+
+// The browser's client is always there; a stalled download is the browser's to end.
+void WebRequest::LoadTransportAhead() {}
+void WebRequest::SetDownloadLowSpeedAbort(long, long) {}
+void WebRequest::Step() {}
+void WebRequest::FollowRecordedEnds(bool) {}
+void WebRequest::ReleaseRecordedEnd(std::uint64_t) {}
+int WebRequest::InFlight() { return g_inFlight; }
+// A page never blocks its thread waiting: the browser delivers between frames.
+void WebRequest::WaitForActivity(double) {}
+
+}  // namespace engine
