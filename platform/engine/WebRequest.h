@@ -81,13 +81,9 @@ class WebRequest {
   const std::string& url() const;
   const std::string& method() const;
 
-  // Before Send: the largest answer kept in memory; a longer one fails as a network error.
-  void SetMaxAnswerBytes(std::size_t bytes);
   // Before Send, file downloads: the largest file (0: no limit). A larger Content-Length, or more
   // bytes than that while streaming, fails as a network error and leaves no file.
   void SetMaxFileBytes(std::size_t bytes);
-  // Before Send: time-outs in seconds (0: none).
-  void SetTimeouts(double connectSeconds, double totalSeconds);
   // File downloads sent from now on are aborted when they move fewer than bytesPerSecond for
   // `seconds` whole seconds (a server that stalls mid-file). Both at least 1.
   static void SetDownloadLowSpeedAbort(long bytesPerSecond, long seconds);

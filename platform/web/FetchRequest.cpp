@@ -226,12 +226,7 @@ const std::string& WebRequest::text() const { return t_->text; }
 const std::string& WebRequest::url() const { return t_->url; }
 const std::string& WebRequest::method() const { return t_->method; }
 
-void WebRequest::SetMaxAnswerBytes(std::size_t bytes) { t_->maxBytes = bytes; }
 void WebRequest::SetMaxFileBytes(std::size_t bytes) { t_->maxFileBytes = bytes; }
-void WebRequest::SetTimeouts(double connectSeconds, double totalSeconds) {
-  t_->connectSeconds = connectSeconds;
-  t_->totalSeconds = totalSeconds;
-}
 
 // The browser's client is always there; a stalled download is the browser's to end.
 void WebRequest::LoadTransportAhead() {}
