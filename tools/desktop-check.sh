@@ -40,7 +40,13 @@ want=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$want" ] || fail "$entry has no StartupWMClass"
 class=$(xprop -id "$window" WM_CLASS)
 [ "$class" = "WM_CLASS(STRING) = \"$want\", \"$want\"" ] || fail "the window's class is $class, the entry says $want"
-xprop -id "$window" _NET_WM_ICON | head -1 | grep -q "Icon (64 x 64)" || fail "the window has no 64x64 icon"
+# The icon is set just after the window is made: it is waited for a moment.
+icon=""
+for _ in $(seq 50); do
+  xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -1 | grep -q "Icon (64 x 64)" && { icon=yes; break; }
+  sleep 0.1
+done
+[ -n "$icon" ] || fail "the window has no 64x64 icon"
 
 xdotool windowactivate --sync "$window"
 state() { xprop -id "$window" _NET_WM_STATE; }
