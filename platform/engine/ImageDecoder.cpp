@@ -80,10 +80,13 @@ void JpegProgress(j_common_ptr info) {
   }
 }
 
-// Every C++ object it touches lives outside the jump's reach (none is made after setjmp).
-void DecodeJpeg(std::string_view bytes, int maxSide, DecodedImage& out, std::vector<std::uint8_t>& rgba) {
+enum class JpegOutcome { Decoded, Damaged, CutShort, TooLarge };
+
+// Every C++ object it touches lives outside the jump's reach: none is made after setjmp, and
+// the messages are written by the caller (a string built here could be clobbered by the jump).
+JpegOutcome ReadJpeg(std::string_view bytes, int maxSide, JpegErrors& errors, std::vector<std::uint8_t>& rgba,
+                     JDIMENSION& width, JDIMENSION& height) {
   jpeg_decompress_struct info{};
-  JpegErrors errors{};
   jpeg_progress_mgr progress{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JpegFail;
@@ -91,19 +94,19 @@ void DecodeJpeg(std::string_view bytes, int maxSide, DecodedImage& out, std::vec
   progress.progress_monitor = JpegProgress;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&info);
-    out.error = std::string("damaged image (") + errors.message + ")";
-    return;
+    return JpegOutcome::Damaged;
   }
   jpeg_create_decompress(&info);
   info.progress = &progress;
   info.mem->max_memory_to_use = 256L << 20;
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
+  width = info.image_width;
+  height = info.image_height;
   if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<JDIMENSION>(maxSide) ||
       info.image_height > static_cast<JDIMENSION>(maxSide)) {
-    out.error = TooLarge(info.image_width, info.image_height, maxSide);
     jpeg_destroy_decompress(&info);
-    return;
+    return JpegOutcome::TooLarge;
   }
   info.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&info);
@@ -114,14 +117,28 @@ void DecodeJpeg(std::string_view bytes, int maxSide, DecodedImage& out, std::vec
     jpeg_read_scanlines(&info, &row, 1);
   }
   if (errors.cutShort) {
-    out.error = "damaged image (the file ends before the picture does)";
     jpeg_destroy_decompress(&info);
-    return;
+    return JpegOutcome::CutShort;
   }
   jpeg_finish_decompress(&info);
-  out.width = static_cast<int>(info.output_width);
-  out.height = static_cast<int>(info.output_height);
+  width = info.output_width;
+  height = info.output_height;
   jpeg_destroy_decompress(&info);
+  return JpegOutcome::Decoded;
+}
+
+void DecodeJpeg(std::string_view bytes, int maxSide, DecodedImage& out, std::vector<std::uint8_t>& rgba) {
+  JpegErrors errors{};
+  JDIMENSION width = 0, height = 0;
+  switch (ReadJpeg(bytes, maxSide, errors, rgba, width, height)) {
+    case JpegOutcome::Decoded:
+      out.width = static_cast<int>(width);
+      out.height = static_cast<int>(height);
+      return;
+    case JpegOutcome::Damaged: out.error = std::string("damaged image (") + errors.message + ")"; return;
+    case JpegOutcome::CutShort: out.error = "damaged image (the file ends before the picture does)"; return;
+    case JpegOutcome::TooLarge: out.error = TooLarge(width, height, maxSide); return;
+  }
 }
 
 }  // namespace
