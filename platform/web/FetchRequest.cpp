@@ -176,57 +176,12 @@ void WebRequest::Transfer::Complete(emscripten_fetch_t* f) {
   Trace::Emit("http", {{"method", method}, {"url", url}, {"status", status}});
 }
 
-WebRequest::WebRequest(std::unique_ptr<Transfer> t) : t_(std::move(t)) {}
-WebRequest::WebRequest(WebRequest&&) noexcept = default;
-WebRequest& WebRequest::operator=(WebRequest&&) noexcept = default;
-WebRequest::~WebRequest() = default;
+}  // namespace engine
 
-WebRequest WebRequest::Post(std::string url, const WWWForm& form) {
-  auto t = std::make_unique<Transfer>();
-  t->method = "POST";
-  t->url = std::move(url);
-  t->body = form.Encode();
-  return WebRequest(std::move(t));
-}
+// The handle's members, over the Transfer above.
+#include "platform/engine/WebRequestHandle.h"
 
-WebRequest WebRequest::Get(std::string url) {
-  auto t = std::make_unique<Transfer>();
-  t->method = "GET";
-  t->url = std::move(url);
-  return WebRequest(std::move(t));
-}
-
-WebRequest WebRequest::GetFile(std::string url, std::filesystem::path path) {
-  WebRequest r = Get(std::move(url));
-  r.t_->filePath = std::move(path);
-  return r;
-}
-
-WebRequest WebRequest::Failed(std::string url, std::string errorText) {
-  WebRequest r = Get(std::move(url));
-  r.t_->sent = true;
-  r.t_->Fail(Result::ConnectionError, std::move(errorText));
-  return r;
-}
-
-WaitAwaiter WebRequest::Send() {
-  Transfer* t = t_.get();
-  if (!t->sent) {
-    t->sent = true;
-    t->Start();
-  }
-  return WaitUntil([t] { return t->result != Result::InProgress; });
-}
-
-bool WebRequest::IsDone() const { return t_->result != Result::InProgress; }
-WebRequest::Result WebRequest::result() const { return t_->result; }
-const std::string& WebRequest::error() const { return t_->error; }
-long WebRequest::responseCode() const { return t_->status; }
-const std::string& WebRequest::text() const { return t_->text; }
-const std::string& WebRequest::url() const { return t_->url; }
-const std::string& WebRequest::method() const { return t_->method; }
-
-void WebRequest::SetMaxFileBytes(std::size_t bytes) { t_->maxFileBytes = bytes; }
+namespace engine {
 
 // The browser's client is always there; a stalled download is the browser's to end.
 void WebRequest::LoadTransportAhead() {}
