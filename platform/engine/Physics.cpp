@@ -247,7 +247,7 @@ bool PhysicsWorld::AreOverlapping(const Collider& a, const Collider& b) const {
 
 void PhysicsWorld::Step(World& world) {
   Integrate(world.deltaTime());
-  FindPairs();
+  FindPairs(world.structureVersion());
   Dispatch();
 }
 
@@ -265,20 +265,26 @@ void PhysicsWorld::Integrate(float dt) {
   }
 }
 
-void PhysicsWorld::FindPairs() {
+void PhysicsWorld::FindPairs(std::uint64_t structure) {
   if (entriesVersion_ != liveColliders_.version()) {
     entries_.clear();
     for (Collider* c : liveColliders_) entries_.push_back({Bounds{}, c, nullptr, nullptr, 0, 0, false});
     entriesVersion_ = liveColliders_.version();
+    entriesStructure_ = 0;
     sweepAxis_ = -1;
   }
+  // Bodies and owners are looked up again only after the world's structure changed.
+  const bool sameStructure = entriesStructure_ == structure;
+  entriesStructure_ = structure;
   for (Entry& e : entries_) {
     const Collider* c = e.collider;
-    const GameObject& owner = c->gameObject();
+    if (!sameStructure) {
+      e.body = c->attachedRigidbody();
+      e.owner = &c->gameObject();
+    }
+    const GameObject& owner = *e.owner;
     const bool ranged = owner.layer >= 0 && owner.layer <= 31;  // a layer outside meets every layer
     e.box = c->bounds();
-    e.body = c->attachedRigidbody();
-    e.owner = &owner;
     e.collidesWith = ranged ? ~ignore_[owner.layer] : ~0u;
     e.layer = owner.layer;
     e.trigger = c->isTrigger;
