@@ -140,8 +140,7 @@ void VisibilitySystem::Step(World& world) {
       bool seen = false;
       for (std::size_t k = 0; k < viewCount_ && !seen; ++k) {
         const View& v = views_[k];
-        const bool layerOk =
-            layer < 0 || layer > 31 || ((static_cast<unsigned>(v.cullingMask) >> layer) & 1u);
+        const bool layerOk = layer < 0 || layer > 31 || ((static_cast<unsigned>(v.cullingMask) >> layer) & 1u);
         seen = layerOk && v.Intersects(box);
       }
       r->testedBox_ = box;
