@@ -300,19 +300,22 @@ void PhysicsWorld::FindPairs(std::uint64_t structure) {
   const Vector3 spread = high - low;
   const int axis = spread.y > spread.x && spread.y >= spread.z ? 1 : spread.z > spread.x ? 2 : 0;
   const auto before = [axis](const Entry& l, const Entry& r) { return l.box.min[axis] < r.box.min[axis]; };
-  if (axis != sweepAxis_) {
-    std::sort(entries_.begin(), entries_.end(), before);
-    sweepAxis_ = axis;
-  } else {
-    // Last frame's order is nearly this frame's: insertion moves each box only past those it overtook.
-    for (std::size_t i = 1; i < entries_.size(); ++i) {
-      if (!before(entries_[i], entries_[i - 1])) continue;
-      const Entry moving = entries_[i];
-      std::size_t j = i;
-      for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
-      entries_[j] = moving;
-    }
+  // Last frame's order is nearly this frame's: insertion moves each box only past those it
+  // overtook. A scene that was shuffled (everything moved far at once) is sorted outright instead.
+  bool byInsertion = axis == sweepAxis_;
+  std::size_t shifts = 0;
+  const std::size_t budget = 8 * entries_.size();
+  for (std::size_t i = 1; byInsertion && i < entries_.size(); ++i) {
+    if (!before(entries_[i], entries_[i - 1])) continue;
+    const Entry moving = entries_[i];
+    std::size_t j = i;
+    for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+    entries_[j] = moving;
+    shifts += i - j;
+    byInsertion = shifts <= budget;
   }
+  if (!byInsertion) std::sort(entries_.begin(), entries_.end(), before);
+  sweepAxis_ = axis;
   current_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& a = entries_[i];

@@ -271,8 +271,8 @@ TEST(TriggerPairs, AreExactlyTheOverlapsOfEveryPairWhicheverWayTheSceneStretches
 }
 
 // The sweep keeps last frame's order; here the boxes overtake one another every frame while some
-// leave and come back, a body joins a travelling group, a layer changes and the long side of the
-// scene turns. Box 0 and box 1 travel with the group; box 1 is not in it.
+// leave and come back, a body joins a travelling group, a layer changes, the long side of the
+// scene turns and the boxes are shuffled. Box 0 and box 1 travel with the group; box 1 is not in it.
 TEST(TriggerPairs, StayExactFrameAfterFrameWhileTheSceneChanges) {
   World world;
   Physics::IgnoreLayerCollision(3, 4);
@@ -315,6 +315,11 @@ TEST(TriggerPairs, StayExactFrameAfterFrameWhileTheSceneChanges) {
                                           Vector3{0, static_cast<float>(i), 0});
         velocity[i] = {0, velocity[i].x, 0};
       }
+    if (frame == 78) {  // shuffled: every box jumps to another's place
+      std::vector<Vector3> places;
+      for (BoxCollider* box : boxes) places.push_back(box->transform().position());
+      for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->transform().SetPosition(places[(i * 17) % boxes.size()]);
+    }
     world.Step(1.0 / 60);
     for (std::size_t i = 0; i < boxes.size(); ++i)
       for (std::size_t j = i + 1; j < boxes.size(); ++j) {
