@@ -46,7 +46,8 @@ Lanes Pick(Lanes normal, float hi, float lo) {
   return out;
 }
 
-bool SameBox(const Bounds& a, const Bounds& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Equal corners give the same answer (a -0 for a +0 only changes the sign of a zero distance).
+bool SameBox(const Bounds& a, const Bounds& b) { return a.min == b.min && a.max == b.max; }
 }  // namespace
 
 void VisibilitySystem::View::SetPlanes(const Frustum& f) {
