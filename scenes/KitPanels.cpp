@@ -4,9 +4,9 @@
 //
 // Sections: scene values of the gameplay controller · small display components · main menu and
 // settings · player selection · gameplay panel · assembly.
-#include <string>
-
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "gameplay/LevelRules.h"
 #include "gameplay/Spawner.h"
@@ -213,24 +213,24 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   progress.text = &Label("ProgressText", frame, "", {0, 300}, {600, 50}, 30, engine::colors::white);
   layout.Move(*progress.text->rectTransform(), {-310, 40});
 
-  auto button = [&](const char* name, const char* text, engine::Vector2 at, engine::Vector2 size, engine::Color c,
-                    engine::Vector2 landscape, void (TSK_MainMenu::*fn)()) {
-    layout.Move(*MakeButton(name, frame, text, at, size, c, menu, [&menu, fn] { (menu.*fn)(); })
-                     .GetComponent<engine::RectTransform>(),
-                landscape);
+  auto button = [&](const char* name, const char* text, const char* icon, engine::Vector2 at, engine::Vector2 size,
+                    engine::Color c, engine::Vector2 landscape, std::function<void()> fn) {
+    engine::Button& b = MakeButton(name, frame, text, at, size, c, menu, std::move(fn));
+    AddIcon(b, icon);
+    layout.Move(*b.GetComponent<engine::RectTransform>(), landscape);
   };
-  button("PlayButton", "Play", {0, 40}, {420, 140}, kGreen, {310, 230}, &TSK_MainMenu::PlayGame);
-  button("PlayerSelectionButton", "Washers", {-110, -120}, {200, 100}, kBlue, {200, 90},
-         &TSK_MainMenu::PlayerSelection);
-  layout.Move(*MakeButton("StoreButton", frame, "Shop", {110, -120}, {200, 100}, kBlue, menu,
-                          [] {
-                            if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
-                          })
-                   .GetComponent<engine::RectTransform>(),
-              {420, 90});
-  button("SettingsButton", "Settings", {-110, -250}, {200, 90}, kBlue, {200, -40}, &TSK_MainMenu::OpenSettingsScreen);
-  button("InfoButton", "More", {110, -250}, {200, 90}, kBlue, {420, -40}, &TSK_MainMenu::InfoButton);
-  button("ExitButton", "Quit", {0, -350}, {200, 80}, kGrey, {310, -160}, &TSK_MainMenu::OpenExitScreen);
+  auto call = [&menu](void (TSK_MainMenu::*fn)()) { return [&menu, fn] { (menu.*fn)(); }; };
+  button("PlayButton", "Play", "Icon Play", {0, 40}, {420, 140}, kGreen, {310, 230}, call(&TSK_MainMenu::PlayGame));
+  button("PlayerSelectionButton", "Washers", "Icon Brush", {-110, -120}, {200, 100}, kBlue, {200, 90},
+         call(&TSK_MainMenu::PlayerSelection));
+  button("StoreButton", "Shop", "Icon Bag", {110, -120}, {200, 100}, kBlue, {420, 90}, [] {
+    if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
+  });
+  button("SettingsButton", "Settings", "Icon Gear", {-110, -250}, {200, 90}, kBlue, {200, -40},
+         call(&TSK_MainMenu::OpenSettingsScreen));
+  button("InfoButton", "More", "Icon Dots", {110, -250}, {200, 90}, kBlue, {420, -40}, call(&TSK_MainMenu::InfoButton));
+  button("ExitButton", "Quit", "Icon Power", {0, -350}, {200, 80}, kGrey, {310, -160},
+         call(&TSK_MainMenu::OpenExitScreen));
 
   // The info menu opens by its vertical scale (closed at start), growing up from its bottom edge.
   engine::Image& info = Card("InfoMenu", frame, {0, -600}, {640, 200});
