@@ -18,13 +18,16 @@
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_MainMenu.h"
 #include "kit/TSK_StoreManager.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Visibility.h"
 #include "scenes/KitScenes.h"
+#include "scenes/KitSounds.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/LevelEndTally.h"
 #include "scenes/LevelEndText.h"
 #include "scenes/PanelLayout.h"
 
@@ -289,7 +292,8 @@ void BuildPlayerSelection(engine::GameObject& group) {
 // The result part of the level-end card, with the HUD's statistics widgets in it: the
 // cleanliness gauge with the percentage, the grade, the cleanliness bar with its pass mark and
 // the stars counter.
-LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& dialogue, const KitPanelsSetup& setup) {
+LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& dialogue, LevelEndTally& tally,
+                                  const KitPanelsSetup& setup) {
   gameplay::UIManager* hud = setup.hud ? setup.hud->GetComponent<gameplay::UIManager>() : nullptr;
   auto& summary = dialogue.AddComponent<LevelEndSummary>();
   engine::GameObject* stats = hud ? hud->levelStats.get() : nullptr;
@@ -311,8 +315,25 @@ LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& d
   Card("PassMarkTick", s, {passX, -95}, {6, 44}, kInk).sprite.name = "";
   Label("PassMarkText", s, "Pass mark " + std::to_string(static_cast<int>(gameplay::rules::kPassMark * 100)) + "%",
         {0, -135}, {500, 36}, 24);
-  Label("StarsCaption", s, "\u2605 stars", {-70, -190}, {180, 50}, 34, {0.95f, 0.65f, 0.05f, 1}).alignment =
+  Label("StarsCaption", s, "\u2605 stars", {-200, -190}, {180, 50}, 34, {0.95f, 0.65f, 0.05f, 1}).alignment =
       engine::TextAnchor::MiddleRight;
+  // A slot for each star the level laid, the collected ones popping in over theirs; the card
+  // counts the HUD's stars counter in step with them.
+  for (int i = 0; i < 10; ++i) {
+    engine::Image& slot = Card("StarSlot" + std::to_string(i), s, {0, -190}, {36, 36}, tally.slotColour);
+    slot.sprite.name = "Star";
+    slot.raycastTarget = false;
+    engine::Image& star = Card("Star", &slot.transform(), {0, 0}, {40, 40}, tally.starColour);
+    star.sprite.name = "Star";
+    star.raycastTarget = false;
+    tally.stars.push_back(&star);
+  }
+  tally.rowCentre = 15;
+  if (hud->cleanlinessTxt) {
+    hud->cleanlinessTxt->rectTransform()->anchoredPosition = {230, -190};
+    tally.starCount = hud->cleanlinessTxt;
+    hud->cleanlinessTxt = nullptr;
+  }
   return summary;
 }
 
@@ -384,6 +405,13 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   // and coins) above the buttons in portrait, beside them in landscape.
   engine::GameObject& win = Panel("GameWinDialogue", ui);
   win.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};  // takes the presses meant for the washer
+  auto& tally = win.AddComponent<LevelEndTally>();
+  tally.game = &gc;
+  tally.sound = &win.AddComponent<engine::AudioSource>();
+  tally.sound->playOnAwake = false;
+  tally.tick = std::make_shared<engine::AudioClip>("CoinTick", kSynthSampleRate, 1,
+                                                   static_cast<int>(SynthSampleCount(kCoinTickSeconds)),
+                                                   [] { return CoinTick().samples; });
   PanelLayout& winLayout = MakeFrame("GameWinLayout", &win.transform(), {640, 1140}, {1240, 640});
   engine::Image& resultCard = Card("GameWinResult", &winLayout.transform(), {0, 250}, {600, 600});
   winLayout.Move(*resultCard.rectTransform(), {-315, 0});
@@ -396,18 +424,25 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   gc.failedBanner = &failed.gameObject();
   gc.GameWinTitleObject = &Label("GameWinTitle", top, "On to the next level", {0, 150}, {540, 44}, 28).gameObject();
   gc.SubLevelWinTitleObject = &Label("SubLevelWinTitle", top, "Stage cleared", {0, 150}, {540, 44}, 28).gameObject();
-  LevelEndSummary& summary = BuildLevelResult(*top, win, setup);
+  LevelEndSummary& summary = BuildLevelResult(*top, win, tally, setup);
   engine::GameObject& reward = Panel("RewardPanel", top);
   gc.RewardPanel = &reward;
   Label("RewardCaption", &reward.transform(), "Coins +", {-90, -250}, {160, 50}, 34).alignment =
       engine::TextAnchor::MiddleRight;
   gc.RewardText = &Label("RewardText", &reward.transform(), "0", {40, -250}, {100, 50}, 34);
   gc.RewardText->alignment = engine::TextAnchor::MiddleLeft;
+  tally.takeOff = gc.RewardText->rectTransform();
   summary.starCoins = &Label("StarCoinsText", &reward.transform(), "", {195, -250}, {200, 40}, 24);
   summary.starCoins->alignment = engine::TextAnchor::MiddleLeft;
 
   engine::Transform* winCard = &Card("GameWinCard", &winLayout.transform(), {0, -340}, {600, 420}).transform();
   winLayout.Move(*winCard->gameObject().GetComponent<engine::RectTransform>(), {315, 0});
+  // The coin total the level's coins fly to.
+  engine::Image& badge = Card("CoinTotal", winCard, {0, 150}, {240, 60}, {0.1f, 0.13f, 0.22f, 0.85f});
+  engine::Image& badgeCoin = Card("CoinTotalIcon", &badge.transform(), {-80, 0}, {42, 42}, {1.0f, 0.8f, 0.2f, 1});
+  badgeCoin.sprite.name = "Coin Circle";
+  tally.landing = badgeCoin.rectTransform();
+  tally.total = &Label("CoinTotalText", &badge.transform(), "0", {25, 0}, {150, 50}, 32, engine::colors::white);
   engine::Button& replay =
       MakeButton("ReplayButton", winCard, "Next level", {0, 45}, {420, 100}, kGreen, gc, [&gc] { gc.ReloadGame(); });
   auto& replayLabel = win.AddComponent<LevelEndLabel>();
@@ -422,6 +457,19 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   gc.GameWinDialogue = &win;
   gc.LevelEndContent = &winLayout.gameObject();
   BuildReviveOffer(win, gc);
+  // Leaving the card early shows its final numbers at once.
+  for (engine::GameObject* b : {&replay.gameObject(), gc.GameWinMenuButton.get()})
+    b->GetComponent<engine::Button>()->onClick.AddListener(tally, [&tally] { tally.Finish(); });
+  // The coins fly over both cards.
+  engine::GameObject& sky = Panel("FlyingCoins", &win.transform());
+  tally.sky = sky.GetComponent<engine::RectTransform>();
+  for (int i = 0; i < 8; ++i) {
+    engine::Image& coin = Card("FlyingCoin", &sky.transform(), {0, 0}, {42, 42}, {1.0f, 0.8f, 0.2f, 1});
+    coin.sprite.name = "Coin Circle";
+    coin.raycastTarget = false;
+    coin.gameObject().SetActive(false);
+    tally.coins.push_back(&coin);
+  }
 
   // Lose dialogue (for level ends reported as losses).
   engine::GameObject& lose = Panel("GameLooseDialogue", ui);
