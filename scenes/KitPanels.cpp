@@ -85,8 +85,11 @@ class LevelEndLabel : public engine::Component {
  public:
   engine::Ref<engine::GameObject> completeBanner;
   engine::Ref<engine::Text> label;
+  engine::Ref<engine::Image> icon;
   void Update() override {
-    if (label) label->text = completeBanner && completeBanner->activeSelf() ? "Next level" : "Try again";
+    const bool won = completeBanner && completeBanner->activeSelf();
+    if (label) label->text = won ? "Next level" : "Try again";
+    if (icon) icon->sprite.name = won ? "Icon Play" : "Icon Retry";
   }
 };
 
@@ -394,8 +397,10 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   pause.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
   engine::Transform* pauseCard = &FittedCard("PauseCard", &pause.transform(), {560, 420}).transform();
   Label("PauseTitle", pauseCard, "Paused", {0, 120}, {500, 80}, 48);
-  MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); });
-  MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  AddIcon(MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); }),
+          "Icon Play");
+  AddIcon(MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); }),
+          "Icon Home");
   gc.PauseDialogue = &pause;
 
   engine::GameObject& exitDialogue = Panel("ExitDialogue", ui);  // nothing to offer in this game
@@ -448,12 +453,14 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   auto& replayLabel = win.AddComponent<LevelEndLabel>();
   replayLabel.completeBanner = &complete.gameObject();
   replayLabel.label = replay.GetComponentInChildren<engine::Text>();
+  replayLabel.icon = &AddIcon(replay, "Icon Play");
   gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -55}, {420, 80}, kBlue, gc, [&gc] {
                             gc.ReloadGame();
                           }).gameObject();
-  gc.GameWinMenuButton = &MakeButton("BackToMenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc, [&gc] {
-                            gc.LoadMainMenu();
-                          }).gameObject();
+  engine::Button& winMenu =
+      MakeButton("BackToMenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  AddIcon(winMenu, "Icon Home");
+  gc.GameWinMenuButton = &winMenu.gameObject();
   gc.GameWinDialogue = &win;
   gc.LevelEndContent = &winLayout.gameObject();
   BuildReviveOffer(win, gc);
@@ -483,10 +490,12 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   reviveFill.type = engine::Image::Type::Filled;
   gc.ReviveButton = &revive;
   gc.ReviveFill = &reviveFill;
-  MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc,
-             [&gc] { gc.ReloadGame(); });
-  MakeButton("LooseBackToMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc,
-             [&gc] { gc.LoadMainMenu(); });
+  AddIcon(MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc,
+                     [&gc] { gc.ReloadGame(); }),
+          "Icon Retry");
+  AddIcon(MakeButton("LooseBackToMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc,
+                     [&gc] { gc.LoadMainMenu(); }),
+          "Icon Home");
   gc.GameLooseDialogue = &lose;
 
   engine::GameObject& confetti = engine::GameObject::Create("Confetti", &group.transform());

@@ -71,14 +71,14 @@ inline engine::Button& MakeButton(const std::string& name, engine::Transform* pa
 
 // An icon before a button's label, drawn by the window from its name ("Icon Play", "Icon
 // Gear"..., in the label's colour). The two are centred together as well as the label's width
-// can be told ahead (about 0.6 of the font size a character); the label's box starts right of
+// can be told ahead (about 0.68 of the font size a character); the label's box starts right of
 // the icon, so they never overlap.
 inline engine::Image& AddIcon(engine::Button& button, const char* sprite) {
   auto* rect = button.GetComponent<engine::RectTransform>();
   engine::Text* label = button.GetComponentInChildren<engine::Text>();
   const engine::Vector2 size = rect ? rect->sizeDelta : engine::Vector2{100, 100};
-  const float side = std::min(size.y * 0.46f, 64.0f), margin = side * 0.3f, gap = side * 0.25f;
-  const float words = label ? 0.6f * static_cast<float>(label->fontSize * label->text.size()) : 0.0f;
+  const float side = std::min(size.y * 0.46f, 64.0f), margin = side * 0.3f, gap = side * 0.4f;
+  const float words = label ? 0.68f * static_cast<float>(label->fontSize * label->text.size()) : 0.0f;
   const float iconX = std::max(margin, (size.x - side - gap - words) * 0.5f) + side * 0.5f;  // from the left edge
   engine::RectTransform& r = Box("Icon", &button.transform(), {iconX, 0}, {side, side});
   r.anchorMin = r.anchorMax = {0, 0.5f};
