@@ -370,7 +370,10 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   engine::Transform* ui = &PanelCanvas(group, "GamePlayCanvas", 20).transform();
 
   engine::Button& pauseButton =
-      MakeButton("PauseButton", ui, "II", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+      MakeButton("PauseButton", ui, "", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+  engine::Image& pauseIcon = Card("Icon", &pauseButton.transform(), {0, 0}, {44, 44}, engine::colors::white);
+  pauseIcon.sprite.name = "Icon Pause";
+  pauseIcon.raycastTarget = false;
   // Anchored to the top-right corner, so a landscape window keeps it on screen.
   if (auto* corner = pauseButton.GetComponent<engine::RectTransform>()) corner->anchorMin = corner->anchorMax = {1, 1};
 

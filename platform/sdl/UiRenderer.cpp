@@ -268,6 +268,12 @@ void UiRenderer::DrawIcon(engine::Rect rect, engine::Color color, const std::str
     painter_.Draw(block);
     painter_.Draw(part(Shape::RoundedRect, 0, 0.36f, 0.16f, 0.26f));
     for (int i = 0; i < 5; ++i) painter_.Draw(part(Shape::Rect, -0.32f + 0.16f * i, -0.2f, 0.08f, 0.3f));
+  } else if (n == "pause") {
+    for (float x : {-0.2f, 0.2f}) {
+      Quad bar = part(Shape::RoundedRect, x, 0, 0.22f, 0.8f);
+      bar.cornerRadius = 0.06f * side;
+      painter_.Draw(bar);
+    }
   } else if (n == "dots") {
     for (float x : {-0.32f, 0.0f, 0.32f}) painter_.Draw(part(Shape::Ellipse, x, 0, 0.22f, 0.22f));
   } else if (n == "power") {

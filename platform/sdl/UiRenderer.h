@@ -66,8 +66,8 @@ class UiRenderer {
   void DrawSlider(const engine::Slider& slider, engine::Rect rect);
   void DrawFace(engine::Rect rect, engine::Color color, const std::string& spriteName);
   // The button icons, in the largest square of rect, in color: "Icon Play" (a triangle), "Icon
-  // Gear", "Icon Bag", "Icon Brush", "Icon Dots", "Icon Power", "Icon Home", "Icon Retry"; any
-  // other icon name is a dot.
+  // Pause", "Icon Gear", "Icon Bag", "Icon Brush", "Icon Dots", "Icon Power", "Icon Home", "Icon
+  // Retry"; any other icon name is a dot.
   void DrawIcon(engine::Rect rect, engine::Color color, const std::string& spriteName);
 };
 
