@@ -400,10 +400,12 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   pause.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
   engine::Transform* pauseCard = &FittedCard("PauseCard", &pause.transform(), {560, 420}).transform();
   Label("PauseTitle", pauseCard, "Paused", {0, 120}, {500, 80}, 48);
-  AddIcon(MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); }),
-          "Icon Play");
-  AddIcon(MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); }),
-          "Icon Home");
+  AddIcon(
+      MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); }),
+      "Icon Play");
+  AddIcon(
+      MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); }),
+      "Icon Home");
   gc.PauseDialogue = &pause;
 
   engine::GameObject& exitDialogue = Panel("ExitDialogue", ui);  // nothing to offer in this game

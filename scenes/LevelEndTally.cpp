@@ -166,7 +166,8 @@ void LevelEndTally::Show() {
   if (total) total->text = std::to_string(shown_);
   const int stars = shownStars();
   if (starCount)
-    starCount->text = std::to_string(stars < collected_ ? stars : starsCollected_) + " / " + std::to_string(totalStars_);
+    starCount->text =
+        std::to_string(stars < collected_ ? stars : starsCollected_) + " / " + std::to_string(totalStars_);
 }
 
 void LevelEndTally::KillTweens() {

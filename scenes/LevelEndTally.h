@@ -27,13 +27,13 @@ namespace scenes {
 class LevelEndTally : public engine::Component {
  public:
   engine::Ref<PelkoInteractive::Tessaly::TSK_GamePlay> game;  // the total before the level paid
-  engine::Ref<engine::Text> total;                             // the coin total's number
-  engine::Ref<engine::RectTransform> takeOff;                  // where the coins leave (the reward line)
-  engine::Ref<engine::RectTransform> landing;                  // where they land (the total's coin)
-  engine::Ref<engine::RectTransform> sky;                      // the stretched layer the coins fly in
-  std::vector<engine::Ref<engine::Image>> coins;               // the flying coins, hidden at rest
-  std::vector<engine::Ref<engine::Image>> stars;               // the star slots, left to right
-  engine::Ref<engine::Text> starCount;                         // "collected / total"
+  engine::Ref<engine::Text> total;                            // the coin total's number
+  engine::Ref<engine::RectTransform> takeOff;                 // where the coins leave (the reward line)
+  engine::Ref<engine::RectTransform> landing;                 // where they land (the total's coin)
+  engine::Ref<engine::RectTransform> sky;                     // the stretched layer the coins fly in
+  std::vector<engine::Ref<engine::Image>> coins;              // the flying coins, hidden at rest
+  std::vector<engine::Ref<engine::Image>> stars;              // the star slots, left to right
+  engine::Ref<engine::Text> starCount;                        // "collected / total"
   engine::Ref<engine::AudioSource> sound;
   std::shared_ptr<const engine::AudioClip> tick;
   engine::Color starColour{1.0f, 0.78f, 0.15f, 1}, slotColour{0.76f, 0.79f, 0.86f, 1};

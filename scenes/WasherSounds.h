@@ -1,8 +1,8 @@
 #pragma once
 // What washing sounds and feels like: the brush's loop rising in pitch with the streak, a bell
 // and "Great!" for a plate nine tenths clean, a twinkle and "Perfect!" for a spotless one, a
-// clatter when the washer falls, and water from the nozzle while the head is down. It only reads the game's state and plays sounds, particles and the HUD's
-// washer pop-up, so nothing the game decides or reports depends on it.
+// clatter when the washer falls, and water from the nozzle while the head is down. It only reads the game's state and
+// plays sounds, particles and the HUD's washer pop-up, so nothing the game decides or reports depends on it.
 #include <memory>
 #include <vector>
 
