@@ -209,7 +209,14 @@ TEST_F(LevelEndCard, LeavingTheCardEarlyShowsItsFinalNumbersAtOnce) {
       EXPECT_EQ(tally->shownStars(), 4);
       EXPECT_EQ(tally->starCount->text, "4 / 4");
       EXPECT_EQ(engine::GameObject::Find("FlyingCoin"), nullptr) << "no coin left in flight";
-      Run(1.5);
+      // Nor does the count start over while the card is still up (fading out, or as the panels
+      // switch).
+      for (int i = 0; i < 90; ++i) {
+        world->Step(kFrame);
+        if (!engine::GameObject::Find("GameWinDialogue")) continue;
+        EXPECT_EQ(tally->total->text, std::to_string(save.Coins)) << "frame " << i;
+        EXPECT_EQ(tally->shownStars(), 4) << "frame " << i;
+      }
     }
   }
 }
