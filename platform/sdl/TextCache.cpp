@@ -199,6 +199,13 @@ bool StartsCharacter(std::string_view text, std::size_t i) {
   return i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80;
 }
 
+// Where the character after the one at i starts (a UTF-8 sequence is never split).
+std::size_t NextCharacter(std::string_view text, std::size_t i) {
+  do ++i;
+  while (!StartsCharacter(text, i));
+  return i;
+}
+
 // The last character boundary e in (from, to] with fits(e), found by halving (widths grow with
 // the text); from when there is none.
 template <class Fits> std::size_t LastFitting(std::string_view text, std::size_t from, std::size_t to, Fits fits) {
@@ -237,9 +244,7 @@ Layout LayOut(std::string_view text, int wrap, int maxLines, std::string_view el
       if (end == start) {  // the first word alone is too wide: as much of it as fits, one character at least
         const std::size_t word = std::min(text.find(' ', start + 1), stop);
         end = LastFitting(text, start, word, [&](std::size_t e) { return w(start, e) <= wrap; });
-        if (end == start) do
-            ++end;
-          while (!StartsCharacter(text, end));
+        if (end == start) end = NextCharacter(text, start);
       }
     }
     std::size_t trimmed = end;
