@@ -82,6 +82,7 @@ void UiRenderer::Draw(engine::World& world, int width, int height) {
 
 void UiRenderer::Record(engine::World& world, int width, int height) {
   drawn_ = 0;
+  drawnTexts_.clear();
   textures_.Sweep();
   painter_.Begin(width, height);
   const std::vector<engine::Component*>& list = world.ui().DrawList(world);
@@ -369,7 +370,7 @@ void UiRenderer::PrepareHiddenText(engine::World& world, int budget) {
     hidden_.pop_back();
     const LabelRaster r = RasterOf(text, {});
     const std::size_t made = text_.made();
-    text_.Prepare(text.text, r.px, r.wrap, r.align, r.halo, kHoldFrames);
+    text_.Prepare(text.text, r.px, r.wrap, r.align, r.halo, kHoldFrames, text.maxLines);
     if (text_.made() != made && --budget <= 0) break;
   }
 }
@@ -384,15 +385,17 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   const int px = r.px, wrap = r.wrap, column = r.column, row = r.row;
   const TextAlign align = r.align;
   const bool rich = engine::HasColorMarkup(text.text);
-  const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align, r.halo) : nullptr;
-  const TextTexture& t = rich ? TextTexture{} : text_.Get(text.text, px, wrap, align, r.halo);
-  if (rich ? layers->layers.empty() : !t.texture) return;
-  const float tw = (rich ? layers->width : t.width) * scale, th = (rich ? layers->height : t.height) * scale;
+  const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align, r.halo, text.maxLines) : nullptr;
+  const TextTexture* plain = rich ? nullptr : &text_.Get(text.text, px, wrap, align, r.halo, text.maxLines);
+  if (rich ? layers->layers.empty() : !plain->texture) return;
+  const float tw = static_cast<float>(rich ? layers->width : plain->width) * scale;
+  const float th = static_cast<float>(rich ? layers->height : plain->height) * scale;
   float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - tw) * 0.5f : rect.xMax() - tw;
   float y = row == 0 ? rect.yMax() - th : row == 1 ? rect.y + (rect.height - th) * 0.5f : rect.y;
+  drawnTexts_.push_back({&text, {x, y, tw, th}, rich ? &layers->shown : &plain->shown});
   // The halo is light around dark text, dark around light text, laid from the text's texture
   // with its letters in one quad.
-  const float pad = static_cast<float>(rich ? layers->layers.front().tex.pad : t.pad) * scale;
+  const float pad = static_cast<float>(rich ? layers->layers.front().tex.pad : plain->pad) * scale;
   Quad q;
   q.min = {x - pad, y - pad};
   q.max = {x + tw + pad, y + th + pad};
@@ -400,7 +403,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   q.haloColor =
       Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
   if (!rich) {
-    q.texture = t.texture;
+    q.texture = plain->texture;
     q.color = color;
     painter_.Draw(q);
     return;

@@ -50,12 +50,21 @@ class UiRenderer {
   void PrepareHiddenText(engine::World& world, int budget);
   // Widgets drawn in the last Draw (for tests and the debug readout).
   int drawnWidgets() const { return drawn_; }
+  // A label as the last Draw set it: where its letters lie (the texture's box, without the
+  // halo) and its text as laid out (lines joined by line feeds, a cut one ending in an ellipsis).
+  struct DrawnText {
+    const engine::Text* label;
+    engine::Rect letters;
+    const std::string* shown;  // the text cache's, which keeps what was drawn for many frames
+  };
+  const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
 
  private:
   Painter2D& painter_;
   TextCache& text_;
   TextureCache& textures_;
   int drawn_ = 0;
+  std::vector<DrawnText> drawnTexts_;
   std::uint64_t hiddenFor_ = 0;              // the world structure hidden_ was listed for
   std::vector<const engine::Text*> hidden_;  // hidden labels not yet looked at
 
