@@ -20,6 +20,7 @@ void ParticleSystem::Play() {
   time_ = 0;
   pending_ = 0;
   rng_ = randomSeed ? randomSeed : 1;
+  Wake();
   // Bursts at time 0 go off at once.
   for (const ParticleBurst& b : bursts)
     if (b.time <= 0) Emit(b.count);
@@ -35,6 +36,7 @@ void ParticleSystem::Clear() { particles_.clear(); }
 void ParticleSystem::Emit(int count) {
   Reserve();
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn({0, 0, 0}, {0, 1, 0});
+  Wake();
 }
 
 void ParticleSystem::EmitAt(int count, Vector3 origin, Vector3 axis) {
@@ -42,6 +44,11 @@ void ParticleSystem::EmitAt(int count, Vector3 origin, Vector3 axis) {
   const float len = glm::length(axis);
   axis = len > 1e-6f ? axis / len : Vector3{0, 1, 0};
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn(origin, axis);
+  Wake();
+}
+
+void ParticleSystem::Wake() {
+  if (!busy_ && isActiveAndEnabled() && (playing_ || !particles_.empty())) world().particles().Wake(*this);
 }
 
 float ParticleSystem::Next01() {
@@ -138,11 +145,36 @@ void ParticleSystem::OnDisable() { Stop(true); }
 void ParticleSystem::EngineDetach() { world().particles().Unregister(*this); }
 void ParticleSystem::EngineLive(bool live) { world().particles().SetLive(*this, live); }
 
+void ParticleWorld::SetBusy(ParticleSystem& p, bool busy) {
+  if (p.busy_ == busy) return;
+  p.busy_ = busy;
+  busy_.Set(p, busy);
+}
+
+void ParticleWorld::Unregister(ParticleSystem& p) {
+  live_.Set(p, false);
+  SetBusy(p, false);
+}
+
+void ParticleWorld::SetLive(ParticleSystem& p, bool live) {
+  live_.Set(p, live);
+  SetBusy(p, live && (p.isPlaying() || p.particleCount() > 0));
+}
+
+void ParticleWorld::Wake(ParticleSystem& p) { SetBusy(p, true); }
+
 void ParticleWorld::Step(World& world) {
   const float dt = world.deltaTime();
-  // A stopped system with no particles left has nothing to step (most one-shot bursts, most frames).
-  for (ParticleSystem* p : live_)
-    if (p->isPlaying() || p->particleCount() > 0) p->Simulate(dt);
+  // A system that has stopped with no particles left leaves the list (one-shot bursts once done).
+  const std::vector<ParticleSystem*>& busy = busy_.items();
+  for (std::size_t i = 0; i < busy.size();) {
+    ParticleSystem& p = *busy[i];
+    p.Simulate(dt);
+    if (p.isPlaying() || p.particleCount() > 0)
+      ++i;
+    else
+      SetBusy(p, false);
+  }
 }
 
 }  // namespace engine

@@ -79,6 +79,7 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  protected:
+  friend class ParticleWorld;
   void EngineDetach() override;
   void EngineLive(bool live) override;
 
@@ -88,23 +89,30 @@ class ParticleSystem : public Component {
   float time_ = 0;     // seconds into the current cycle
   float pending_ = 0;  // fractional particles owed by the emission rate
   std::uint32_t rng_ = 1;
+  bool busy_ = false;  // on the world's list of systems to step
 
   float Next01();
+  void Wake();
   void Spawn(Vector3 origin, Vector3 axis);
   void Reserve();
 };
 
-// Steps every particle system of a world.
+// Steps every particle system of a world that is switched on and playing or holding particles.
 class ParticleWorld {
  public:
   void Step(World& world);
-  // The switched-on systems (isActiveAndEnabled) in creation order: what steps and is drawn.
+  // The switched-on systems (isActiveAndEnabled) in creation order: what is drawn.
   const std::vector<ParticleSystem*>& systems() const { return live_.items(); }
-  void Unregister(ParticleSystem& p) { live_.Set(p, false); }
-  void SetLive(ParticleSystem& p, bool live) { live_.Set(p, live); }
+  void Unregister(ParticleSystem& p);
+  void SetLive(ParticleSystem& p, bool live);
+  // A switched-on system began playing or got particles: it is stepped until it has neither.
+  void Wake(ParticleSystem& p);
 
  private:
-  LiveList<ParticleSystem> live_;
+  // Most systems wait for their moment (a plate's sparkle, a star's burst) with nothing to step,
+  // so the steps visit a list of the busy ones, in creation order too.
+  LiveList<ParticleSystem> live_, busy_;
+  void SetBusy(ParticleSystem& p, bool busy);
 };
 
 }  // namespace engine

@@ -141,6 +141,13 @@ TEST_F(ParticleFixture, EmitAtStartsRoundTheOriginLeavesAlongTheAxisAndJittersWi
   EXPECT_GT(largest - smallest, 0.03f) << "sizes spread over the jitter";
   p.EmitAt(5, origin, axis);
   EXPECT_EQ(p.particleCount(), 200) << "capped by maxParticles";
+  // Never played, the system still steps what it was given, and again after it has emptied.
+  for (int round = 0; round < 2; ++round) {
+    Run(1.05);
+    EXPECT_EQ(p.particleCount(), 0) << "round " << round;
+    p.EmitAt(5, origin, axis);
+    EXPECT_EQ(p.particleCount(), 5);
+  }
 }
 
 TEST_F(ParticleFixture, PlaysOnAwakeWhenSwitchedOnAndClearsWhenSwitchedOff) {
