@@ -859,7 +859,8 @@ ParticleLook LookOf(engine::ParticlePreset kind, const engine::Particle& q) {
   ParticleLook look;
   const float id = q.lifetime * 97.31f - std::floor(q.lifetime * 97.31f);
   if (kind == engine::ParticlePreset::Foam) {
-    constexpr float kSwell = 0.12f, kPopping = 0.4f;  // seconds; the popping part of the life
+    constexpr float kSwell = 0.12f;   // seconds to grow in
+    constexpr float kPopping = 0.4f;  // the last part of the life, in which its bubbles pop
     look.scale = (0.45f + 0.55f * std::min(1.0f, q.age / kSwell)) * (1 + 0.04f * std::sin(q.age * 11 + id * 6.28f));
     const float t = q.lifetime > 0 ? q.age / q.lifetime : 1;
     look.alpha = std::clamp((1 - t) / kPopping, 0.0f, 1.0f);
