@@ -60,6 +60,7 @@ bool LastWordIs(const std::string& name, const char* word) {
 
 SpriteLook LookOf(const engine::Sprite& sprite) {
   const std::string n = engine::ToLowerAscii(sprite.name);
+  if (n.rfind("icon ", 0) == 0) return SpriteLook::Icon;
   const bool sad = HasWord(n, {"sad", "cry", "bad", "grump", "frown", "angry", "upset", "tear"});
   if (sad) return SpriteLook::SadFace;
   if (HasWord(n, {"happy", "good", "smile", "grin", "face", "emoji"})) return SpriteLook::HappyFace;
@@ -176,6 +177,7 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
     }
     case SpriteLook::HappyFace:
     case SpriteLook::SadFace: DrawFace(rect, color, image.sprite.name); return;
+    case SpriteLook::Icon: DrawIcon(rect, color, image.sprite.name); return;
   }
   draw(q);
 }
@@ -224,6 +226,81 @@ void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::str
   mouth.fillAmount = 0.5f;
   mouth.fillOrigin = happy ? 0 : 1;
   painter_.Draw(mouth);
+}
+
+void UiRenderer::DrawIcon(engine::Rect rect, engine::Color color, const std::string& spriteName) {
+  const std::string n = engine::ToLowerAscii(spriteName.substr(5));
+  const float side = std::min(rect.width, rect.height);
+  const engine::Vector2 c = rect.center();
+  // A quad of w × h (shares of the side) centred at (cx, cy), turned by degrees.
+  auto part = [&](Shape shape, float cx, float cy, float w, float h, float degrees = 0) {
+    Quad q = QuadOf({c.x + (cx - w * 0.5f) * side, c.y + (cy - h * 0.5f) * side, w * side, h * side}, color);
+    q.shape = shape;
+    q.rotation = degrees;
+    return q;
+  };
+  auto ring = [&](float cx, float cy, float d, float width) {
+    Quad q = part(Shape::Ellipse, cx, cy, d, d);
+    q.outline = std::max(1.5f, width * side);
+    return q;
+  };
+  const float stroke = 0.12f;
+  if (n == "play") {
+    painter_.Draw(part(Shape::Triangle, 0.06f, 0, 0.78f, 0.86f));
+  } else if (n == "gear") {
+    painter_.Draw(ring(0, 0, 0.64f, 0.17f));
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.785398f;
+      painter_.Draw(part(Shape::Rect, 0.38f * std::cos(a), 0.38f * std::sin(a), 0.2f, 0.17f, i * 45.0f));
+    }
+  } else if (n == "bag") {
+    Quad body = part(Shape::RoundedRect, 0, -0.15f, 0.8f, 0.62f);
+    body.cornerRadius = 0.12f * side;
+    painter_.Draw(body);
+    Quad handle = ring(0, 0.16f, 0.44f, 0.09f);
+    handle.fill = FillMask::Vertical;
+    handle.fillOrigin = 1;  // the upper half
+    handle.fillAmount = 0.5f;
+    painter_.Draw(handle);
+  } else if (n == "brush") {
+    Quad block = part(Shape::RoundedRect, 0, 0.1f, 0.86f, 0.3f);
+    block.cornerRadius = 0.08f * side;
+    painter_.Draw(block);
+    painter_.Draw(part(Shape::RoundedRect, 0, 0.36f, 0.16f, 0.26f));
+    for (int i = 0; i < 5; ++i) painter_.Draw(part(Shape::Rect, -0.32f + 0.16f * i, -0.2f, 0.08f, 0.3f));
+  } else if (n == "pause") {
+    for (float x : {-0.2f, 0.2f}) {
+      Quad bar = part(Shape::RoundedRect, x, 0, 0.22f, 0.8f);
+      bar.cornerRadius = 0.06f * side;
+      painter_.Draw(bar);
+    }
+  } else if (n == "dots") {
+    for (float x : {-0.32f, 0.0f, 0.32f}) painter_.Draw(part(Shape::Ellipse, x, 0, 0.22f, 0.22f));
+  } else if (n == "power") {
+    // A ring open at the top, a bar through the opening.
+    Quad arc = ring(0, -0.05f, 0.8f, stroke);
+    arc.fill = FillMask::Radial;
+    arc.fillOrigin = 2;
+    arc.fillAmount = 0.84f;
+    arc.rotation = -29;  // the opening centred on the top
+    painter_.Draw(arc);
+    Quad bar = part(Shape::RoundedRect, 0, 0.2f, stroke, 0.5f);
+    bar.cornerRadius = 0.5f * stroke * side;
+    painter_.Draw(bar);
+  } else if (n == "home") {
+    painter_.Draw(part(Shape::Triangle, 0, 0.22f, 0.42f, 0.96f, 90));  // the roof
+    painter_.Draw(part(Shape::Rect, 0, -0.2f, 0.64f, 0.44f));
+  } else if (n == "retry") {
+    // A ring open at the upper left, its top end an arrow head pointing into the opening.
+    Quad arc = ring(0, 0, 0.76f, stroke);
+    arc.fill = FillMask::Radial;
+    arc.fillOrigin = 2;
+    arc.fillAmount = 0.78f;
+    painter_.Draw(arc);
+    painter_.Draw(part(Shape::Triangle, -0.08f, 0.32f, 0.26f, 0.36f, 180));
+  } else {
+    painter_.Draw(part(Shape::Ellipse, 0, 0, 0.4f, 0.4f));
+  }
 }
 
 void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, engine::Color color) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The look book: screenshots of the real game at fixed moments (splash, menu, level 1's first
-# press, a wall hit, level 30 in play, a perfect plate, the win and fail cards, Washers, Shop,
-# pause) at three screen shapes, with an index.html to look at them side by side.
+# press, a wall hit, level 30 in play, a perfect plate, the win card (as its stars pop, as its
+# coins land, done), the fail card, Washers, Shop, pause) at three screen shapes, with an
+# index.html to look at them side by side.
 #   bash tools/lookbook/make-lookbook.sh [build-folder]     -> <build>/lookbook/
 # Each moment is found in a headless run's trace first (the same seed and screen step the same
 # way in a window with screenshots), so the shots follow the game when its timing changes.
@@ -84,9 +85,11 @@ book_shape() {
   # The level-end card opens with a test interstitial over it: closed, so the card shows.
   printf '%s closead\n' "$(at "$won" 0.3)" >"$work/won.txt"
   printf '%s closead\n' "$(at "$lost" 0.3)" >"$work/lost.txt"
+  # The win card three times: as its stars pop, as its coins land on the total, and done.
   shoot skilled "$shape" "$(at "$won" 1.8)" --autoplay skilled --script "$work/won.txt" --data-dir "$work/a" -- \
     01-splash:0.3 02-menu:"$(at "$menu" 0.9)" 03-first-press:"$start" \
-    05-perfect-plate:"$(moment "$work/skilled.jsonl" plate '"rating":"clean"' 0.12)" 07-win-card:"$(at "$won" 1.7)"
+    05-perfect-plate:"$(moment "$work/skilled.jsonl" plate '"rating":"clean"' 0.12)" \
+    07a-win-card-stars:"$(at "$won" 0.85)" 07b-win-card-coins:"$(at "$won" 1.25)" 07c-win-card:"$(at "$won" 1.7)"
   # A fall first offers a revive with its count-down; the bot turns it down and the failed card
   # follows.
   shoot hold "$shape" "$(at "$lost" 3.5)" --autoplay hold --script "$work/lost.txt" --data-dir "$work/b" -- \
