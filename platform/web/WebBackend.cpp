@@ -18,6 +18,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PlatformServices.h"
 #include "platform/engine/Recording.h"
@@ -43,8 +44,9 @@ constexpr double kMinStep = 1e-4;
 constexpr double kFastBudgetSeconds = 0.012;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The page reports each finished save to IndexedDB and says so on the console when it is there.
-EM_JS(void, PersistSaves, (), { Module.sudsPersist&& Module.sudsPersist(); });
+// Copies what else the game keeps (creatives, analytics) to IndexedDB; the durable writes are
+// copied as they end (platform/web/WebStorage.cpp).
+EM_JS(void, PersistFiles, (), { Module.sudsPersist(null); });
 // True when the browser opened it (a blocked pop-up is not).
 EM_JS(int, OpenInBrowser, (const char* url), { return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0; });
 // The page's clock (milliseconds since navigation began) when the first frame is drawn.
@@ -85,9 +87,6 @@ class WebBackend {
     router_.onResize = [this](int, int) { SyncSize(); };
     router_.onBack = [this] { world_.ui().Back(world_); };
     SyncSize();
-    saveListener_ = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
-      if (line.value("kind", "") == "save" && line.value("ok", false)) savePending_ = true;
-    });
     engine::Debug::Log("Window: " + std::to_string(width_) + "x" + std::to_string(height_) + " in the page, " +
                        view_->glRenderer());
     last_ = Clock::now();
@@ -100,7 +99,7 @@ class WebBackend {
     world_.SetApplicationPaused(paused);
     // Steps resume from now: the time away is not played at once.
     last_ = Clock::now();
-    if (paused) PersistSaves();
+    if (paused) PersistFiles();
   }
 
   // The widgets on screen with their rectangles in canvas pixels (sdl/ShotNotes.h), as JSON: what
@@ -111,7 +110,7 @@ class WebBackend {
   }
 
   void Frame() {
-    if (ended_) return;
+    if (ended_) return WaitForWrites();
     const auto f0 = Clock::now();
     for (SDL_Event e; SDL_PollEvent(&e);) router_.Handle(e);
     const double real = Seconds(f0 - last_);
@@ -139,10 +138,6 @@ class WebBackend {
         if (stats_.count() == 1) ReportFirstFrame();
       }
     } while (!drawThisStep_);
-    if (savePending_) {
-      savePending_ = false;
-      PersistSaves();
-    }
   }
 
  private:
@@ -158,8 +153,6 @@ class WebBackend {
   engine::Vector2 shake_{0};
   int width_ = 0, height_ = 0;
   bool fixedStep_ = false, fast_ = false, drawThisStep_ = true, paused_ = false, ended_ = false;
-  bool savePending_ = false;
-  int saveListener_ = 0;
   double drawSeconds_ = 0;
   Clock::time_point last_;
   std::string widgets_;
@@ -171,11 +164,10 @@ class WebBackend {
     engine::Screen::SetSize(width_, height_);
   }
 
-  // The run is over: the frame-time summary, the saves persisted, the trace closed; the page
-  // stays as it is.
+  // The run is over: the frame-time summary; then, once the last writes are stored, the trace
+  // closed. The page stays as it is.
   void End() {
     ended_ = true;
-    emscripten_cancel_main_loop();
     if (stats_.count() > 0) {
       char line[256];
       std::snprintf(line, sizeof line,
@@ -185,8 +177,16 @@ class WebBackend {
                     stats_.TotalPercentile(1.0) * 1000, stats_.FirstFrame() * 1000);
       engine::Debug::Log(line);
     }
-    engine::Trace::RemoveListener(saveListener_);
-    PersistSaves();
+    PersistFiles();
+    WaitForWrites();
+  }
+
+  // A frame after the run's end: the outcomes of the writes still on their way to the browser's
+  // storage, until there are none.
+  void WaitForWrites() {
+    engine::DurableWriter::Deliver();
+    if (engine::DurableWriter::pending() > 0) return;
+    emscripten_cancel_main_loop();
     engine::Trace::Close();
     ReportEnded(engine::RunExitCode(world_), world_.quitRequested() ? 1 : 0);
   }

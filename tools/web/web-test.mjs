@@ -109,8 +109,11 @@ test("autoplay in the page plays the desktop's game, draws the scene, and a relo
     await page.goto(`${base}?seed=1&autoplay=skilled&seconds=${SECONDS}&trace=console&fast=1`);
     await seen.until("the end of the autoplayed run", () => kindOf(seen.trace, "ended").length > 0, 240_000);
     assert.deepEqual(seen.errors, []);
-    // Every level_end and plate line, times and frames included, as the desktop wrote them.
+    // Every level_end and plate line, times and frames included, as the desktop wrote them; the
+    // saves in the same places, each stored (the page's held until the browser had it).
     assert.deepEqual(kindOf(seen.trace, "level_end", "plate"), nativeEnds);
+    const saves = (lines) => kindOf(lines, "save").map((l) => [l.t, l.frame, l.ok]);
+    assert.deepEqual(saves(seen.trace), saves(native));
 
     // The canvas shows the scene: many colours, not one fill.
     const shot = await page.locator("#canvas").screenshot();
@@ -131,10 +134,7 @@ test("autoplay in the page plays the desktop's game, draws the scene, and a relo
     }, shot.toString("base64"));
     assert.ok(colours >= 50, `the canvas shows ${colours} colours`);
 
-    // The last save is in IndexedDB once the page says so after the run's end; a reload reads it.
-    const stored = () => seen.trace.findIndex((l) => l.kind === "ended") <
-      seen.trace.findLastIndex((l) => l.kind === "persisted" && l.ok);
-    await seen.until("the saves stored in the browser", stored, 30_000);
+    // The run ends once its saves are stored; a reload reads the last.
     const before = await savedGame(page);
     assert.ok(before.Level > 1, "the run won a level");
     const reloaded = watch(page);
@@ -145,6 +145,54 @@ test("autoplay in the page plays the desktop's game, draws the scene, and a relo
     assert.deepEqual([after.Level, after.Coins], [before.Level, before.Coins]);
   } finally {
     await browser.close();
+  }
+});
+
+// Opens the page with the browser's storage watched, and refusing the save file when refuse is
+// set. sudsOrder lists, in the page's own order, each commit to IndexedDB of a copy that holds
+// the save file ("stored") and each save line of the trace ("save ok", "save failed").
+async function openWatchedStorage(browser, refuse) {
+  const page = browser.pages()[0] || (await browser.newPage());
+  await page.addInitScript((refuse) => {
+    window.sudsOrder = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      const saveFile = String(key).endsWith("/SavedGame.json");
+      if (saveFile && refuse) throw new DOMException("refused by the test", "QuotaExceededError");
+      const request = put.call(this, value, key);
+      if (saveFile) this.transaction.addEventListener("complete", () => window.sudsOrder.push("stored"));
+      return request;
+    };
+    const log = console.log;
+    console.log = function (text, ...rest) {
+      if (typeof text === "string" && text.includes('"kind":"save"'))
+        window.sudsOrder.push(JSON.parse(text).ok ? "save ok" : "save failed");
+      return log.call(this, text, ...rest);
+    };
+  }, refuse);
+  return page;
+}
+
+test("a save is reported only once the browser has stored it, and a refused copy is a failed save", async () => {
+  for (const refuse of [false, true]) {
+    const browser = await openBrowser();
+    try {
+      const page = await openWatchedStorage(browser, refuse);
+      const seen = watch(page);
+      // The first start writes a new save file.
+      await page.goto(`${base}?trace=console`);
+      await seen.until("the first save", () => kindOf(seen.trace, "save").length > 0, 60_000);
+      const order = await page.evaluate(() => window.sudsOrder);
+      if (refuse) {
+        assert.deepEqual(order.filter((e) => e.startsWith("save")), ["save failed"]);
+        assert.ok(seen.errors.length === 0, seen.errors.join("\n"));
+      } else {
+        assert.equal(order[0], "stored", `the save was reported before the browser stored it: ${order}`);
+        assert.ok(order.includes("save ok"));
+      }
+    } finally {
+      await browser.close();
+    }
   }
 });
 
