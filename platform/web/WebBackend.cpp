@@ -51,6 +51,11 @@ EM_JS(void, PersistFiles, (), { Module.sudsPersist(null); });
 EM_JS(int, OpenInBrowser, (const char* url), { return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0; });
 // The page's clock (milliseconds since navigation began) when the first frame is drawn.
 EM_JS(void, ReportFirstFrame, (), { console.log(JSON.stringify({kind : "first_frame", ms : performance.now()})); });
+// The page's own time per frame (event poll to buffer swap) over the run, for a check to read.
+EM_JS(void, ReportFrameTimes, (int frames, double median, double p99, double longestAfterFirst, int slow), {
+  console.log(JSON.stringify({kind : "frame_times", frames : frames, median_ms : median, p99_ms : p99,
+                              longest_after_first_ms : longestAfterFirst, over_33_ms : slow}));
+});
 extern "C" void suds_web_link_sdl();  // platform/web/library.js
 // A page cannot close itself: when the player quits, it says how to play again.
 EM_JS(void, ReportEnded, (int code, int quit), {
@@ -169,13 +174,17 @@ class WebBackend {
   void End() {
     ended_ = true;
     if (stats_.count() > 0) {
-      char line[256];
+      char line[320];
       std::snprintf(line, sizeof line,
-                    "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms; first "
-                    "frame %.2f ms",
+                    "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest after the first "
+                    "%.2f ms, %zu over %.0f ms; first frame %.2f ms",
                     stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
-                    stats_.TotalPercentile(1.0) * 1000, stats_.FirstFrame() * 1000);
+                    stats_.LongestAfterFirst() * 1000, stats_.slowCount(), sdl::FrameStats::kSlowFrame * 1000,
+                    stats_.FirstFrame() * 1000);
       engine::Debug::Log(line);
+      ReportFrameTimes(static_cast<int>(stats_.count()), stats_.TotalPercentile(0.5) * 1000,
+                       stats_.TotalPercentile(0.99) * 1000, stats_.LongestAfterFirst() * 1000,
+                       static_cast<int>(stats_.slowCount()));
     }
     PersistFiles();
     WaitForWrites();

@@ -283,6 +283,62 @@ test("web requests from the page end in the three ways, from its own origin and 
   }
 });
 
+test("a house-ad video plays in the page, and the frame times are reported while creatives decode", async (t) => {
+  const served = await startProductServer("--web", webDir, "--ads", join(exe, "..", "sample-creatives"));
+  const browser = await openBrowser();
+  try {
+    const page = browser.pages()[0] || (await browser.newPage());
+    const seen = watch(page);
+    const o = served.origin;
+    // The main menu shows the promoted game's clip in its video card, decoded by the browser.
+    await page.goto(`${o}/web/suds.html?server=${o}&trace=console`);
+    const videoShown = () => kindOf(seen.trace, "house_ad").some((l) => l.view === "VIDEO" && l.event === "displayed");
+    await seen.until("the video card", videoShown, 60_000);
+    const screen = await page.waitForFunction(() => {
+      const widgets = JSON.parse(Module.UTF8ToString(Module._suds_web_widgets()));
+      return widgets.find((w) => /VideoScreen$/.test(w.path) && w.rect[2] > 0) || null;
+    }, null, { timeout: 10_000 }).then((h) => h.jsonValue());
+    const box = await page.locator("#canvas").boundingBox();
+    const scale = box.width / (await page.evaluate(() => Module.canvas.width));
+    const [x, y, w, h] = screen.rect;
+    const clip = { x: box.x + x * scale + 2, y: box.y + y * scale + 2, width: w * scale - 4, height: h * scale - 4 };
+    // The pixels under the card change as the clip plays (a ball moves, a bar fills).
+    const shots = new Set();
+    for (let i = 0; i < 6; ++i) {
+      shots.add((await page.screenshot({ clip })).toString("base64"));
+      await page.waitForTimeout(250);
+    }
+    writeFileSync(join(outDir, "video-card.png"), await page.screenshot({ clip }));
+    assert.ok(shots.size >= 4, `the video card showed ${shots.size} different pictures in 6 looks`);
+    const unplayable = kindOf(seen.trace, "log").filter((l) => /could not be played/.test(l.text));
+    assert.deepEqual(unplayable, []);
+
+    // A run in real time with the house ads: the browser's frame-to-frame times (animation frames)
+    // and the page's own time per frame, reported (the goal is 33 ms; CI machines vary, so it is
+    // not asserted here).
+    const run = watch(page);
+    await page.goto(`${o}/web/suds.html?server=${o}&seed=1&autoplay=skilled&seconds=20&trace=console`);
+    await page.evaluate(() => {
+      window.sudsFrames = [];
+      const tick = (now) => { window.sudsFrames.push(now); requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    await run.until("the end of the run", () => kindOf(run.trace, "ended").length > 0, 120_000);
+    assert.ok(kindOf(run.trace, "house_ad").some((l) => l.event === "displayed"), "house ads were shown");
+    const frames = await page.evaluate(() => window.sudsFrames);
+    const gaps = frames.slice(2).map((f, i) => f - frames[i + 1]).sort((a, b) => a - b);
+    const [own] = kindOf(run.trace, "frame_times");
+    t.diagnostic(`animation frames: ${gaps.length}, median ${gaps[gaps.length >> 1].toFixed(1)} ms, longest after ` +
+      `the first ${gaps[gaps.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 33).length} over 33 ms`);
+    t.diagnostic(`the page's own frame time: ${JSON.stringify(own)}`);
+    assert.ok(own && own.frames > 100, "the page reported its frame times");
+    assert.deepEqual([...seen.errors, ...run.errors], []);
+  } finally {
+    await browser.close();
+    served.child.kill();
+  }
+});
+
 test("a tap on Play starts a level, and hiding the page pauses the game", async () => {
   const browser = await openBrowser({ hasTouch: true });
   try {
