@@ -166,6 +166,9 @@ class WebBackend {
     width_ = window_.drawableWidth();
     height_ = window_.drawableHeight();
     router_.SetWindowSize(width_, height_);
+    int cssWidth = 0, cssHeight = 0;
+    SDL_GetWindowSize(window_.handle(), &cssWidth, &cssHeight);
+    router_.SetPointScale(cssWidth > 0 ? static_cast<float>(width_) / cssWidth : 1);
     engine::Screen::SetSize(width_, height_);
   }
 

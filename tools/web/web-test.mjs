@@ -339,18 +339,25 @@ test("a house-ad video plays in the page, and the frame times are reported while
   }
 });
 
-test("a tap on Play starts a level, and hiding the page pauses the game", async () => {
-  const browser = await openBrowser({ hasTouch: true });
+test("on a high-density touch screen the page is sharp, a tap turns the sound on and starts a level, and hiding the page pauses the game", async () => {
+  const browser = await openBrowser({ hasTouch: true, deviceScaleFactor: 2 });
   try {
     const page = browser.pages()[0] || (await browser.newPage());
     const seen = watch(page);
     await page.goto(`${base}?trace=console`);
     const menuShown = () => kindOf(seen.trace, "dialog").some((l) => l.name === "MainMenu" && l.shown);
     await seen.until("the main menu", menuShown, 60_000);
-    // Where a widget is, from the page's own list of widgets on screen, and a touch on it.
+    // The canvas has the screen's own pixels: twice its CSS size.
     const box = await page.locator("#canvas").boundingBox();
+    assert.deepEqual(await page.evaluate(() => [Module.canvas.width, Module.canvas.height]),
+      [2 * box.width, 2 * box.height]);
+    // Browsers hold sound back until a gesture.
+    const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
+    assert.equal(await sound(), "suspended");
+    // Where a widget is, from the page's own list of widgets on screen, and a touch (or a click)
+    // on it.
     const scale = box.width / (await page.evaluate(() => Module.canvas.width));
-    const tap = async (pattern) => {
+    const tap = async (pattern, click = false) => {
       const widget = await page.waitForFunction((source) => {
         const widgets = JSON.parse(Module.UTF8ToString(Module._suds_web_widgets()));
         return widgets.find((w) => new RegExp(source, "i").test(w.path) && w.rect[2] > 0) || null;
@@ -358,11 +365,14 @@ test("a tap on Play starts a level, and hiding the page pauses the game", async 
       // Ad and consent controls take a touch only after they have been on screen a moment.
       await page.waitForTimeout(700);
       const [x, y, w, h] = widget.rect;
-      await page.touchscreen.tap(box.x + (x + w / 2) * scale, box.y + (y + h / 2) * scale);
+      const at = [box.x + (x + w / 2) * scale, box.y + (y + h / 2) * scale];
+      await (click ? page.mouse.click(...at) : page.touchscreen.tap(...at));
     };
-    // A first start with no region service asks for consent: the privacy policy ticked, then Accept.
+    // A first start with no region service asks for consent: the privacy policy ticked, then Accept
+    // (with the mouse, whose positions the page scales to the canvas's pixels).
     await tap("/ConsentPrivacyToggle$");
-    await tap("/ConsentAcceptButton$");
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5_000 });
+    await tap("/ConsentAcceptButton$", true);
     await seen.until("the consent dialogue to close",
       () => kindOf(seen.trace, "dialog").some((l) => /Consent/.test(l.name) && !l.shown), 30_000);
     await tap("/PlayButton$");
