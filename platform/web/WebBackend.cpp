@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/BackgroundWork.h"
@@ -51,11 +52,8 @@ EM_JS(void, PersistFiles, (), { Module.sudsPersist(null); });
 EM_JS(int, OpenInBrowser, (const char* url), { return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0; });
 // The page's clock (milliseconds since navigation began) when the first frame is drawn.
 EM_JS(void, ReportFirstFrame, (), { console.log(JSON.stringify({kind : "first_frame", ms : performance.now()})); });
-// The page's own time per frame (event poll to buffer swap) over the run, for a check to read.
-EM_JS(void, ReportFrameTimes, (int frames, double median, double p99, double longestAfterFirst, int slow), {
-  console.log(JSON.stringify({kind : "frame_times", frames : frames, median_ms : median, p99_ms : p99,
-                              longest_after_first_ms : longestAfterFirst, over_33_ms : slow}));
-});
+// A JSON line on the console.
+EM_JS(void, ReportLine, (const char* json), { console.log(UTF8ToString(json)); });
 extern "C" void suds_web_link_sdl();  // platform/web/library.js
 // A page cannot close itself: when the player quits, it says how to play again.
 EM_JS(void, ReportEnded, (int code, int quit), {
@@ -114,6 +112,19 @@ class WebBackend {
     return widgets_.c_str();
   }
 
+  // The page's own time per frame (event poll to buffer swap) so far, as JSON: what a check of
+  // the frames in the page reads.
+  const char* FrameTimes() {
+    nlohmann::ordered_json times = {{"kind", "frame_times"},
+                                    {"frames", stats_.count()},
+                                    {"median_ms", stats_.TotalPercentile(0.5) * 1000},
+                                    {"p99_ms", stats_.TotalPercentile(0.99) * 1000},
+                                    {"longest_after_first_ms", stats_.LongestAfterFirst() * 1000},
+                                    {"over_33_ms", stats_.slowCount()}};
+    frameTimes_ = times.dump();
+    return frameTimes_.c_str();
+  }
+
   void Frame() {
     if (ended_) return WaitForWrites();
     const auto f0 = Clock::now();
@@ -160,7 +171,7 @@ class WebBackend {
   bool fixedStep_ = false, fast_ = false, drawThisStep_ = true, paused_ = false, ended_ = false;
   double drawSeconds_ = 0;
   Clock::time_point last_;
-  std::string widgets_;
+  std::string widgets_, frameTimes_;
 
   void SyncSize() {
     width_ = window_.drawableWidth();
@@ -185,9 +196,7 @@ class WebBackend {
                     stats_.LongestAfterFirst() * 1000, stats_.slowCount(), sdl::FrameStats::kSlowFrame * 1000,
                     stats_.FirstFrame() * 1000);
       engine::Debug::Log(line);
-      ReportFrameTimes(static_cast<int>(stats_.count()), stats_.TotalPercentile(0.5) * 1000,
-                       stats_.TotalPercentile(0.99) * 1000, stats_.LongestAfterFirst() * 1000,
-                       static_cast<int>(stats_.slowCount()));
+      ReportLine(FrameTimes());
     }
     PersistFiles();
     WaitForWrites();
@@ -229,7 +238,10 @@ void SetPaused(bool paused) {
 
 const char* Widgets() { return g_backend ? g_backend->Widgets() : "[]"; }
 
+const char* FrameTimes() { return g_backend ? g_backend->FrameTimes() : "{}"; }
+
 }  // namespace web
 
 extern "C" EMSCRIPTEN_KEEPALIVE void suds_web_pause(int paused) { web::SetPaused(paused != 0); }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* suds_web_widgets() { return web::Widgets(); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* suds_web_frame_times() { return web::FrameTimes(); }

@@ -313,25 +313,27 @@ test("a house-ad video plays in the page, and the frame times are reported while
     const unplayable = kindOf(seen.trace, "log").filter((l) => /could not be played/.test(l.text));
     assert.deepEqual(unplayable, []);
 
-    // A run in real time with the house ads: the browser's frame-to-frame times (animation frames)
-    // and the page's own time per frame, reported (the goal is 33 ms; CI machines vary, so it is
-    // not asserted here).
+    // Twenty seconds of autoplay in real time with the house ads (their pictures decoding on the
+    // page's workers, the clip in the browser): the browser's frame-to-frame times (animation
+    // frames) and the page's own time per frame, reported. The goal is 33 ms; the machine's load
+    // moves these figures, so they are not asserted here.
     const run = watch(page);
-    await page.goto(`${o}/web/suds.html?server=${o}&seed=1&autoplay=skilled&seconds=20&trace=console`);
+    await page.goto(`${o}/web/suds.html?server=${o}&seed=1&autoplay=skilled&trace=console`);
+    await run.until("the first frame", () => kindOf(run.trace, "first_frame").length > 0, 60_000);
     await page.evaluate(() => {
       window.sudsFrames = [];
       const tick = (now) => { window.sudsFrames.push(now); requestAnimationFrame(tick); };
       requestAnimationFrame(tick);
     });
-    await run.until("the end of the run", () => kindOf(run.trace, "ended").length > 0, 120_000);
+    await page.waitForTimeout(20_000);
+    const [frames, own] = await page.evaluate(() =>
+      [window.sudsFrames, JSON.parse(Module.UTF8ToString(Module._suds_web_frame_times()))]);
     assert.ok(kindOf(run.trace, "house_ad").some((l) => l.event === "displayed"), "house ads were shown");
-    const frames = await page.evaluate(() => window.sudsFrames);
-    const gaps = frames.slice(2).map((f, i) => f - frames[i + 1]).sort((a, b) => a - b);
-    const [own] = kindOf(run.trace, "frame_times");
-    t.diagnostic(`animation frames: ${gaps.length}, median ${gaps[gaps.length >> 1].toFixed(1)} ms, longest after ` +
-      `the first ${gaps[gaps.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 33).length} over 33 ms`);
+    const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
+    t.diagnostic(`animation frames: ${gaps.length}, median ${gaps[gaps.length >> 1].toFixed(1)} ms, longest ` +
+      `${gaps[gaps.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 34).length} longer than two at 60 Hz`);
     t.diagnostic(`the page's own frame time: ${JSON.stringify(own)}`);
-    assert.ok(own && own.frames > 100, "the page reported its frame times");
+    assert.ok(own.frames > 100, "the page counted its frames");
     assert.deepEqual([...seen.errors, ...run.errors], []);
   } finally {
     await browser.close();
