@@ -21,9 +21,7 @@ std::function<void(bool ok, const std::string& error)>& Running() {
   return done;
 }
 
-EM_JS(void, CopyToBrowser, (), {
-  Module.sudsPersist(function(err) { Module._suds_web_persisted(err ? 0 : 1); });
-});
+EM_JS(void, CopyToBrowser, (), { Module.sudsPersist(function(err) { Module._suds_web_persisted(err ? 0 : 1); }); });
 
 }  // namespace
 

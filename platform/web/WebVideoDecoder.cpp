@@ -18,12 +18,21 @@ namespace {
 EM_JS(void, OpenVideo, (const void* key, const char* path), {
   var videos = Module.sudsVideos = Module.sudsVideos || {};
   var name = UTF8ToString(path);
-  var v = { element: document.createElement("video"), url: null, error: null, presented: 0, taken: -1,
-            canvas: null, context: null };
+  var v = {
+    element : document.createElement("video"),
+    url : null,
+    error : null,
+    presented : 0,
+    taken : -1,
+    canvas : null,
+    context : null
+  };
   videos[key] = v;
   try {
-    var type = /\.webm$/i.test(name) ? "video/webm" : "video/mp4";
-    v.url = URL.createObjectURL(new Blob([FS.readFile(name)], { type: type }));
+    var type = name.toLowerCase().endsWith(".webm") ? "video/webm" : "video/mp4";
+    var options = {};
+    options.type = type;
+    v.url = URL.createObjectURL(new Blob([FS.readFile(name)], options));
   } catch (e) {
     v.error = "cannot be read: " + (e.code || e.message || e);
     return;
@@ -32,19 +41,24 @@ EM_JS(void, OpenVideo, (const void* key, const char* path), {
   el.muted = true;
   el.playsInline = true;
   el.preload = "auto";
-  el.onerror = function () {
+  el.onerror = function() {
     v.error = "the browser cannot play it" + (el.error && el.error.message ? ": " + el.error.message : "");
   };
   // Counts the frames the element has shown; each new one is copied once.
-  var count = function () {
+  var count = function() {
     v.presented++;
     if (el.requestVideoFrameCallback) el.requestVideoFrameCallback(count);
   };
-  if (el.requestVideoFrameCallback) el.requestVideoFrameCallback(count);
-  else el.ontimeupdate = function () { v.presented++; };
+  if (el.requestVideoFrameCallback)
+    el.requestVideoFrameCallback(count);
+  else
+    el.ontimeupdate = function() { v.presented++; };
   el.src = v.url;
   var playing = el.play();
-  if (playing && playing.catch) playing.catch(function (e) { if (!v.error) v.error = "the browser refused to play it: " + e.message; });
+  if (playing && playing.catch)
+    playing.catch(function(e) {
+      if (!v.error) v.error = "the browser refused to play it: " + e.message;
+    });
 });
 
 EM_JS(void, CloseVideo, (const void* key), {
@@ -71,10 +85,10 @@ EM_JS(int, VideoHeight, (const void* key), {
 // since the last copy; answers its time in seconds, or -1.
 EM_JS(double, CopyNewFrame, (const void* key, std::uint8_t* rgba, int width, int height), {
   var v = Module.sudsVideos[key];
-  if (!v || v.error || v.presented === v.taken || v.element.readyState < 2) return -1;
+  if (!v || v.error || v.presented == v.taken || v.element.readyState < 2) return -1;
   if (!v.canvas) {
     v.canvas = new OffscreenCanvas(width, height);
-    v.context = v.canvas.getContext("2d", { willReadFrequently: true });
+    v.context = v.canvas.getContext("2d", {willReadFrequently : true});
   }
   v.context.drawImage(v.element, 0, 0, width, height);
   HEAPU8.set(v.context.getImageData(0, 0, width, height).data, rgba);

@@ -325,10 +325,14 @@ test("a house-ad video plays in the page, and the frame times are reported while
       const tick = (now) => { window.sudsFrames.push(now); requestAnimationFrame(tick); };
       requestAnimationFrame(tick);
     });
-    await page.waitForTimeout(20_000);
+    // At least twenty seconds, and five after a house ad came on screen (the menu's cards, or the
+    // level's end card when the bot left the menu before they had loaded).
+    const started = Date.now();
+    await run.until("a house ad on screen", () => kindOf(run.trace, "house_ad").some((l) => l.event === "displayed"),
+      90_000);
+    await page.waitForTimeout(Math.max(5_000, 20_000 - (Date.now() - started)));
     const [frames, own] = await page.evaluate(() =>
       [window.sudsFrames, JSON.parse(Module.UTF8ToString(Module._suds_web_frame_times()))]);
-    assert.ok(kindOf(run.trace, "house_ad").some((l) => l.event === "displayed"), "house ads were shown");
     const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
     t.diagnostic(`animation frames: ${gaps.length}, median ${gaps[gaps.length >> 1].toFixed(1)} ms, longest ` +
       `${gaps[gaps.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 34).length} longer than two at 60 Hz`);
