@@ -346,7 +346,8 @@ test("a house-ad video plays in the page, and the frame times are reported while
 });
 
 test("on a high-density touch screen the page is sharp, a tap turns the sound on and starts a level, and hiding the page pauses the game", async () => {
-  const browser = await openBrowser({ hasTouch: true, deviceScaleFactor: 2 });
+  // A phone-sized window: 400 × 720 CSS pixels, 800 × 1440 of the screen's own.
+  const browser = await openBrowser({ hasTouch: true, deviceScaleFactor: 2, viewport: { width: 400, height: 720 } });
   try {
     const page = browser.pages()[0] || (await browser.newPage());
     const seen = watch(page);
