@@ -116,7 +116,8 @@ class SceneRenderer {
   };
   TextureCache& textures_;
   std::array<std::unique_ptr<MeshProgram>, kMeshFeatures * kSurfaces> meshPrograms_;
-  std::array<std::unique_ptr<ParticleProgram>, 4> particlePrograms_;
+  static constexpr int kParticleKinds = 6;  // one program for each ParticlePreset
+  std::array<std::unique_ptr<ParticleProgram>, kParticleKinds> particlePrograms_;
   const MeshProgram* boundMesh_ = nullptr;  // the mesh program in use in this pass
   Pass pass_;
   bool ok_ = false;

@@ -252,6 +252,45 @@ TEST_F(SceneFixture, ParticlesAreDrawnAndTheShakeMovesTheScene) {
   EXPECT_GT(yellow(burst), 30) << "the burst's stars are on screen";
 }
 
+TEST_F(SceneFixture, EveryKindOfParticleIsDrawnAndLatherAndCrumbsAreGoneByTheEndOfTheirLives) {
+  const sdl::Image empty = Frame();
+  const auto changed = [&](const sdl::Image& img) {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(At(img, x, y)[c] - At(empty, x, y)[c]) > 40) {
+            ++n;
+            break;
+          }
+    return n;
+  };
+  const ParticlePreset kinds[] = {ParticlePreset::Bubbles,    ParticlePreset::Sparkle, ParticlePreset::Burst,
+                                  ParticlePreset::SpeedLines, ParticlePreset::Foam,    ParticlePreset::Flakes};
+  for (ParticlePreset kind : kinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    GameObject& fx = GameObject::Create("Fx");
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.Stop(true);  // only the particles emitted below
+    ps.kind = kind;
+    ps.startColor = {0.9f, 0.45f, 0.1f, 1};
+    ps.startSize = 0.5f;
+    ps.startSpeed = 0.5f;  // speed lines are drawn along their motion
+    ps.startLifetime = 1;
+    ps.shapeRadius = 1;
+    ps.fadeOut = false;
+    ps.Emit(6);
+    world->Step(0.3);  // grown in, not yet at the end
+    const int alive = changed(Frame());
+    EXPECT_GT(alive, 200) << "drawn";
+    if (kind == ParticlePreset::Foam || kind == ParticlePreset::Flakes) {
+      world->Step(0.66);  // a few hundredths of a second left
+      EXPECT_LT(changed(Frame()), alive / 10) << "popped or faded, not cut off when it dies";
+    }
+    fx.SetActive(false);  // and its particles with it
+  }
+}
+
 TEST_F(SceneFixture, SpritesShowTheirPictureUprightAndTheirTint) {
   // A picture, red above and blue below, written where the texture cache finds files.
   sdl::Image picture;
