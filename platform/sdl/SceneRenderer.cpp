@@ -245,16 +245,33 @@ void main() {
 }
 )";
 
-// The kitchen from its kept copy, through the layers' colour map (where a blit cannot be used).
+// The kitchen from its kept copy, sampled at the pixels' centres (the copy is as large as the
+// viewport, its edges clamped), through the layers' colour map; or, through no map, copied
+// plainly: a software rasteriser copies a texture straight onto the pixels by a path of its own,
+// at a fraction of what any arithmetic on the texel (or a texel fetch) costs.
+const char* kKitchenCopyVertex = R"(#version 330 core
+uniform vec2 uShake;  // the view's shake in texture coordinates: the copy is shaded still
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4 - 1, (gl_VertexID & 2) * 2 - 1);
+  vUv = p * 0.5 + 0.5 - uShake;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
 const char* kKitchenCopyFragment = R"(#version 330 core
+in vec2 vUv;
 uniform sampler2D uRoomCopy;
-uniform vec2 uShake;  // pixels the view is shaken by: the copy is shaded still
 uniform vec4 uMap;
 out vec4 fragColor;
-void main() {
-  ivec2 at = clamp(ivec2(gl_FragCoord.xy - uShake), ivec2(0), textureSize(uRoomCopy, 0) - 1);
-  fragColor = vec4(texelFetch(uRoomCopy, at, 0).rgb * uMap.a + uMap.rgb, 1.0);
-}
+void main() { fragColor = vec4(texture(uRoomCopy, vUv).rgb * uMap.a + uMap.rgb, 1.0); }
+)";
+
+const char* kKitchenPlainCopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uRoomCopy;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uRoomCopy, vUv).rgb, 1.0); }
 )";
 
 // The window's glass over the kept copy: the sky's colours now, with a glint, between the bars.
@@ -502,7 +519,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
     : textures_(textures),
       skyProgram_("sky", kSkyVertex, kSkyFragment),
       kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment),
-      kitchenCopyProgram_("kitchen copy", kSkyVertex, kKitchenCopyFragment),
+      kitchenCopyProgram_("kitchen copy", kKitchenCopyVertex, kKitchenCopyFragment),
+      kitchenPlainCopyProgram_("kitchen plain copy", kKitchenCopyVertex, kKitchenPlainCopyFragment),
       glassProgram_("glass", kGlassVertex, kGlassFragment),
       shadowProgram_("shadow", kShadowVertex, kShadowFragment) {
   glGenVertexArrays(1, &emptyVao_);
@@ -527,7 +545,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   MakeGrimeNoise();
   // The common surface and a particle program stand for the rest: if they build, all do.
   ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid() &&
-        kitchenCopyProgram_.valid() && glassProgram_.valid() && shadowProgram_.valid();
+        kitchenCopyProgram_.valid() && kitchenPlainCopyProgram_.valid() && glassProgram_.valid() &&
+        shadowProgram_.valid();
   glUseProgram(0);
   boundMesh_ = nullptr;
 }
@@ -794,9 +813,17 @@ bool SceneRenderer::WarmUpOne() {
       m.SetColor("_Room", {1, 0, 0, 1});
       return m;
     }();
-    if (step == 1) {  // the room shaded, and copied plain and through a layer's shade
-      UpdateRoom(kitchen, ColorMap{}, 1, 1);
-      UpdateRoom(kitchen, ColorMap{}.Under({0, 0, 0, 0.5f}), 1, 1);
+    if (step == 1) {
+      // The room shaded, and copied plain, through a fade and through a held shade. The
+      // rasteriser builds its programs for a texture of a power-of-two side apart from the
+      // others, and copies whole tiles by a path of its own: the copies are of a window's kind.
+      constexpr int kSide = 200;
+      const ColorMap shade = ColorMap{}.Under({0, 0, 0, 0.5f});
+      UpdateRoom(kitchen, ColorMap{}, kSide, kSide);
+      DrawSky(kitchen, ColorMap{});
+      UpdateRoom(kitchen, shade, kSide, kSide);
+      DrawSky(kitchen, shade);
+      UpdateRoom(kitchen, shade, kSide, kSide);
     }
     DrawSky(step == 0 ? sky : kitchen, ColorMap{});
   } else if (step < kSkies + kSurfaceCount) {  // as Draw draws surfaces
@@ -998,13 +1025,7 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   glBindVertexArray(emptyVao_);
   if (kitchen) {
     // The room from its kept copy where no surface is, then the glass over it.
-    kitchenCopyProgram_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, roomSource_);
-    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
-    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), pass_.shake.x, pass_.shake.y);
-    roomMap_.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+    CopyRoom(roomSource_, roomMap_, pass_.shake);
     program.Use();
     const engine::Color window = sky.GetColor("_Window");
     glUniform4f(program.Uniform("uWindow"), window.r, window.g, window.b, window.a);
@@ -1016,6 +1037,20 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   }
 }
 
+void SceneRenderer::CopyRoom(GLuint source, const ColorMap& map, engine::Vector2 shake) {
+  const bool plain = map.scale == 1 && map.offset == engine::Vector3{0};
+  const GlProgram& program = plain ? kitchenPlainCopyProgram_ : kitchenCopyProgram_;
+  program.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUniform1i(program.Uniform("uRoomCopy"), 0);
+  glUniform2f(program.Uniform("uShake"), shake.x / static_cast<float>(std::max(room_.width, 1)),
+              shake.y / static_cast<float>(std::max(room_.height, 1)));
+  if (!plain) map.SetUniform(program.Uniform("uMap"));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+}
+
 void SceneRenderer::BindCopy(Copy& copy, int width, int height) {
   if (!copy.texture) glGenTextures(1, &copy.texture);
   if (!copy.framebuffer) glGenFramebuffers(1, &copy.framebuffer);
@@ -1024,6 +1059,8 @@ void SceneRenderer::BindCopy(Copy& copy, int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);  // a shaken view repeats the edges
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     copy.width = width;
     copy.height = height;
   }
@@ -1072,15 +1109,6 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
   }
   const bool plain = map.scale == 1 && map.offset == engine::Vector3{0};
-  const auto copyThrough = [&](const ColorMap& through, engine::Vector2 shake) {
-    kitchenCopyProgram_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, room_.texture);
-    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
-    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), shake.x, shake.y);
-    through.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
-  };
   // A map that changes every frame (a fade) is drawn through at once: keeping its copy would
   // shade every pixel twice. One held since the last frame (a dialogue's) is kept.
   const auto same = [](const ColorMap& a, const ColorMap& b) { return a.scale == b.scale && a.offset == b.offset; };
@@ -1091,7 +1119,7 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
     if (!(shown_.texture && shownFor_ == roomSerial_ && same(shownMap_, map) && shown_.width == width &&
           shown_.height == height)) {
       BindCopy(shown_, width, height);
-      copyThrough(map, {0, 0});
+      CopyRoom(room_.texture, map, {0, 0});
       shownFor_ = roomSerial_;
       shownMap_ = map;
     }
@@ -1161,8 +1189,6 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     pass_.map = map;
     const engine::Vector3 eye = cam->transform().position();
     pass_.eye = eye;
-    if (sky && sky->HasProperty("_Room")) UpdateRoom(*sky, map, width, height);
-
     items_.clear();
     for (const engine::Renderer* r : vis.renderers()) {
       const engine::Bounds b = r->bounds();
@@ -1176,6 +1202,8 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
       items_.push_back({r, glm::length(b.center() - eye), r->sortingOrder, blended});
     }
     FindShadows();
+    // The room's copy is shaded for this pass's belt, which FindShadows has just found.
+    if (sky && sky->HasProperty("_Room")) UpdateRoom(*sky, map, width, height);
     // Opaque in any order; blended by sorting order, then far to near (ties keep creation order).
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
       if (a.blended != b.blended) return !a.blended;

@@ -484,7 +484,8 @@ TEST_F(SceneFixture, SurfacesWithoutNormalsOrColourStillDrawAsTheyShould) {
   EXPECT_TRUE(Near(At(img, 136, 100), Lit({1, 0, 0, 1}), 2)) << "lit by its face, seen through the pane";
 }
 
-TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAShake) {
+// A kitchen round the view: wall, window, counter and cupboards.
+void Kitchen(Camera& camera) {
   auto kitchen = std::make_shared<Material>("Sky", ShaderKind::Sky);
   kitchen->SetColor("_Color1", {0.3f, 0.6f, 0.9f, 1});
   kitchen->SetColor("_Color2", {0.7f, 0.85f, 0.95f, 1});
@@ -495,7 +496,11 @@ TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAS
   kitchen->SetColor("_Counter", {0.8f, 0.62f, 0.42f, 1});
   kitchen->SetColor("_Cabinet", {0.96f, 0.92f, 0.82f, 1});
   RenderSettings::SetSkybox(kitchen);
-  camera->clearFlags = CameraClearFlags::Skybox;
+  camera.clearFlags = CameraClearFlags::Skybox;
+}
+
+TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAShake) {
+  Kitchen(*camera);
   world->Step(1.0 / 60);
   const Color background{0.5f, 0.5f, 0.5f, 1};
   view->scene().Draw(*world, width, height, {0, 0}, background);
@@ -540,4 +545,26 @@ TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAS
       moved += !IsColor(At(shaken, x + 3, y - 2), p[0], p[1], p[2], 2);
     }
   EXPECT_EQ(moved, 0);
+}
+
+// The belt's shadow on the counter is in the kitchen from the first frame that shows them: the
+// frames after it are the same picture.
+TEST_F(SceneFixture, TheKitchensFirstFrameAlreadyHasTheBeltsShadow) {
+  Kitchen(*camera);
+  auto rubber = std::make_shared<Material>("Belt", ShaderKind::Lit);
+  rubber->SetColor({0.3f, 0.3f, 0.35f, 1});
+  rubber->SetColor("_Ridges", colors::white);
+  GameObject& belt = GameObject::Create("Belt");
+  belt.transform().SetLocalPosition({0, -1.0f, -1.0f});
+  belt.transform().SetLocalRotation(Euler(90, 0, 0));  // lying flat over the counter
+  belt.AddComponent<MeshFilter>().SetMesh(*Grid(3, 1));
+  belt.AddComponent<MeshRenderer>().sharedMaterial = rubber;
+  const sdl::Image first = Frame(), second = Frame();
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = At(first, x, y);
+      differ += !IsColor(At(second, x, y), p[0], p[1], p[2], 0);
+    }
+  EXPECT_EQ(differ, 0);
 }
