@@ -230,10 +230,8 @@ void PelkoAdsVideo::LateUpdate() {
     clipShown_ = true;
     SetShown(true);
   }
-}
-
-void PelkoAdsVideo::Update() {
-  if (displayDue_ && player && player->isPlaying() && player->time() > 0) {
+  // Reported once the clip's first frame is on the card: a clip that never shows one is no display.
+  if (displayDue_ && clipShown_ && player && player->isPlaying() && player->time() > 0) {
     displayDue_ = false;
     ReportDisplay();
   }

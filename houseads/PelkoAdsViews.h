@@ -152,9 +152,7 @@ class PelkoAdsVideo : public PelkoAdsView {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  // Reports the showing's display once the clip is under way (a clip that does not open is not).
-  void Update() override;
-  // Shows the view once a clip has shown its first frame.
+  // Shows the view, and reports the showing's display, once a clip has shown its first frame.
   void LateUpdate() override;
 
  private:

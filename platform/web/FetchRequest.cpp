@@ -5,15 +5,19 @@
 // What the browser decides for itself: TLS, redirects of a GET, and which origins may be read
 // (a server of another origin must answer with CORS headers, else the request ends as a network
 // error). It has no separate connect time-out, so a request's whole time-out covers both; a file
-// download has none and arrives in memory before it is written.
+// download has none and arrives in memory before it is written. The browser never ends a download
+// whose server stops sending: Step aborts one that moves too little, as libcurl does on the
+// desktop (?download-stall=S in the page's address shortens its seconds).
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/TextUtil.h"
 #include "platform/engine/Trace.h"
@@ -23,6 +27,24 @@ namespace engine {
 
 namespace {
 int g_inFlight = 0;  // fetches started and not yet ended or cancelled
+long g_lowSpeedBytesPerSecond = WebRequest::DefaultLowSpeedBytesPerSecond;
+long g_lowSpeedSeconds = 0;  // 0: not read from the page's address yet
+
+// The seconds of a stalled download, from the page's address.
+EM_JS(double, DownloadStallSeconds, (), {
+  var seconds = parseFloat(new URLSearchParams(location.search).get("download-stall"));
+  return seconds >= 1 ? seconds : 0;
+});
+
+long LowSpeedSeconds() {
+  if (g_lowSpeedSeconds == 0) {
+    const double fromPage = DownloadStallSeconds();
+    g_lowSpeedSeconds = fromPage > 0 ? static_cast<long>(fromPage) : WebRequest::DefaultLowSpeedSeconds;
+  }
+  return g_lowSpeedSeconds;
+}
+
+double NowSeconds() { return emscripten_get_now() / 1000; }
 }  // namespace
 
 struct WebRequest::Transfer {
@@ -38,6 +60,10 @@ struct WebRequest::Transfer {
   std::size_t maxBytes = DefaultMaxAnswerBytes;
   std::size_t maxFileBytes = 0;  // file downloads: 0 no limit
   double connectSeconds = 10, totalSeconds = 30;
+  // File downloads: the stall rule they started with, bytes so far, and the window being measured.
+  long lowSpeedBytesPerSecond = 0, lowSpeedSeconds = 0;
+  std::uint64_t received = 0, windowBytes = 0;
+  double windowStart = 0;
 
   ~Transfer() { Close(); }
   void Start();
@@ -57,6 +83,13 @@ namespace {
 // orphan (its request cancelled) has no user data; one being closed has kClosing, because close
 // calls the error handler again when the browser has not marked it done.
 char kClosing;
+
+std::vector<WebRequest::Transfer*> g_downloads;  // file downloads running
+
+void Progress(emscripten_fetch_t* f) {
+  if (f->userData == &kClosing) return;
+  if (auto* t = static_cast<WebRequest::Transfer*>(f->userData)) t->received = f->dataOffset + f->numBytes;
+}
 
 void CloseEnded(emscripten_fetch_t* f) {
   f->userData = &kClosing;
@@ -113,6 +146,7 @@ void WebRequest::Transfer::Close() {
   if (!running) return;
   running = false;
   --g_inFlight;
+  std::erase(g_downloads, this);
   emscripten_fetch_t* f = std::exchange(fetch, nullptr);
   f->userData = nullptr;
   AbortRequest(f->id);
@@ -125,6 +159,7 @@ void WebRequest::Transfer::Start() {
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.onsuccess = Finished;
   attr.onerror = Finished;
+  attr.onprogress = Progress;
   attr.userData = this;
   static const char* const kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
   if (method == "POST") {
@@ -140,6 +175,12 @@ void WebRequest::Transfer::Start() {
   emscripten_fetch_t* started = emscripten_fetch(&attr, url.c_str());
   if (running && started) {
     fetch = started;
+    if (!filePath.empty()) {
+      lowSpeedBytesPerSecond = g_lowSpeedBytesPerSecond;
+      lowSpeedSeconds = LowSpeedSeconds();
+      windowStart = NowSeconds();
+      g_downloads.push_back(this);
+    }
   } else if (running) {
     running = false;
     --g_inFlight;
@@ -150,6 +191,7 @@ void WebRequest::Transfer::Start() {
 void WebRequest::Transfer::Complete(emscripten_fetch_t* f) {
   running = false;
   --g_inFlight;
+  std::erase(g_downloads, this);
   // The browser reports a network failure, a refused cross-origin read and a time-out as status 0.
   status = f->status == static_cast<unsigned short>(-1) ? 0 : f->status;
   const std::size_t size = static_cast<std::size_t>(f->numBytes);
@@ -183,10 +225,30 @@ void WebRequest::Transfer::Complete(emscripten_fetch_t* f) {
 
 namespace engine {
 
-// The browser's client is always there; a stalled download is the browser's to end.
+// The browser's client is always there.
 void WebRequest::LoadTransportAhead() {}
-void WebRequest::SetDownloadLowSpeedAbort(long, long) {}
-void WebRequest::Step() {}
+
+void WebRequest::SetDownloadLowSpeedAbort(long bytesPerSecond, long seconds) {
+  g_lowSpeedBytesPerSecond = std::max(1L, bytesPerSecond);
+  g_lowSpeedSeconds = std::max(1L, seconds);
+}
+
+// Aborts each download that moved fewer than its bytes a second over its last whole window.
+void WebRequest::Step() {
+  const double now = NowSeconds();
+  for (Transfer* t : std::vector<Transfer*>(g_downloads)) {
+    if (now - t->windowStart < static_cast<double>(t->lowSpeedSeconds)) continue;
+    if (t->received - t->windowBytes >= static_cast<std::uint64_t>(t->lowSpeedBytesPerSecond) * t->lowSpeedSeconds) {
+      t->windowStart = now;
+      t->windowBytes = t->received;
+      continue;
+    }
+    t->Close();
+    t->Fail(Result::ConnectionError, "the download moved fewer than " + std::to_string(t->lowSpeedBytesPerSecond) +
+                                         " bytes a second for " + std::to_string(t->lowSpeedSeconds) + " s");
+    Trace::Emit("http", {{"method", t->method}, {"url", t->url}, {"status", 0}});
+  }
+}
 void WebRequest::FollowRecordedEnds(bool) {}
 void WebRequest::ReleaseRecordedEnd(std::uint64_t) {}
 int WebRequest::InFlight() { return g_inFlight; }

@@ -4,10 +4,17 @@
 // not decoded yet shows the one before (also in lockstep, which a page cannot wait for), and the
 // clip ends when the player's clock passes its duration.
 //
+// A clip the browser shows no frame of within a wait (10 s of the player's clock; ?video-wait=S
+// in the page's address) is given up as one it cannot play. From memory the browser opens a clip
+// or fails it in well under a second, so only a media pipeline that never starts (held back or
+// lost by the browser) reaches the wait; ten seconds leaves room for a slow phone under load
+// while the card's slot goes to the next clip in the same visit to the menu.
+//
 // The elements live in Module.sudsVideos, keyed by the decoder's address.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/engine/VideoDecoder.h"
 
@@ -111,6 +118,12 @@ EM_JS(int, VideoError, (const void* key, char* text, int size), {
   return 1;
 });
 
+// The wait for a clip's first frame, in seconds.
+EM_JS(double, FirstFrameWait, (), {
+  var wait = parseFloat(new URLSearchParams(location.search).get("video-wait"));
+  return wait > 0 ? wait : 10;
+});
+
 }  // namespace
 
 VideoDecoder::VideoDecoder(std::filesystem::path path) : path_(std::move(path)) { OpenVideo(this, path_.c_str()); }
@@ -136,6 +149,13 @@ bool VideoDecoder::Ended(double clock) {
   char error[256];
   if (VideoError(this, error, sizeof error)) {
     error_ = error;
+    return true;
+  }
+  static const double wait = FirstFrameWait();
+  if (width_ == 0 && clock >= wait) {
+    char why[64];
+    std::snprintf(why, sizeof why, "the browser showed no frame of it in %g s", wait);
+    error_ = why;
     return true;
   }
   const double duration = VideoDuration(this);

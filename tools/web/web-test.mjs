@@ -345,6 +345,47 @@ test("a house-ad video plays in the page, and the frame times are reported while
   }
 });
 
+test("a house-ad clip the browser fails on, never starts, or never gets is passed over and the menu goes on", async () => {
+  const cases = [
+    { name: "a clip that is no video", fault: "garbage", why: /Video .* could not be played: the browser cannot play it/ },
+    // A browser whose media pipeline never starts: the element takes no source, loads nothing and
+    // reports nothing.
+    { name: "a clip the browser never loads", why: /Video .* could not be played: .*no frame of it in 2 s/, noMedia: true },
+    // Half the file, then nothing: the browser would wait for the rest for ever.
+    { name: "a clip whose download stalls", fault: "stall", why: /Ads download Failed.*moved fewer than 1024 bytes a second for 1 s/ },
+  ];
+  for (const c of cases) {
+    const faults = c.fault ? ["--fault", `/pelkoads/ads/17/video.mp4=${c.fault}`] : [];
+    const served = await startProductServer("--web", webDir, "--ads", join(exe, "..", "sample-creatives"), ...faults);
+    const browser = await openBrowser();
+    try {
+      const page = browser.pages()[0] || (await browser.newPage());
+      if (c.noMedia)
+        await page.addInitScript(() => {
+          const src = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, "src");
+          Object.defineProperty(HTMLMediaElement.prototype, "src", { configurable: true, get: src.get, set() {} });
+        });
+      const seen = watch(page);
+      const o = served.origin;
+      await page.goto(`${o}/web/suds.html?server=${o}&trace=console&video-wait=2&download-stall=1`);
+      const givenUp = () => kindOf(seen.trace, "log").filter((l) => c.why.test(l.text));
+      await seen.until(`the give-up on ${c.name}`, () => givenUp().length > 0, 60_000);
+      const frames = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._suds_web_frame_times())).frames);
+      const framesAtGiveUp = await frames();
+      await seen.until("the icon card", () => kindOf(seen.trace, "house_ad").some((l) => l.view === "ICON" &&
+        l.event === "displayed"), 30_000);
+      await page.waitForTimeout(1500);
+      assert.equal(givenUp().length, 1, `${c.name}: ${JSON.stringify(givenUp())}`);
+      assert.deepEqual(kindOf(seen.trace, "house_ad").filter((l) => l.view === "VIDEO"), [], c.name);
+      assert.ok((await frames()) > framesAtGiveUp + 10, `${c.name}: the page goes on drawing`);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await browser.close();
+      served.child.kill();
+    }
+  }
+});
+
 test("on a high-density touch screen the page is sharp, a tap turns the sound on and starts a level, and hiding the page pauses the game", async () => {
   // A phone-sized window: 400 × 720 CSS pixels, 800 × 1440 of the screen's own.
   const browser = await openBrowser({ hasTouch: true, deviceScaleFactor: 2, viewport: { width: 400, height: 720 } });
