@@ -1094,10 +1094,12 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
-  bool bound = false;
+  bool bound = false, changed = false;
   if (!(room_.texture && key == roomKey_)) {
     roomKey_ = key;
     roomBands_ = 0;
+    changed = true;
+    ++roomSerial_;
     const bool fresh = room_.width != width || room_.height != height;
     BindCopy(room_, width, height);
     bound = true;
@@ -1116,12 +1118,12 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
     glUniform3f(kitchenProgram_.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
     SetMat4(kitchenProgram_.Uniform("uInvViewProj"), glm::inverse(pass_.stillViewProj));
   }
-  if (roomBands_ < kRoomBands) {
-    // Shading the whole room costs as much as several ordinary frames, and a new one comes with
-    // a scene's first frame, which has the most else to do. While the layers keep the scene
-    // dark (a fade in), one band of rows a frame, the rest still the last picture; in full
-    // view, all that is left at once.
-    const bool dark = map.scale <= kDarkEnough;
+  // Shading the whole room costs as much as several ordinary frames, and a new one comes with a
+  // scene's first frame, which has the most else to do. While the layers keep the scene dark (a
+  // fade in), one band of rows a frame from the next frame on, the rest still the last picture;
+  // in full view, all that is left at once.
+  const bool dark = map.scale <= kDarkEnough;
+  if (roomBands_ < kRoomBands && !(changed && dark)) {
     const int last = dark ? roomBands_ + 1 : kRoomBands;
     if (!bound) BindCopy(room_, width, height);
     kitchenProgram_.Use();
