@@ -1094,10 +1094,21 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
+  bool bound = false, changed = false;
   if (!(room_.texture && key == roomKey_)) {
     roomKey_ = key;
+    roomBands_ = 0;
+    changed = true;
     ++roomSerial_;
+    const bool fresh = room_.width != width || room_.height != height;
     BindCopy(room_, width, height);
+    bound = true;
+    if (fresh) {
+      // Until its bands are shaded, a new copy shows the wall's colour (under a dark fade).
+      const engine::Color wall = sky.GetColor("_Wall");
+      glClearColor(wall.r, wall.g, wall.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     kitchenProgram_.Use();
     for (std::size_t i = 0; i < kPalette.size(); ++i) {
       const engine::Color c = key.palette[i];
@@ -1106,7 +1117,23 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
     glUniform4f(kitchenProgram_.Uniform("uBelt"), belt_.x, belt_.y, belt_.z, 0);
     glUniform3f(kitchenProgram_.Uniform("uEye"), pass_.eye.x, pass_.eye.y, pass_.eye.z);
     SetMat4(kitchenProgram_.Uniform("uInvViewProj"), glm::inverse(pass_.stillViewProj));
+  }
+  // Shading the whole room costs as much as several ordinary frames, and a new one comes with a
+  // scene's first frame, which has the most else to do. While the layers keep the scene dark (a
+  // fade in), one band of rows a frame from the next frame on, the rest still the last picture;
+  // in full view, all that is left at once.
+  const bool dark = map.scale <= kDarkEnough;
+  if (roomBands_ < kRoomBands && !(changed && dark)) {
+    const int last = dark ? roomBands_ + 1 : kRoomBands;
+    if (!bound) BindCopy(room_, width, height);
+    kitchenProgram_.Use();
+    glEnable(GL_SCISSOR_TEST);
+    const int y0 = height * roomBands_ / kRoomBands, y1 = height * last / kRoomBands;
+    glScissor(0, y0, width, y1 - y0);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
+    roomBands_ = last;
+    ++roomSerial_;  // what was made through a map from the copy before is stale
   }
   const bool plain = map.scale == 1 && map.offset == engine::Vector3{0};
   // A map that changes every frame (a fade) is drawn through at once: keeping its copy would

@@ -141,6 +141,12 @@ class SceneRenderer {
   Copy room_;   // the kitchen as shaded
   Copy shown_;  // and through the layers' map
   RoomKey roomKey_;
+  // Bands of rows of the room shaded for roomKey_ so far, of kRoomBands: one a frame from the
+  // frame after the change while the layers' map leaves at most kDarkEnough of the scene's
+  // brightness.
+  int roomBands_ = 0;
+  static constexpr int kRoomBands = 4;
+  static constexpr float kDarkEnough = 0.25f;
   std::int64_t roomSerial_ = 0, shownFor_ = -1;
   ColorMap shownMap_, lastMap_;
   GLuint roomSource_ = 0;  // the copy this pass draws the kitchen from

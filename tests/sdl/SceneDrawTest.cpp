@@ -547,6 +547,49 @@ TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAS
   EXPECT_EQ(moved, 0);
 }
 
+// A kitchen first shown under a dark layer (a fade's first frames) may be shaded over several
+// frames; through the layer it is the whole room once it has had them, and in full view at once.
+TEST_F(SceneFixture, AKitchenFirstShownUnderADarkLayerIsWholeWhenItShows) {
+  Kitchen(*camera);
+  world->Step(1.0 / 60);
+  const Color background{0.5f, 0.5f, 0.5f, 1};
+  sdl::Painter2D painter;
+  auto shade = [&] {
+    painter.Begin(width, height);
+    sdl::Quad q;
+    q.max = {static_cast<float>(width), static_cast<float>(height)};
+    q.color = {0, 0, 0, 0.85f};
+    painter.Draw(q);
+  };
+  auto worst = [&](const sdl::Image& a, const sdl::Image& b) {
+    int w = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int k = 0; k < 3; ++k) w = std::max(w, std::abs(At(a, x, y)[k] - At(b, x, y)[k]));
+    return w;
+  };
+  // As a renderer that shaded the room in full view shows it, and then through the layer.
+  view->scene().Draw(*world, width, height, {0, 0}, background);
+  const sdl::Image whole = Read();
+  shade();
+  view->scene().Draw(*world, width, height, {0, 0}, background, painter.MapUnderPass());
+  painter.End();
+  const sdl::Image through = Read();
+  for (const int darkFrames : {1, 8}) {
+    sdl::FrameView fresh;
+    for (int frame = 0; frame < darkFrames; ++frame) {
+      shade();
+      fresh.scene().Draw(*world, width, height, {0, 0}, background, painter.MapUnderPass());
+      painter.End();
+    }
+    if (darkFrames > 1) {
+      EXPECT_EQ(worst(Read(), through), 0) << "after " << darkFrames << " frames under the layer";
+    }
+    fresh.scene().Draw(*world, width, height, {0, 0}, background);
+    EXPECT_EQ(worst(Read(), whole), 0) << "in full view after " << darkFrames << " frames under the layer";
+  }
+}
+
 // The belt's shadow on the counter is in the kitchen from the first frame that shows them: the
 // frames after it are the same picture.
 TEST_F(SceneFixture, TheKitchensFirstFrameAlreadyHasTheBeltsShadow) {
