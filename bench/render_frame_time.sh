@@ -14,7 +14,12 @@
 #   taskset -c 0,1 bash bench/render_frame_time.sh build 30 --server
 # (the machine's load moves these figures: compare before and after in one sitting, several runs).
 #
-# Last read (2027-01-04 18:20-19:10 UTC, shared 15-core machine at load 30-75, 20 s runs on cores
+# Last read (2027-01-04 22:36-22:40 UTC, load 4-6, 20 s runs on cores 2,3, main e80808a: the kitchen
+# copied by a plain texture lookup, a room shaded anew under a dark fade shaded in bands): no
+# server p99 11.23, 11.62, 10.57 ms, median 7.1-7.3 ms, longest after the first 15.1, 18.7,
+# 21.9 ms; --server p99 11.00, 12.27 ms, longest after the first 26.9, 28.6 ms; 0 frames over
+# 33 ms in every run.
+# The reading before (2027-01-04 18:20-19:10 UTC, shared 15-core machine at load 30-75, 20 s runs on cores
 # 0,1, before and after taking turns; before = main 7165569, after = the kitchen, its surfaces and
 # shadows, the washers' scrub heads): frames in 20 s 2388, 2428, 2302, 2420 -> 1966, 1907, 1820,
 # 1919; median 8.2-9.3 -> 12.0-14.3 ms; p99 16.9-20.1 -> 21.3-24.8 ms; longest under a
