@@ -92,9 +92,11 @@ build() {
   echo "$version" >"$stamp"
 }
 
+# Their Release build type's -O3 follows CFLAGS in every compile, so CFLAGS' -O2 is left out of
+# the configuration: there it only put emscripten's optimiser into each compile check's link.
 cmake_lib() {
   local src=${*: -1}
-  emcmake cmake -S "$src" -B . -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  CFLAGS=${CFLAGS//-O2 /} CXXFLAGS=${CXXFLAGS//-O2 /} emcmake cmake -S "$src" -B . -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${@:1:$#-1}"
   cmake --build . -j "$jobs"
   cmake --install .
