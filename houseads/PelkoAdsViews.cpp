@@ -1,9 +1,12 @@
 #include "houseads/PelkoAdsViews.h"
 
+#include <utility>
+
 #include "common/EnumText.h"
 #include "houseads/HouseAdsHost.h"
 #include "houseads/PelkoAds.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/World.h"
 
@@ -42,15 +45,24 @@ void PlaceAt(engine::RectTransform& rect, float x, float y) {
 }  // namespace
 
 void PelkoAdsView::Fill(const std::string& name, const std::string& url, engine::Button* button, bool report,
-                        Picture picture) {
-  appURL = url;
-  appName = name;
-  if (button) {
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(*this, [this] { OpenURL(); });
-  }
-  waitingFor_ = report ? std::move(picture) : nullptr;
-  if (report && !waitingFor_) ReportDisplay();
+                        Picture picture, std::function<void()> widgets) {
+  ++fills_;
+  pending_ = [this, name, url, tap = engine::Ref<engine::Button>(button), widgets = std::move(widgets)] {
+    appURL = url;
+    appName = name;
+    if (engine::Button* b = tap.get()) {
+      b->onClick.RemoveAllListeners();
+      b->onClick.AddListener(*this, [this] { OpenURL(); });
+    }
+    if (widgets) widgets();
+  };
+  reportDue_ = report;
+  waitingFor_ = std::move(picture);
+  const bool decoded = !waitingFor_ || waitingFor_->ready();
+  // A view not on screen yet is filled at once and hidden until the picture has decoded; one on
+  // screen goes on showing its game until then.
+  if (!revealed_ || decoded) std::exchange(pending_, {})();
+  if (!revealed_ && !decoded) SetShown(false);
   PollDisplay();
 }
 
@@ -59,15 +71,32 @@ void PelkoAdsView::ReportDisplay() {
   HouseAdsHost::Current().CrossPromoAdDisplayed(kind_, appName);
 }
 
+bool PelkoAdsView::shown() const {
+  const auto* canvas = GetComponent<engine::Canvas>();
+  return !canvas || canvas->enabled();
+}
+
+void PelkoAdsView::SetShown(bool shown) {
+  if (auto* canvas = GetComponent<engine::Canvas>()) canvas->SetEnabled(shown);
+}
+
 void PelkoAdsView::PollDisplay() {
-  if (!waitingFor_) return;
-  const auto state = waitingFor_->state();
-  if (state == engine::Texture2D::State::Loading) return;
-  waitingFor_.reset();
-  if (state == engine::Texture2D::State::Ready)
-    ReportDisplay();
-  else
-    PictureFailed();
+  if (waitingFor_) {
+    const auto state = waitingFor_->state();
+    if (state == engine::Texture2D::State::Loading) return;
+    waitingFor_.reset();
+    if (state != engine::Texture2D::State::Ready) {
+      pending_ = {};
+      PictureFailed();
+      return;
+    }
+  }
+  if (pending_) std::exchange(pending_, {})();
+  if (!revealed_ || !shown()) {
+    revealed_ = true;
+    SetShown(true);
+  }
+  if (std::exchange(reportDue_, false)) ReportDisplay();
 }
 
 void PelkoAdsView::PictureFailed() { world().Destroy(gameObject()); }
@@ -83,16 +112,19 @@ void PelkoAdsView::OpenURL() {
 // Icon -------------------------------------------------------------------------------------------
 
 void PelkoAdsIcon::CreateAd(Picture adIcon, const std::string& name, const std::string& url) {
-  Show(Components.Icon, adIcon);
-  Show(Components.Name, name);
   StartCoroutine(IconTimer());
-  Fill(name, url, Components.DownloadBtn.get(), true, adIcon);
+  Fill(name, url, Components.DownloadBtn.get(), true, adIcon, [this, adIcon, name] {
+    Show(Components.Icon, adIcon);
+    Show(Components.Name, name);
+  });
 }
 
 void PelkoAdsIcon::PictureFailed() {
-  const auto failed = Components.Icon ? Components.Icon->picture : nullptr;
+  const int fills = fills_;
   if (PelkoAds* ads = HouseAds()) ads->ShowIcon();  // passes the broken one over
-  if (!Components.Icon || Components.Icon->picture == failed) world().Destroy(gameObject());
+  // With no other icon to take its place, a view that showed none closes; one showing a good
+  // icon keeps it.
+  if (fills_ == fills && !revealed_) world().Destroy(gameObject());
 }
 
 engine::Routine PelkoAdsIcon::IconTimer() {
@@ -140,6 +172,7 @@ void PelkoAdsInterstitial::CreateAd(Picture adImage, Picture adIcon, const std::
 
 void PelkoAdsInterstitial::Update() {
   PollDisplay();
+  if (!shown()) return;  // the wait starts when the ad is on screen
   if (Timer < kCloseWait) {
     // The wait stands still while game time is stopped, and otherwise runs at the player's pace:
     // the level-end dialogue slows the game to the pause scale (0.01), behind which three seconds
@@ -188,6 +221,15 @@ void PelkoAdsVideo::OnDisable() {
   if (player) player->loopPointReached.Remove(this, &PelkoAdsVideo::ClipEnded);
   showing_.clear();
   displayDue_ = false;
+  clipShown_ = false;
+}
+
+void PelkoAdsVideo::LateUpdate() {
+  // Hidden until a clip shows its first frame: one that does not open never shows an empty card.
+  if (!clipShown_ && player && player->isPlaying() && player->texture() && player->texture()->ready()) {
+    clipShown_ = true;
+    SetShown(true);
+  }
 }
 
 void PelkoAdsVideo::Update() {
@@ -212,6 +254,7 @@ void PelkoAdsVideo::CreateAd(const std::string& videoUrl, const std::string& nam
   const bool again = videoUrl == showing_;
   showing_ = videoUrl;
   Fill(name, appurl, gameObject().GetComponentInChildren<engine::Button>(), false);
+  if (!clipShown_) SetShown(false);
   if (!again) displayDue_ = true;
 }
 

@@ -3,9 +3,11 @@
 // filled by PelkoAds with a creative, the promoted game's name, a promo text and the address to
 // open, reports each display and each tap to analytics through the mediation controller, and
 // opens the game's page when tapped. Every fill sets the one tap handler anew, so a reused view
-// opens the page once per tap. A view's main picture decodes in a later frame: its display is
-// reported once it has decoded; one that does not decode is never reported, and the view gives
-// way (the icon to the next icon, the others close) instead of showing an empty card.
+// opens the page once per tap. A view's main picture decodes in a later frame: the view is not
+// drawn, and takes no tap, until it has, and its display is reported then; one that does not
+// decode is never shown nor reported, and the view gives way (the icon to the next icon, the
+// others close). A view on screen given a new picture keeps showing the old game until then.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,20 +49,34 @@ class PelkoAdsView : public engine::Component {
   // Opens appURL (store and web addresses only) and reports one click when it was opened.
   void OpenURL();
   void Update() override { PollDisplay(); }
+  // Pictures decoded in this frame are handed over after Update: polled again, the view shows in
+  // the frame its picture is ready.
+  void LateUpdate() override { PollDisplay(); }
 
  protected:
   explicit PelkoAdsView(Shared::AdTypes kind) : kind_(kind) {}
-  // Stores the game, makes button the one tap handler, and reports one display unless told not
-  // to: at once, or once picture (the view's main creative) has decoded.
+  // Stores the game, makes button the one tap handler, sets the widgets (widgets), and reports
+  // one display unless told not to: at once, or once picture (the view's main creative) has
+  // decoded. Until then a view not yet on screen stays hidden, and one on screen keeps its game
+  // and widgets as they are.
   void Fill(const std::string& name, const std::string& url, engine::Button* button, bool report = true,
-            Picture picture = nullptr);
-  // Reports the display waiting for its picture when that has decoded; gives way when it failed.
+            Picture picture = nullptr, std::function<void()> widgets = {});
+  // Shows the fill waiting for its picture when that has decoded; gives way when it failed.
   void PollDisplay();
   // The main picture did not decode: by default the view closes.
   virtual void PictureFailed();
   void ReportDisplay();
+  // Whether the view is drawn and takes taps (its canvas is on).
+  bool shown() const;
+  void SetShown(bool shown);
   Shared::AdTypes kind_;
   Picture waitingFor_;
+  bool revealed_ = false;  // a fill has been shown
+  int fills_ = 0;          // Fill calls so far
+
+ private:
+  std::function<void()> pending_;  // the fill to apply once waitingFor_ has decoded
+  bool reportDue_ = false;
 };
 
 class PelkoAdsIcon : public PelkoAdsView {
@@ -138,10 +154,13 @@ class PelkoAdsVideo : public PelkoAdsView {
   void OnDisable() override;
   // Reports the showing's display once the clip is under way (a clip that does not open is not).
   void Update() override;
+  // Shows the view once a clip has shown its first frame.
+  void LateUpdate() override;
 
  private:
   void ClipEnded(engine::VideoPlayer& player);
   bool displayDue_ = false;
+  bool clipShown_ = false;  // a clip has been under way since the view was last enabled
   // The clip on screen since the view was last enabled: the same clip again (a catalogue with one
   // video plays it in a loop) is the same showing, reported once.
   std::string showing_;

@@ -247,6 +247,7 @@ engine::Routine TSK_GamePlay::LevelEndRoutine(bool win) {
   co_await engine::WaitForSeconds(GameWinDelay);
   GameManager& gm = GameManager::Instance();
   SaveData& save = *SaveData::Instance;
+  coinsBeforeReward = save.Coins;
   SetShown(GameWinDialogue, true, {{"won", win}, {"level", save.Level}});
   if (currentSublevel != TotalSubLevels) {
     SetShown(SubLevelWinTitleObject, true);

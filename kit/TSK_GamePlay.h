@@ -6,6 +6,7 @@
 // dialogue. The game reports to it through the game manager (GameWin, GameLoose, UpdateScore).
 //
 // Sections: records; settings; widgets; operations; run-time state.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -139,6 +140,9 @@ class TSK_GamePlay : public engine::Component {
   int currentSublevel = 0;
   int reviveCounter = 0;
   int rewardAmount = 0;
+  // The coin total as the level-end dialogue opened, before the level paid (the card counts up
+  // from it).
+  std::int32_t coinsBeforeReward = 0;
   int currentWinCounter = 0;
   int currentLooseCounter = 0;
   bool GameEnded = false;

@@ -380,7 +380,6 @@ gameplay::PlayerController& BuildWasher() {
   sounds.ding = Clip("CleanDing", kCleanDingSeconds, CleanDing);
   sounds.sparkle = Clip("PerfectSparkle", kPerfectSparkleSeconds, PerfectSparkle);
   sounds.crash = Clip("FallCrash", kFallCrashSeconds, FallCrash);
-  sounds.coin = Clip("CoinTick", kCoinTickSeconds, CoinTick);
   sounds.mixed = {&hitSound, &scrub, sounds.effects.get()};
   return controller;
 }

@@ -6,7 +6,8 @@
 // menu keeps free for them (HouseAdSlots), so they never touch its title or buttons at any window
 // shape, and follow them when the window is resized; without a slot they keep their corner (the
 // icon top left, the video top right). The banner lies along the bottom edge, the native card in
-// the middle. Every canvas follows the window's orientation, not the one it was made for.
+// the middle. Every canvas follows the window's orientation, not the one it was made for. Names
+// and promo texts keep to as many lines as their labels hold, a longer one ending in an ellipsis.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -171,6 +172,7 @@ engine::Template Icon(Shape shape) {
             engine::RawImage& icon = Raw("Icon", &card.transform(), {0, 18}, {156, 156});
             view.Components.Icon = &icon;
             view.Components.Name = &Label("Name", &card.transform(), "", {0, -84}, {168, 36}, 20);
+            view.Components.Name->maxLines = 1;
             view.Components.DownloadBtn = &ClearButton(&card.transform());
             root.AddComponent<FollowSlot>().Follow(card, kHouseAdIconSlot);
           }};
@@ -188,8 +190,10 @@ engine::Template Banner(Shape shape) {
         view.Components.Icon = &Raw("Icon", &strip.transform(), {left + 66, 0}, {112, 112});
         view.Components.Name = &Label("Name", &strip.transform(), "", {left + 300, 26}, {330, 44}, 28);
         view.Components.Name->alignment = engine::TextAnchor::MiddleLeft;
+        view.Components.Name->maxLines = 1;
         view.Components.PromoText = &Label("PromoText", &strip.transform(), "", {left + 300, -24}, {330, 56}, 20);
         view.Components.PromoText->alignment = engine::TextAnchor::UpperLeft;
+        view.Components.PromoText->maxLines = 2;
         view.Components.DownloadBtn =
             &TapButton("DownloadBtn", &strip.transform(), "Play", {-left - 150, 0}, {170, 76}, kGreen);
         view.Components.CloseBtn = &TapButton("CloseBtn", &strip.transform(), "x", {-left - 26, 44}, {40, 40}, kGrey);
@@ -215,6 +219,8 @@ engine::Template Interstitial(Shape shape) {
           view.Components.PromoText = &Label("PromoText", &ui, "", {70, -160}, {440, 70}, 24, engine::colors::white);
           view.Components.Name->alignment = engine::TextAnchor::MiddleLeft;
           view.Components.PromoText->alignment = engine::TextAnchor::UpperLeft;
+          view.Components.Name->maxLines = 1;
+          view.Components.PromoText->maxLines = 2;
           view.Components.DownloadBtn = &TapButton("DownloadBtn", &ui, "Play now", {0, -330}, {420, 100}, kGreen);
         } else {  // two columns: the picture on the left, the game and its button on the right
           view.Components.AdImage = &Raw("AdImage", &ui, {-170, 30}, {600, 338});
@@ -222,6 +228,8 @@ engine::Template Interstitial(Shape shape) {
           view.Components.Name = &Label("Name", &ui, "", {260, 70}, {340, 56}, 36, engine::colors::white);
           view.Components.PromoText = &Label("PromoText", &ui, "", {260, -5}, {340, 80}, 22, engine::colors::white);
           view.Components.PromoText->alignment = engine::TextAnchor::UpperCenter;
+          view.Components.Name->maxLines = 1;
+          view.Components.PromoText->maxLines = 3;
           view.Components.DownloadBtn = &TapButton("DownloadBtn", &ui, "Play now", {260, -120}, {320, 90}, kGreen);
         }
         // The close control in the top-right corner, ringed by its filling wait.
@@ -249,8 +257,10 @@ engine::Template Native(Shape shape) {
             view.Components.Icon = &Raw("Icon", &card.transform(), {-240, -160}, {100, 100});
             view.Components.Name = &Label("Name", &card.transform(), "", {-20, -130}, {320, 44}, 28);
             view.Components.Name->alignment = engine::TextAnchor::MiddleLeft;
+            view.Components.Name->maxLines = 1;
             view.Components.PromoText = &Label("PromoText", &card.transform(), "", {-20, -190}, {320, 60}, 18);
             view.Components.PromoText->alignment = engine::TextAnchor::UpperLeft;
+            view.Components.PromoText->maxLines = 2;
             view.Components.DownloadBtn =
                 &TapButton("DownloadBtn", &card.transform(), "Install", {220, -170}, {140, 70}, kGreen);
           }};
@@ -267,6 +277,7 @@ engine::Template Video(Shape shape) {
             engine::RawImage& screen = Raw("VideoScreen", &card.transform(), {0, 18}, {240, 135});
             screen.picture = player.texture();
             view.AppName = &Label("AppName", &card.transform(), "", {0, -74}, {240, 32}, 20);
+            view.AppName->maxLines = 1;
             ClearButton(&card.transform());
             root.AddComponent<FollowSlot>().Follow(card, kHouseAdVideoSlot);
           }};

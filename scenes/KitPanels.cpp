@@ -4,9 +4,9 @@
 //
 // Sections: scene values of the gameplay controller · small display components · main menu and
 // settings · player selection · gameplay panel · assembly.
-#include <string>
-
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "gameplay/LevelRules.h"
 #include "gameplay/Spawner.h"
@@ -18,13 +18,16 @@
 #include "kit/TSK_InterfaceController.h"
 #include "kit/TSK_MainMenu.h"
 #include "kit/TSK_StoreManager.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/Visibility.h"
 #include "scenes/KitScenes.h"
+#include "scenes/KitSounds.h"
 #include "scenes/KitWidgets.h"
+#include "scenes/LevelEndTally.h"
 #include "scenes/LevelEndText.h"
 #include "scenes/PanelLayout.h"
 
@@ -82,8 +85,11 @@ class LevelEndLabel : public engine::Component {
  public:
   engine::Ref<engine::GameObject> completeBanner;
   engine::Ref<engine::Text> label;
+  engine::Ref<engine::Image> icon;
   void Update() override {
-    if (label) label->text = completeBanner && completeBanner->activeSelf() ? "Next level" : "Try again";
+    const bool won = completeBanner && completeBanner->activeSelf();
+    if (label) label->text = won ? "Next level" : "Try again";
+    if (icon) icon->sprite.name = won ? "Icon Play" : "Icon Retry";
   }
 };
 
@@ -213,24 +219,24 @@ engine::GameObject& BuildMainMenu(engine::GameObject& group) {
   progress.text = &Label("ProgressText", frame, "", {0, 300}, {600, 50}, 30, engine::colors::white);
   layout.Move(*progress.text->rectTransform(), {-310, 40});
 
-  auto button = [&](const char* name, const char* text, engine::Vector2 at, engine::Vector2 size, engine::Color c,
-                    engine::Vector2 landscape, void (TSK_MainMenu::*fn)()) {
-    layout.Move(*MakeButton(name, frame, text, at, size, c, menu, [&menu, fn] { (menu.*fn)(); })
-                     .GetComponent<engine::RectTransform>(),
-                landscape);
+  auto button = [&](const char* name, const char* text, const char* icon, engine::Vector2 at, engine::Vector2 size,
+                    engine::Color c, engine::Vector2 landscape, std::function<void()> fn) {
+    engine::Button& b = MakeButton(name, frame, text, at, size, c, menu, std::move(fn));
+    AddIcon(b, icon);
+    layout.Move(*b.GetComponent<engine::RectTransform>(), landscape);
   };
-  button("PlayButton", "Play", {0, 40}, {420, 140}, kGreen, {310, 230}, &TSK_MainMenu::PlayGame);
-  button("PlayerSelectionButton", "Washers", {-110, -120}, {200, 100}, kBlue, {200, 90},
-         &TSK_MainMenu::PlayerSelection);
-  layout.Move(*MakeButton("StoreButton", frame, "Shop", {110, -120}, {200, 100}, kBlue, menu,
-                          [] {
-                            if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
-                          })
-                   .GetComponent<engine::RectTransform>(),
-              {420, 90});
-  button("SettingsButton", "Settings", {-110, -250}, {200, 90}, kBlue, {200, -40}, &TSK_MainMenu::OpenSettingsScreen);
-  button("InfoButton", "More", {110, -250}, {200, 90}, kBlue, {420, -40}, &TSK_MainMenu::InfoButton);
-  button("ExitButton", "Quit", {0, -350}, {200, 80}, kGrey, {310, -160}, &TSK_MainMenu::OpenExitScreen);
+  auto call = [&menu](void (TSK_MainMenu::*fn)()) { return [&menu, fn] { (menu.*fn)(); }; };
+  button("PlayButton", "Play", "Icon Play", {0, 40}, {420, 140}, kGreen, {310, 230}, call(&TSK_MainMenu::PlayGame));
+  button("PlayerSelectionButton", "Washers", "Icon Brush", {-110, -120}, {200, 100}, kBlue, {200, 90},
+         call(&TSK_MainMenu::PlayerSelection));
+  button("StoreButton", "Shop", "Icon Bag", {110, -120}, {200, 100}, kBlue, {420, 90}, [] {
+    if (TSK_StoreManager* store = TSK_StoreManager::Instance()) store->OpenStore(true);
+  });
+  button("SettingsButton", "Settings", "Icon Gear", {-110, -250}, {200, 90}, kBlue, {200, -40},
+         call(&TSK_MainMenu::OpenSettingsScreen));
+  button("InfoButton", "More", "Icon Dots", {110, -250}, {200, 90}, kBlue, {420, -40}, call(&TSK_MainMenu::InfoButton));
+  button("ExitButton", "Quit", "Icon Power", {0, -350}, {200, 80}, kGrey, {310, -160},
+         call(&TSK_MainMenu::OpenExitScreen));
 
   // The info menu opens by its vertical scale (closed at start), growing up from its bottom edge.
   engine::Image& info = Card("InfoMenu", frame, {0, -600}, {640, 200});
@@ -289,7 +295,8 @@ void BuildPlayerSelection(engine::GameObject& group) {
 // The result part of the level-end card, with the HUD's statistics widgets in it: the
 // cleanliness gauge with the percentage, the grade, the cleanliness bar with its pass mark and
 // the stars counter.
-LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& dialogue, const KitPanelsSetup& setup) {
+LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& dialogue, LevelEndTally& tally,
+                                  const KitPanelsSetup& setup) {
   gameplay::UIManager* hud = setup.hud ? setup.hud->GetComponent<gameplay::UIManager>() : nullptr;
   auto& summary = dialogue.AddComponent<LevelEndSummary>();
   engine::GameObject* stats = hud ? hud->levelStats.get() : nullptr;
@@ -311,8 +318,25 @@ LevelEndSummary& BuildLevelResult(engine::Transform& card, engine::GameObject& d
   Card("PassMarkTick", s, {passX, -95}, {6, 44}, kInk).sprite.name = "";
   Label("PassMarkText", s, "Pass mark " + std::to_string(static_cast<int>(gameplay::rules::kPassMark * 100)) + "%",
         {0, -135}, {500, 36}, 24);
-  Label("StarsCaption", s, "\u2605 stars", {-70, -190}, {180, 50}, 34, {0.95f, 0.65f, 0.05f, 1}).alignment =
+  Label("StarsCaption", s, "\u2605 stars", {-200, -190}, {180, 50}, 34, {0.95f, 0.65f, 0.05f, 1}).alignment =
       engine::TextAnchor::MiddleRight;
+  // A slot for each star the level laid, the collected ones popping in over theirs; the card
+  // counts the HUD's stars counter in step with them.
+  for (int i = 0; i < 10; ++i) {
+    engine::Image& slot = Card("StarSlot" + std::to_string(i), s, {0, -190}, {36, 36}, tally.slotColour);
+    slot.sprite.name = "Star";
+    slot.raycastTarget = false;
+    engine::Image& star = Card("Star", &slot.transform(), {0, 0}, {40, 40}, tally.starColour);
+    star.sprite.name = "Star";
+    star.raycastTarget = false;
+    tally.stars.push_back(&star);
+  }
+  tally.rowCentre = 15;
+  if (hud->cleanlinessTxt) {
+    hud->cleanlinessTxt->rectTransform()->anchoredPosition = {230, -190};
+    tally.starCount = hud->cleanlinessTxt;
+    hud->cleanlinessTxt = nullptr;
+  }
   return summary;
 }
 
@@ -346,7 +370,10 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   engine::Transform* ui = &PanelCanvas(group, "GamePlayCanvas", 20).transform();
 
   engine::Button& pauseButton =
-      MakeButton("PauseButton", ui, "II", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+      MakeButton("PauseButton", ui, "", {-60, -80}, {90, 90}, kBlue, gc, [&gc] { gc.PauseGame(); });
+  engine::Image& pauseIcon = Card("Icon", &pauseButton.transform(), {0, 0}, {44, 44}, engine::colors::white);
+  pauseIcon.sprite.name = "Icon Pause";
+  pauseIcon.raycastTarget = false;
   // Anchored to the top-right corner, so a landscape window keeps it on screen.
   if (auto* corner = pauseButton.GetComponent<engine::RectTransform>()) corner->anchorMin = corner->anchorMax = {1, 1};
 
@@ -373,8 +400,12 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   pause.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
   engine::Transform* pauseCard = &FittedCard("PauseCard", &pause.transform(), {560, 420}).transform();
   Label("PauseTitle", pauseCard, "Paused", {0, 120}, {500, 80}, 48);
-  MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); });
-  MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  AddIcon(
+      MakeButton("BackToGameButton", pauseCard, "Resume", {0, 0}, {360, 100}, kGreen, gc, [&gc] { gc.ResumeGame(); }),
+      "Icon Play");
+  AddIcon(
+      MakeButton("LeaveToMenuButton", pauseCard, "Menu", {0, -130}, {360, 90}, kBlue, gc, [&gc] { gc.LoadMainMenu(); }),
+      "Icon Home");
   gc.PauseDialogue = &pause;
 
   engine::GameObject& exitDialogue = Panel("ExitDialogue", ui);  // nothing to offer in this game
@@ -384,6 +415,13 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   // and coins) above the buttons in portrait, beside them in landscape.
   engine::GameObject& win = Panel("GameWinDialogue", ui);
   win.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};  // takes the presses meant for the washer
+  auto& tally = win.AddComponent<LevelEndTally>();
+  tally.game = &gc;
+  tally.sound = &win.AddComponent<engine::AudioSource>();
+  tally.sound->playOnAwake = false;
+  tally.tick = std::make_shared<engine::AudioClip>("CoinTick", kSynthSampleRate, 1,
+                                                   static_cast<int>(SynthSampleCount(kCoinTickSeconds)),
+                                                   [] { return CoinTick().samples; });
   PanelLayout& winLayout = MakeFrame("GameWinLayout", &win.transform(), {640, 1140}, {1240, 640});
   engine::Image& resultCard = Card("GameWinResult", &winLayout.transform(), {0, 250}, {600, 600});
   winLayout.Move(*resultCard.rectTransform(), {-315, 0});
@@ -396,32 +434,54 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   gc.failedBanner = &failed.gameObject();
   gc.GameWinTitleObject = &Label("GameWinTitle", top, "On to the next level", {0, 150}, {540, 44}, 28).gameObject();
   gc.SubLevelWinTitleObject = &Label("SubLevelWinTitle", top, "Stage cleared", {0, 150}, {540, 44}, 28).gameObject();
-  LevelEndSummary& summary = BuildLevelResult(*top, win, setup);
+  LevelEndSummary& summary = BuildLevelResult(*top, win, tally, setup);
   engine::GameObject& reward = Panel("RewardPanel", top);
   gc.RewardPanel = &reward;
   Label("RewardCaption", &reward.transform(), "Coins +", {-90, -250}, {160, 50}, 34).alignment =
       engine::TextAnchor::MiddleRight;
   gc.RewardText = &Label("RewardText", &reward.transform(), "0", {40, -250}, {100, 50}, 34);
   gc.RewardText->alignment = engine::TextAnchor::MiddleLeft;
+  tally.takeOff = gc.RewardText->rectTransform();
   summary.starCoins = &Label("StarCoinsText", &reward.transform(), "", {195, -250}, {200, 40}, 24);
   summary.starCoins->alignment = engine::TextAnchor::MiddleLeft;
 
   engine::Transform* winCard = &Card("GameWinCard", &winLayout.transform(), {0, -340}, {600, 420}).transform();
   winLayout.Move(*winCard->gameObject().GetComponent<engine::RectTransform>(), {315, 0});
+  // The coin total the level's coins fly to.
+  engine::Image& badge = Card("CoinTotal", winCard, {0, 150}, {240, 60}, {0.1f, 0.13f, 0.22f, 0.85f});
+  engine::Image& badgeCoin = Card("CoinTotalIcon", &badge.transform(), {-80, 0}, {42, 42}, {1.0f, 0.8f, 0.2f, 1});
+  badgeCoin.sprite.name = "Coin Circle";
+  tally.landing = badgeCoin.rectTransform();
+  tally.total = &Label("CoinTotalText", &badge.transform(), "0", {25, 0}, {150, 50}, 32, engine::colors::white);
   engine::Button& replay =
       MakeButton("ReplayButton", winCard, "Next level", {0, 45}, {420, 100}, kGreen, gc, [&gc] { gc.ReloadGame(); });
   auto& replayLabel = win.AddComponent<LevelEndLabel>();
   replayLabel.completeBanner = &complete.gameObject();
   replayLabel.label = replay.GetComponentInChildren<engine::Text>();
+  replayLabel.icon = &AddIcon(replay, "Icon Play");
   gc.GameWinNextButton = &MakeButton("NextButton", winCard, "Next stage", {0, -55}, {420, 80}, kBlue, gc, [&gc] {
                             gc.ReloadGame();
                           }).gameObject();
-  gc.GameWinMenuButton = &MakeButton("BackToMenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc, [&gc] {
-                            gc.LoadMainMenu();
-                          }).gameObject();
+  engine::Button& winMenu =
+      MakeButton("BackToMenuButton", winCard, "Menu", {0, -150}, {420, 80}, kBlue, gc, [&gc] { gc.LoadMainMenu(); });
+  AddIcon(winMenu, "Icon Home");
+  gc.GameWinMenuButton = &winMenu.gameObject();
   gc.GameWinDialogue = &win;
   gc.LevelEndContent = &winLayout.gameObject();
   BuildReviveOffer(win, gc);
+  // Leaving the card early shows its final numbers at once.
+  for (engine::GameObject* b : {&replay.gameObject(), gc.GameWinMenuButton.get()})
+    b->GetComponent<engine::Button>()->onClick.AddListener(tally, [&tally] { tally.Finish(); });
+  // The coins fly over both cards.
+  engine::GameObject& sky = Panel("FlyingCoins", &win.transform());
+  tally.sky = sky.GetComponent<engine::RectTransform>();
+  for (int i = 0; i < 8; ++i) {
+    engine::Image& coin = Card("FlyingCoin", &sky.transform(), {0, 0}, {42, 42}, {1.0f, 0.8f, 0.2f, 1});
+    coin.sprite.name = "Coin Circle";
+    coin.raycastTarget = false;
+    coin.gameObject().SetActive(false);
+    tally.coins.push_back(&coin);
+  }
 
   // Lose dialogue (for level ends reported as losses).
   engine::GameObject& lose = Panel("GameLooseDialogue", ui);
@@ -435,10 +495,12 @@ void BuildGamePlayPanel(engine::GameObject& group, const KitPanelsSetup& setup) 
   reviveFill.type = engine::Image::Type::Filled;
   gc.ReviveButton = &revive;
   gc.ReviveFill = &reviveFill;
-  MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc,
-             [&gc] { gc.ReloadGame(); });
-  MakeButton("LooseBackToMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc,
-             [&gc] { gc.LoadMainMenu(); });
+  AddIcon(MakeButton("LooseReplayButton", loseCard, "Try again", {-110, -150}, {200, 90}, kBlue, gc,
+                     [&gc] { gc.ReloadGame(); }),
+          "Icon Retry");
+  AddIcon(MakeButton("LooseBackToMenuButton", loseCard, "Menu", {110, -150}, {200, 90}, kBlue, gc,
+                     [&gc] { gc.LoadMainMenu(); }),
+          "Icon Home");
   gc.GameLooseDialogue = &lose;
 
   engine::GameObject& confetti = engine::GameObject::Create("Confetti", &group.transform());

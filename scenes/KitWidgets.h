@@ -1,5 +1,6 @@
 #pragma once
 // Small builders for the kit's widgets (reference units of a 720x1280 canvas).
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,35 @@ inline engine::Button& MakeButton(const std::string& name, engine::Transform* pa
   t.fontSize = size.x < 160 ? 25 : size.y >= 90 && size.x >= 260 ? 36 : 28;
   t.color = engine::colors::white;
   return button;
+}
+
+// An icon before a button's label, drawn by the window from its name ("Icon Play", "Icon
+// Gear"..., in the label's colour). The two are centred together as well as the label's width
+// can be told ahead (about 0.68 of the font size a character); the label's box starts right of
+// the icon, so they never overlap.
+inline engine::Image& AddIcon(engine::Button& button, const char* sprite) {
+  auto* rect = button.GetComponent<engine::RectTransform>();
+  engine::Text* label = button.GetComponentInChildren<engine::Text>();
+  const engine::Vector2 size = rect ? rect->sizeDelta : engine::Vector2{100, 100};
+  const float side = std::min(size.y * 0.46f, 64.0f), margin = side * 0.3f, gap = side * 0.4f;
+  const float words = label ? 0.68f * static_cast<float>(label->fontSize * label->text.size()) : 0.0f;
+  const float iconX = std::max(margin, (size.x - side - gap - words) * 0.5f) + side * 0.5f;  // from the left edge
+  engine::RectTransform& r = Box("Icon", &button.transform(), {iconX, 0}, {side, side});
+  r.anchorMin = r.anchorMax = {0, 0.5f};
+  auto& icon = r.gameObject().AddComponent<engine::Image>();
+  icon.sprite.name = sprite;
+  icon.color = engine::colors::white;
+  icon.raycastTarget = false;
+  if (label) {
+    // As wide as the button lets a box centred on the words be.
+    const float left = iconX + side * 0.5f, centre = std::min(left + gap + words * 0.5f, (left + size.x) * 0.5f);
+    const float half = std::min(centre - left, size.x - margin * 0.5f - centre);
+    engine::RectTransform* lr = label->rectTransform();
+    lr->anchorMin = lr->anchorMax = {0, 0.5f};
+    lr->anchoredPosition = {centre, 0};
+    lr->sizeDelta = {2 * half, size.y};
+  }
+  return icon;
 }
 
 }  // namespace scenes::widgets

@@ -5,9 +5,7 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/Spawner.h"
 #include "gameplay/UIManager.h"
-#include "kit/SaveData.h"
 #include "kit/TSK_SFXController.h"
-#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 
@@ -22,7 +20,7 @@ void WasherSounds::Start() {
       source->outputGroup = "SFX";
     }
   // Made ahead by a window, so the first plate's bell does not wait for its synthesis.
-  for (const auto* clip : {&ding, &sparkle, &crash, &coin})
+  for (const auto* clip : {&ding, &sparkle, &crash})
     if (*clip) world().audio().Preload(*clip);
   if (scrub && scrub->clip) world().audio().Preload(scrub->clip);
 }
@@ -63,16 +61,6 @@ void WasherSounds::Update() {
         spray->Stop();
     }
     spraying_ = down;
-  }
-  // Coins counted in: one tick each, up to a handful, in unscaled time (the card may pause play).
-  if (const auto& save = PelkoInteractive::Tessaly::SaveData::Instance) {
-    if (coins_ >= 0 && save->Coins > coins_) ticksLeft_ = std::min(maxCoinTicks, ticksLeft_ + (save->Coins - coins_));
-    coins_ = save->Coins;
-  }
-  if (ticksLeft_ > 0 && (tickTimer_ -= engine::Time::unscaledDeltaTime()) <= 0) {
-    if (effects && coin) effects->PlayOneShot(coin, 0.8f);
-    --ticksLeft_;
-    tickTimer_ = coinGap;
   }
 }
 

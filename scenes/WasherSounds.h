@@ -1,9 +1,8 @@
 #pragma once
 // What washing sounds and feels like: the brush's loop rising in pitch with the streak, a bell
 // and "Great!" for a plate nine tenths clean, a twinkle and "Perfect!" for a spotless one, a
-// clatter when the washer falls, a tick for each coin counted in, and water from the nozzle while
-// the head is down. It only reads the game's state and plays sounds, particles and the HUD's
-// washer pop-up, so nothing the game decides or reports depends on it.
+// clatter when the washer falls, and water from the nozzle while the head is down. It only reads the game's state and
+// plays sounds, particles and the HUD's washer pop-up, so nothing the game decides or reports depends on it.
 #include <memory>
 #include <vector>
 
@@ -24,14 +23,12 @@ class WasherSounds : public engine::Component {
   engine::Ref<engine::AudioSource> effects;  // one-shots
   engine::Ref<gameplay::PlayerController> washer;
   engine::Ref<engine::ParticleSystem> spray;
-  std::shared_ptr<const engine::AudioClip> ding, sparkle, crash, coin;
+  std::shared_ptr<const engine::AudioClip> ding, sparkle, crash;
   // Sources routed through the kit's effects volume once its mixer exists.
   std::vector<engine::Ref<engine::AudioSource>> mixed;
   float pitchPerStreak = 0.05f;  // the brush's pitch rises this much per plate of the streak
   float maxPitch = 1.5f;
   float cleanShare = 0.9f;  // a plate at least this clean rings the bell
-  float coinGap = 0.07f;    // seconds between coin ticks
-  int maxCoinTicks = 12;
   float sprayDepth = 0.4f;  // how far down (of the washer's travel) the nozzle starts spraying
 
   void Start() override;
@@ -40,8 +37,6 @@ class WasherSounds : public engine::Component {
  private:
   int seenTotal_ = 0, seenCleaned_ = 0;
   bool fell_ = false, spraying_ = false;
-  int coins_ = -1, ticksLeft_ = 0;
-  float tickTimer_ = 0;
 };
 
 }  // namespace scenes

@@ -45,6 +45,9 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 14;  // reference units
   TextAnchor alignment = TextAnchor::MiddleCenter;
+  // The text wraps at the label's width; with maxLines > 0 it shows that many lines at most, a
+  // text cut short ending in an ellipsis.
+  int maxLines = 0;
 };
 
 // A picture by name. With no file path the window draws it as a plain shape in the image's

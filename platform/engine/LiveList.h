@@ -4,6 +4,7 @@
 // over it never meets a pooled or hidden object.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -20,7 +21,13 @@ template <class T> class LiveList {
       items_.insert(at, &item);
     else if (!live && present)
       items_.erase(at);
+    else
+      return;
+    ++version_;
   }
+
+  // Changes whenever a member joins or leaves.
+  std::uint64_t version() const { return version_; }
 
   const std::vector<T*>& items() const { return items_; }
   auto begin() const { return items_.begin(); }
@@ -29,6 +36,7 @@ template <class T> class LiveList {
 
  private:
   std::vector<T*> items_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

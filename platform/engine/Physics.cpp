@@ -102,7 +102,7 @@ void Collider::EngineLive(bool live) { world().physics().SetLive(*this, live); }
 
 Bounds BoxCollider::bounds() const {
   const Bounds local = Bounds::FromCenterSize(center, size);
-  return bounds_.Get(transform(), local, false, [&] { return local.Transformed(transform().localToWorldMatrix()); });
+  return bounds_.Get(transform(), local, false);
 }
 
 bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -138,11 +138,7 @@ Bounds MeshCollider::bounds() const {
   const Mesh* mesh = this->mesh();
   const bool point = !mesh || mesh->vertexCount() == 0;
   const Bounds local = point ? Bounds{} : mesh->bounds();
-  return bounds_.Get(transform(), local, point, [&] {
-    const glm::mat4& m = transform().localToWorldMatrix();
-    const Vector3 p = Vector3(m[3]);
-    return point ? Bounds{p, p} : local.Transformed(m);
-  });
+  return bounds_.Get(transform(), local, point);
 }
 
 bool MeshCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -251,7 +247,7 @@ bool PhysicsWorld::AreOverlapping(const Collider& a, const Collider& b) const {
 
 void PhysicsWorld::Step(World& world) {
   Integrate(world.deltaTime());
-  FindPairs();
+  FindPairs(world.structureVersion());
   Dispatch();
 }
 
@@ -269,17 +265,33 @@ void PhysicsWorld::Integrate(float dt) {
   }
 }
 
-void PhysicsWorld::FindPairs() {
-  entries_.clear();
-  for (Collider* c : liveColliders_) {
-    const GameObject& owner = c->gameObject();
+void PhysicsWorld::FindPairs(std::uint64_t structure) {
+  if (entriesVersion_ != liveColliders_.version()) {
+    entries_.clear();
+    for (Collider* c : liveColliders_) entries_.push_back({Bounds{}, c, nullptr, nullptr, 0, 0, false});
+    entriesVersion_ = liveColliders_.version();
+    entriesStructure_ = 0;
+    sweepAxis_ = -1;
+  }
+  // Bodies and owners are looked up again only after the world's structure changed.
+  const bool sameStructure = entriesStructure_ == structure;
+  entriesStructure_ = structure;
+  for (Entry& e : entries_) {
+    const Collider* c = e.collider;
+    if (!sameStructure) {
+      e.body = c->attachedRigidbody();
+      e.owner = &c->gameObject();
+    }
+    const GameObject& owner = *e.owner;
     const bool ranged = owner.layer >= 0 && owner.layer <= 31;  // a layer outside meets every layer
-    entries_.push_back({c->bounds(), c, c->attachedRigidbody(), &owner, ranged ? ~ignore_[owner.layer] : ~0u,
-                        owner.layer, c->isTrigger});
+    e.box = c->bounds();
+    e.collidesWith = ranged ? ~ignore_[owner.layer] : ~0u;
+    e.layer = owner.layer;
+    e.trigger = c->isTrigger;
   }
   // Sweep along the axis the boxes spread furthest on: after sorting by the boxes' low ends, only
   // boxes starting before one's high end can touch it. The pairs are sorted afterwards, so the
-  // axis changes nothing but the work.
+  // axis and the order of equal ends change nothing but the work.
   Vector3 low{std::numeric_limits<float>::infinity()}, high{-std::numeric_limits<float>::infinity()};
   for (const Entry& e : entries_) {
     low = glm::min(low, e.box.min);
@@ -287,8 +299,23 @@ void PhysicsWorld::FindPairs() {
   }
   const Vector3 spread = high - low;
   const int axis = spread.y > spread.x && spread.y >= spread.z ? 1 : spread.z > spread.x ? 2 : 0;
-  std::sort(entries_.begin(), entries_.end(),
-            [axis](const Entry& l, const Entry& r) { return l.box.min[axis] < r.box.min[axis]; });
+  const auto before = [axis](const Entry& l, const Entry& r) { return l.box.min[axis] < r.box.min[axis]; };
+  // Last frame's order is nearly this frame's: insertion moves each box only past those it
+  // overtook. A scene that was shuffled (everything moved far at once) is sorted outright instead.
+  bool byInsertion = axis == sweepAxis_;
+  std::size_t shifts = 0;
+  const std::size_t budget = 8 * entries_.size();
+  for (std::size_t i = 1; byInsertion && i < entries_.size(); ++i) {
+    if (!before(entries_[i], entries_[i - 1])) continue;
+    const Entry moving = entries_[i];
+    std::size_t j = i;
+    for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+    entries_[j] = moving;
+    shifts += i - j;
+    byInsertion = shifts <= budget;
+  }
+  if (!byInsertion) std::sort(entries_.begin(), entries_.end(), before);
+  sweepAxis_ = axis;
   current_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& a = entries_[i];

@@ -186,12 +186,16 @@ class PhysicsWorld {
   // The switched-on colliders and bodies: the only ones steps and ray casts consider.
   LiveList<Collider> liveColliders_;
   LiveList<Rigidbody> liveBodies_;
+  // Kept from frame to frame in last frame's sweep order, which a moving belt barely changes;
+  // built again when a collider joins or leaves.
   std::vector<Entry> entries_;
+  std::uint64_t entriesVersion_ = ~std::uint64_t{0}, entriesStructure_ = 0;
+  int sweepAxis_ = -1;
   std::vector<Pair> current_, last_;
   std::vector<Pending> events_;
 
   void Integrate(float dt);
-  void FindPairs();
+  void FindPairs(std::uint64_t structure);
   void Dispatch();
 };
 

@@ -22,11 +22,7 @@ Bounds MeshRenderer::bounds() const {
   const MeshFilter* f = filter();
   const bool point = !f || f->mesh().vertexCount() == 0;
   const Bounds local = point ? Bounds{} : f->mesh().bounds();
-  return bounds_.Get(transform(), local, point, [&] {
-    const glm::mat4& m = transform().localToWorldMatrix();
-    const Vector3 p = Vector3(m[3]);
-    return point ? Bounds{p, p} : local.Transformed(m);
-  });
+  return bounds_.Get(transform(), local, point);
 }
 
 Bounds SpriteAsset::bounds() const {
@@ -37,11 +33,7 @@ Bounds SpriteAsset::bounds() const {
 Bounds SpriteRenderer::bounds() const {
   const bool point = !sprite;
   const Bounds local = point ? Bounds{} : sprite->bounds();
-  return bounds_.Get(transform(), local, point, [&] {
-    const glm::mat4& m = transform().localToWorldMatrix();
-    const Vector3 p = Vector3(m[3]);
-    return point ? Bounds{p, p} : local.Transformed(m);
-  });
+  return bounds_.Get(transform(), local, point);
 }
 
 }  // namespace engine

@@ -45,6 +45,11 @@ class Renderer : public Component {
  private:
   friend class VisibilitySystem;
   bool visible_ = false;
+  // The last view test: its box, layer and views, and what it found.
+  Bounds testedBox_{};
+  std::uint64_t testedViews_ = 0;
+  int testedLayer_ = 0;
+  bool testedSeen_ = false;
 };
 
 // Draws the MeshFilter on the same object; without one it draws nothing and its bounds are the

@@ -106,26 +106,23 @@ void Transform::SetLocalScale(const Vector3& value) {
   Invalidate();
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-  if (worldStale_) {
-    glm::mat4 local(1.0f);
-    const Quaternion& q = localRotation_;
-    if (q.w == 1.0f && std::bit_cast<std::uint32_t>(q.x) == 0 && std::bit_cast<std::uint32_t>(q.y) == 0 &&
-        std::bit_cast<std::uint32_t>(q.z) == 0 && localScale_ == Vector3{1}) {
-      // Unrotated and unscaled (most of a belt): the product below comes to the identity with the
-      // position in the last column, where a -0 is summed to +0; adding +0 gives those bits.
-      local[3] = glm::vec4(localPosition_ + Vector3{0.0f}, 1.0f);
-    } else {
-      local = MultiplyMatrices(
-          MultiplyMatrices(glm::translate(glm::mat4(1.0f), localPosition_), glm::mat4_cast(localRotation_)),
-          glm::scale(glm::mat4(1.0f), localScale_));
-    }
-    world_ = parent_ ? MultiplyMatrices(parent_->localToWorldMatrix(), local) : local;
-    worldStale_ = false;
-    static std::uint64_t stamps = 0;  // main thread only, as the whole scene is
-    worldStamp_ = ++stamps;
+void Transform::RecomputeWorld() const {
+  glm::mat4 local(1.0f);
+  const Quaternion& q = localRotation_;
+  if (q.w == 1.0f && std::bit_cast<std::uint32_t>(q.x) == 0 && std::bit_cast<std::uint32_t>(q.y) == 0 &&
+      std::bit_cast<std::uint32_t>(q.z) == 0 && localScale_ == Vector3{1}) {
+    // Unrotated and unscaled (most of a belt): the product below comes to the identity with the
+    // position in the last column, where a -0 is summed to +0; adding +0 gives those bits.
+    local[3] = glm::vec4(localPosition_ + Vector3{0.0f}, 1.0f);
+  } else {
+    local = MultiplyMatrices(
+        MultiplyMatrices(glm::translate(glm::mat4(1.0f), localPosition_), glm::mat4_cast(localRotation_)),
+        glm::scale(glm::mat4(1.0f), localScale_));
   }
-  return world_;
+  world_ = parent_ ? MultiplyMatrices(parent_->localToWorldMatrix(), local) : local;
+  worldStale_ = false;
+  static std::uint64_t stamps = 0;  // main thread only, as the whole scene is
+  worldStamp_ = ++stamps;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -45,7 +45,10 @@ class Transform final : public Object {
   // child in steady frames (a pooled object parented to them), so the first one does not allocate.
   void ReserveChildren(int count);
 
-  const glm::mat4& localToWorldMatrix() const;
+  const glm::mat4& localToWorldMatrix() const {
+    if (worldStale_) RecomputeWorld();
+    return world_;
+  }
   // Changes each time the world matrix is recomputed (read it after localToWorldMatrix): values
   // derived from the matrix can be kept while it stays the same.
   std::uint64_t worldStamp() const { return worldStamp_; }
@@ -90,6 +93,7 @@ class Transform final : public Object {
 
   void Detach();
   void Invalidate();
+  void RecomputeWorld() const;
 };
 
 // A world-space box derived from a transform and a local box, recomputed only when the world
@@ -97,11 +101,12 @@ class Transform final : public Object {
 // frame share one computation.
 class CachedWorldBounds {
  public:
-  // compute() gives the world box from t's (fresh) matrix; `point` tells the point-box case apart.
-  template <class F> const Bounds& Get(const Transform& t, const Bounds& local, bool point, F&& compute) const {
-    t.localToWorldMatrix();
+  // The local box under t's world matrix; with `point`, the point at t's world position instead.
+  const Bounds& Get(const Transform& t, const Bounds& local, bool point) const {
+    const glm::mat4& m = t.localToWorldMatrix();
     if (stamp_ != t.worldStamp() || point_ != point || local_.min != local.min || local_.max != local.max) {
-      box_ = compute();
+      const Vector3 p = Vector3(m[3]);
+      box_ = point ? Bounds{p, p} : local.Transformed(m);
       stamp_ = t.worldStamp();
       local_ = local;
       point_ = point;

@@ -1,6 +1,7 @@
 #include "platform/engine/Visibility.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/Renderer.h"
 #include "platform/engine/World.h"
@@ -21,7 +22,56 @@ void SendInvisible(Renderer& r) {
     World::Guard([c] { c->OnBecameInvisible(); }, "OnBecameInvisible");
   }
 }
+// Four floats or four masks in one register; lane-wise + and * round exactly as the scalar
+// operations do, so the lanes give Frustum::Intersects's answer.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int Mask __attribute__((vector_size(16)));
+
+Lanes Load(const float* p) {
+  Lanes l;
+  std::memcpy(&l, p, sizeof l);
+  return l;
+}
+Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+// Per lane, hi where the plane's normal points along the axis (>= 0), else lo.
+Lanes Pick(Lanes normal, float hi, float lo) {
+  const Mask along = normal >= 0;
+  Mask h, l;
+  const Lanes vh = Splat(hi), vl = Splat(lo);
+  std::memcpy(&h, &vh, sizeof h);
+  std::memcpy(&l, &vl, sizeof l);
+  const Mask picked = (along & h) | (~along & l);
+  Lanes out;
+  std::memcpy(&out, &picked, sizeof out);
+  return out;
+}
+
+// Equal corners give the same answer (a -0 for a +0 only changes the sign of a zero distance).
+bool SameBox(const Bounds& a, const Bounds& b) { return a.min == b.min && a.max == b.max; }
 }  // namespace
+
+void VisibilitySystem::View::SetPlanes(const Frustum& f) {
+  for (int i = 0; i < 8; ++i) {
+    const Vector4 p = i < 6 ? f.planes[i] : Vector4{0};  // an empty plane never rejects
+    x[i] = p.x;
+    y[i] = p.y;
+    z[i] = p.z;
+    w[i] = p.w;
+  }
+}
+
+bool VisibilitySystem::View::Intersects(const Bounds& box) const {
+  for (int k = 0; k < 8; k += 4) {
+    const Lanes px = Load(x + k), py = Load(y + k), pz = Load(z + k), pw = Load(w + k);
+    // Each plane against the box corner furthest along its normal, summed as the scalar test does.
+    const Lanes d = ((px * Pick(px, box.max.x, box.min.x) + py * Pick(py, box.max.y, box.min.y)) +
+                     pz * Pick(pz, box.max.z, box.min.z)) +
+                    pw;
+    const Mask outside = d < 0;
+    if (outside[0] | outside[1] | outside[2] | outside[3]) return false;
+  }
+  return true;
+}
 
 VisibilitySystem::VisibilitySystem() {
   views_.reserve(4);
@@ -47,25 +97,60 @@ void VisibilitySystem::RendererSwitchedOff(Renderer& r) {
   SendInvisible(r);
 }
 
+bool VisibilitySystem::UpdateViews() {
+  std::size_t n = 0;
+  bool changed = false;
+  for (Camera* c : cameras_) {
+    if (!c->isActiveAndEnabled()) continue;
+    const Transform& t = c->transform();
+    t.localToWorldMatrix();  // brings the stamp up to date
+    const Lens lens{c,
+                    t.worldStamp(),
+                    c->fieldOfView,
+                    c->orthographicSize,
+                    c->nearClipPlane,
+                    c->farClipPlane,
+                    c->pixelWidth(),
+                    c->pixelHeight(),
+                    c->orthographic};
+    if (n == views_.size()) views_.emplace_back();
+    View& v = views_[n++];
+    if (!(v.lens == lens)) {
+      v.lens = lens;
+      v.SetPlanes(c->frustum());
+      changed = true;
+    }
+    if (v.cullingMask != c->cullingMask) {
+      v.cullingMask = c->cullingMask;
+      changed = true;
+    }
+  }
+  changed |= n != viewCount_;
+  viewCount_ = n;
+  return changed;
+}
+
 void VisibilitySystem::Step(World& world) {
-  views_.clear();
-  for (Camera* c : cameras_)
-    if (c->isActiveAndEnabled()) views_.push_back({c->frustum(), c->cullingMask});
+  if (UpdateViews()) ++viewsRevision_;
 
   leaving_.clear();
   for (Renderer* r : liveRenderers_) {
     const Bounds box = r->bounds();
     const int layer = r->gameObject().layer;
-    bool seen = false;
-    for (const View& v : views_) {
-      const bool layerOk = layer < 0 || layer > 31 || ((static_cast<unsigned>(v.cullingMask) >> layer) & 1u);
-      if (layerOk && v.frustum.Intersects(box)) {
-        seen = true;
-        break;
+    if (r->testedViews_ != viewsRevision_ || r->testedLayer_ != layer || !SameBox(r->testedBox_, box)) {
+      bool seen = false;
+      for (std::size_t k = 0; k < viewCount_ && !seen; ++k) {
+        const View& v = views_[k];
+        const bool layerOk = layer < 0 || layer > 31 || ((static_cast<unsigned>(v.cullingMask) >> layer) & 1u);
+        seen = layerOk && v.Intersects(box);
       }
+      r->testedBox_ = box;
+      r->testedLayer_ = layer;
+      r->testedViews_ = viewsRevision_;
+      r->testedSeen_ = seen;
     }
-    if (r->visible_ && !seen) leaving_.emplace_back(r);
-    r->visible_ = seen;
+    if (r->visible_ && !r->testedSeen_) leaving_.emplace_back(r);
+    r->visible_ = r->testedSeen_;
   }
   // Collected first: a receiver may move, switch off or destroy other renderers.
   for (std::size_t k = 0; k < leaving_.size(); ++k)

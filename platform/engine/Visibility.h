@@ -4,8 +4,12 @@
 // components of a renderer's object when a renderer that some camera saw is seen by none, and at
 // once when a visible renderer is switched off (the renderer disabled or its object deactivated):
 // the receiver can then check its own activeInHierarchy. A renderer being deleted sends nothing.
+// A camera's view volume is rebuilt only when its placement or lens changed, and a renderer is
+// tested again only when its world box, its layer or some view changed; otherwise last frame's
+// answer stands, which is the answer the test would give.
 //
 // The world's render settings (the sky material) live here too.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,11 +47,28 @@ class VisibilitySystem {
  private:
   std::vector<Camera*> cameras_;
   LiveList<Renderer> liveRenderers_;
+  // What a camera's view volume is made from; the same lens and placement give the same volume.
+  struct Lens {
+    const Camera* camera = nullptr;
+    std::uint64_t placement = 0;  // the camera transform's world stamp
+    float fieldOfView = 0, orthographicSize = 0, nearClip = 0, farClip = 0;
+    int pixelWidth = 0, pixelHeight = 0;
+    bool orthographic = false;
+    bool operator==(const Lens&) const = default;
+  };
+  // A view volume's planes lane by lane (x, y, z and offset of six planes, two empty): a box is
+  // tested against all six at once.
   struct View {
-    Frustum frustum;
-    int cullingMask;
+    Lens lens;
+    int cullingMask = -1;
+    alignas(16) float x[8], y[8], z[8], w[8];
+    void SetPlanes(const Frustum& f);
+    bool Intersects(const Bounds& box) const;
   };
   std::vector<View> views_;
+  std::size_t viewCount_ = 0;
+  std::uint64_t viewsRevision_ = 1;  // changes whenever a view's volume or mask changes
+  bool UpdateViews();
   std::vector<Ref<Renderer>> leaving_;
 };
 

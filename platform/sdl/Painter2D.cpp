@@ -23,7 +23,7 @@ void main() {
 }
 )";
 
-// Built with SHAPE (0 rect, 1 rounded rect, 2 ellipse, 3 five-pointed star), FILL (0 none,
+// Built with SHAPE (0 rect, 1 rounded rect, 2 ellipse, 3 five-pointed star, 4 triangle), FILL (0 none,
 // 1 horizontal, 2 vertical, 3 radial), TEX (0 or 1) and HALO (0 or 1, a haloed text's texture)
 // defined.
 const char* kFragment = R"(
@@ -77,6 +77,13 @@ void main() {
   float edge = mix(0.48, 1.0, pow(abs(cos(m * 2.5)), 5.0));
   float px = max(fwidth(r), 1e-4);
   coverage = clamp((edge - r) / px + 0.5, 0.0, 1.0);
+#elif SHAPE == 4
+  // Inside the left edge and under both slanted edges that meet at the right edge's middle.
+  vec2 h = 0.5 * uSize;
+  vec2 a = p - vec2(uSize.x, h.y);
+  vec2 n = normalize(vec2(h.y, uSize.x));
+  float d = max(-p.x, dot(vec2(a.x, abs(a.y)), n));  // signed distance, pixels
+  coverage = clamp(0.5 - d, 0.0, 1.0);
 #endif
 #if FILL == 1
   float x = uFillOrigin == 0 ? vLocal.x : 1.0 - vLocal.x;
@@ -114,12 +121,13 @@ constexpr std::pair<Shape, FillMask> kWarmUp[] = {
     {Shape::Star, FillMask::None},
     {Shape::Ellipse, FillMask::Vertical},
     {Shape::RoundedRect, FillMask::Vertical},
+    {Shape::Triangle, FillMask::None},
 };
 
 static_assert(Painter2D::kCopyStep == std::size(kWarmUp) + 2);
 
 int ProgramIndex(const Quad& q) {
-  if (q.haloed && q.texture) return 4 * 4 * 2;
+  if (q.haloed && q.texture) return 5 * 4 * 2;
   return (static_cast<int>(q.shape) * 4 + static_cast<int>(q.fill)) * 2 + (q.texture ? 1 : 0);
 }
 }  // namespace

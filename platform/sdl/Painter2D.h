@@ -21,7 +21,8 @@
 
 namespace sdl {
 
-enum class Shape { Rect, RoundedRect, Ellipse, Star };
+// Triangle: pointing at the middle of the quad's right edge, its base the left edge.
+enum class Shape { Rect, RoundedRect, Ellipse, Star, Triangle };
 enum class FillMask { None, Horizontal, Vertical, Radial };
 
 struct Quad {
@@ -85,7 +86,7 @@ class Painter2D {
   // Whether such a picture is kept, shaded, for the next frame (tests).
   bool holdingBackdrop() const { return backdrop_.holding(); }
   // The warm-up step after the shapes' and the pictures': the kept copy's programs.
-  static constexpr std::size_t kCopyStep = 9;
+  static constexpr std::size_t kCopyStep = 10;
   // Pixels shaded by the last End, for tests and the frame-cost benchmark.
   double paintedPixels() const { return paintedPixels_; }
   // Whether the last End painted a quad over the whole viewport, of any opacity.
@@ -100,7 +101,7 @@ class Painter2D {
     GLint viewport = -1, color = -1, size = -1, radius = -1, tex = -1, flipV = -1, fillAmount = -1, fillOrigin = -1,
           clockwise = -1, outline = -1, haloColor = -1, haloLog2 = -1, map = -1;
   };
-  static constexpr int kPrograms = 4 * 4 * 2 + 1;  // shape × fill × texture, and the halo
+  static constexpr int kPrograms = 5 * 4 * 2 + 1;  // shape × fill × texture, and the halo
   std::array<std::unique_ptr<Program>, kPrograms> programs_;
   bool ok_ = false;
   GLuint vao_ = 0, vbo_ = 0;

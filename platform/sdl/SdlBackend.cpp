@@ -172,7 +172,7 @@ class WindowBackend final : public Backend {
             Trace::Emit("screenshot", {{"path", shot.file},
                                        {"width", width_},
                                        {"height", height_},
-                                       {"widgets", sdl::DescribeWidgets(world, width_, height_)},
+                                       {"widgets", sdl::DescribeWidgets(world, width_, height_, &view_->ui())},
                                        {"renderers", sdl::DescribeRenderers(world, width_, height_)}});
         } else
           Debug::LogError("Screenshot " + shot.file + " could not be written: " + why);

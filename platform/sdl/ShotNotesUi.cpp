@@ -6,10 +6,11 @@
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "platform/sdl/ShotNotes.h"
+#include "platform/sdl/UiRenderer.h"
 
 namespace sdl {
 
-nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int height) {
+nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int height, const UiRenderer* ui) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (engine::Component* c : world.ui().DrawList(world)) {
     const char* kind = dynamic_cast<engine::Text*>(c)       ? "text"
@@ -29,6 +30,14 @@ nlohmann::ordered_json DescribeWidgets(engine::World& world, int width, int heig
       // The pixel size the label is set in, as the UI renderer sets it.
       const engine::Canvas* canvas = rt->canvas();
       w["px"] = std::max(1L, std::lround(static_cast<float>(t->fontSize) * (canvas ? canvas->scaleFactor() : 1.0f)));
+      const auto* drawn = ui ? &ui->drawnTexts() : nullptr;
+      for (std::size_t i = 0; drawn && i < drawn->size(); ++i) {
+        const UiRenderer::DrawnText& d = (*drawn)[i];
+        if (d.label != t) continue;
+        w["drawn"] = {d.letters.x, height - d.letters.yMax(), d.letters.width, d.letters.height};
+        w["shown"] = *d.shown;
+        break;
+      }
     }
     if (auto* i = dynamic_cast<engine::Image*>(c)) {
       w["sprite"] = i->sprite.name;

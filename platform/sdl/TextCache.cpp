@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/engine/TextMarkup.h"
@@ -185,6 +186,92 @@ TextTexture Upload(const SDL_Surface* rgba, float halo) {
   return t;
 }
 
+// Where a text's lines lie: byte ranges of it, the last followed by an ellipsis when cut.
+struct Layout {
+  struct Line {
+    std::size_t from, to;
+  };
+  std::vector<Line> lines;
+  bool cut = false;
+};
+
+bool StartsCharacter(std::string_view text, std::size_t i) {
+  return i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80;
+}
+
+// Where the character after the one at i starts (a UTF-8 sequence is never split).
+std::size_t NextCharacter(std::string_view text, std::size_t i) {
+  do ++i;
+  while (!StartsCharacter(text, i));
+  return i;
+}
+
+// The last character boundary e in (from, to] with fits(e), found by halving (widths grow with
+// the text); from when there is none.
+template <class Fits> std::size_t LastFitting(std::string_view text, std::size_t from, std::size_t to, Fits fits) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = from + 1; i <= to; ++i)
+    if (StartsCharacter(text, i)) ends.push_back(i);
+  std::size_t lo = 0, hi = ends.size();  // ends[0, lo) fit, ends[hi, ...) do not
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (fits(ends[mid]))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo == 0 ? from : ends[lo - 1];
+}
+
+// Greedy lines of at most wrap pixels (none when wrap <= 0) as width measures a piece of text,
+// broken at spaces, inside a word wider than a line, and at line feeds; at most maxLines of them
+// (no cap when maxLines <= 0), the last then cut to leave room for the ellipsis.
+template <class Width>
+Layout LayOut(std::string_view text, int wrap, int maxLines, std::string_view ellipsis, Width width) {
+  Layout out;
+  const auto w = [&](std::size_t from, std::size_t to) { return width(text.substr(from, to - from)); };
+  const std::size_t cap = maxLines > 0 ? static_cast<std::size_t>(maxLines) : SIZE_MAX;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t stop = std::min(text.find('\n', start), text.size());
+    std::size_t end = stop;  // the line is text[start, end), then its trailing spaces dropped
+    if (wrap > 0 && w(start, stop) > wrap) {
+      end = start;
+      for (std::size_t space = text.find(' ', start + 1); space < stop; space = text.find(' ', space + 1)) {
+        if (w(start, space) > wrap) break;
+        end = space;
+      }
+      if (end == start) {  // the first word alone is too wide: as much of it as fits, one character at least
+        const std::size_t word = std::min(text.find(' ', start + 1), stop);
+        end = LastFitting(text, start, word, [&](std::size_t e) { return w(start, e) <= wrap; });
+        if (end == start) end = NextCharacter(text, start);
+      }
+    }
+    std::size_t trimmed = end;
+    while (trimmed > start && text[trimmed - 1] == ' ') --trimmed;
+    if (out.lines.size() == cap) {
+      out.cut = true;
+      break;
+    }
+    out.lines.push_back({start, trimmed});
+    start = end;
+    while (start < stop && text[start] == ' ') ++start;
+    if (start < stop) continue;      // the paragraph goes on
+    if (stop >= text.size()) break;  // the text ends
+    start = stop + 1;                // the next paragraph
+  }
+  if (out.cut) {
+    Layout::Line& last = out.lines.back();
+    if (wrap > 0) {
+      last.to = LastFitting(text, last.from, last.to, [&](std::size_t e) {
+        return width(std::string(text.substr(last.from, e - last.from)) + std::string(ellipsis)) <= wrap;
+      });
+    }
+    while (last.to > last.from && text[last.to - 1] == ' ') --last.to;
+  }
+  return out;
+}
+
 // Draws src (any format) into dst (ABGR8888) at x, y, keeping the larger coverage per pixel, so
 // neighbouring glyph boxes never cut into each other.
 void Stamp(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
@@ -208,7 +295,8 @@ void Stamp(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
 
 }  // namespace
 
-void TextCache::MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo) {
+void TextCache::MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo,
+                        int maxLines) {
   key_.assign(text);
   key_ += '\x1f';
   key_ += std::to_string(pixelSize);
@@ -218,13 +306,45 @@ void TextCache::MakeKey(std::string_view text, int pixelSize, int wrapWidth, Tex
   key_ += static_cast<char>('0' + static_cast<int>(align));
   key_ += '/';
   key_ += std::to_string(std::lround(std::max(0.0f, halo) * 1000));
+  key_ += '/';
+  key_ += std::to_string(std::max(0, maxLines));
 }
 
+namespace {
+
+int WidthIn(TTF_Font* font, std::string_view piece) {
+  if (piece.empty()) return 0;
+  int w = 0, h = 0;
+  const std::string s(piece);
+  return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// "…", or three full stops in a font without it.
+const char* EllipsisOf(TTF_Font* font) { return TTF_GlyphIsProvided32(font, 0x2026) ? "\u2026" : "..."; }
+
+Layout LayOutIn(TTF_Font* font, std::string_view text, int wrapWidth, int maxLines) {
+  return LayOut(text, wrapWidth, maxLines, EllipsisOf(font),
+                [font](std::string_view piece) { return WidthIn(font, piece); });
+}
+
+// The lines as drawn, joined by line feeds.
+std::string Shown(TTF_Font* font, std::string_view text, const Layout& layout) {
+  std::string out;
+  for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+    if (l) out += '\n';
+    out += text.substr(layout.lines[l].from, layout.lines[l].to - layout.lines[l].from);
+  }
+  if (layout.cut) out += EllipsisOf(font);
+  return out;
+}
+
+}  // namespace
+
 const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align,
-                                          float halo) {
+                                          float halo, int maxLines) {
   if (!ok_ || markup.empty()) return emptyRich_;
   pixelSize = std::clamp(pixelSize, 1, 512);
-  MakeKey(markup, pixelSize, wrapWidth, align, halo);
+  MakeKey(markup, pixelSize, wrapWidth, align, halo, maxLines);
   if (auto it = rich_.find(key_); it != rich_.end()) {
     it->second.lastUsed = frame_;
     return it->second.rich;
@@ -247,59 +367,51 @@ const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize
     group.insert(group.end(), run.text.size(), g);
   }
   TTF_Font* font = FontFor(plain, pixelSize);
+  if (!font) return rich_.emplace(key_, std::move(entry)).first->second.rich;
+  const Layout layout = LayOutIn(font, plain, wrapWidth, maxLines);
+  const std::string ellipsis = EllipsisOf(font);
+  entry.rich.shown = Shown(font, plain, layout);
   auto width = [&](std::size_t from, std::size_t to) {
-    int w = 0, h = 0;
-    if (to <= from) return 0;
-    const std::string s = plain.substr(from, to - from);
-    return TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 ? w : 0;
+    return WidthIn(font, std::string_view(plain).substr(from, to - from));
   };
-  // Greedy lines, broken at spaces (and at line feeds).
-  std::vector<std::pair<std::size_t, std::size_t>> lines;
-  if (font) {
-    std::size_t start = 0;
-    while (true) {
-      std::size_t end = plain.find_first_of(" \n", start);  // a line holds at least one word
-      if (end == std::string::npos) end = plain.size();
-      while (end < plain.size() && plain[end] == ' ') {
-        std::size_t next = plain.find_first_of(" \n", end + 1);
-        if (next == std::string::npos) next = plain.size();
-        if (wrapWidth > 0 && width(start, next) > wrapWidth) break;
-        end = next;
-      }
-      lines.emplace_back(start, end);
-      if (end >= plain.size()) break;
-      start = end + 1;  // the space or line feed that broke the line
-    }
-  }
+  // A cut text's ellipsis ends its last line, in the colour of the letter before it.
+  auto lineWidth = [&](std::size_t l) {
+    const auto [a, b] = layout.lines[l];
+    if (!layout.cut || l + 1 < layout.lines.size()) return width(a, b);
+    return WidthIn(font, plain.substr(a, b - a) + ellipsis);
+  };
   int widest = 0;
-  for (const auto& [a, b] : lines) widest = std::max(widest, width(a, b));
-  const int skip = font ? TTF_FontLineSkip(font) : 0;
+  for (std::size_t l = 0; l < layout.lines.size(); ++l) widest = std::max(widest, lineWidth(l));
+  const int skip = TTF_FontLineSkip(font);
   entry.rich.width = widest;
-  entry.rich.height = skip * static_cast<int>(lines.size());
+  entry.rich.height = skip * static_cast<int>(layout.lines.size());
   const SDL_Color white{255, 255, 255, 255};
+  auto stamp = [&](SDL_Surface* canvas, const std::string& piece, int x, int y) {
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.c_str(), white);
+    if (!glyphs) return false;
+    Stamp(canvas, glyphs, x, y);
+    SDL_FreeSurface(glyphs);
+    return true;
+  };
   for (int g = 0; g < static_cast<int>(colors.size()) && widest > 0; ++g) {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, widest, entry.rich.height, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!canvas) break;
     SDL_memset(canvas->pixels, 0, static_cast<std::size_t>(canvas->pitch) * canvas->h);
     bool any = false;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-      const auto [a, b] = lines[l];
-      const int lineWidth = width(a, b);
-      const int x0 = align == TextAlign::Left    ? 0
-                     : align == TextAlign::Right ? widest - lineWidth
-                                                 : (widest - lineWidth) / 2;
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+      const auto [a, b] = layout.lines[l];
+      const int w = lineWidth(l);
+      const int x0 = align == TextAlign::Left ? 0 : align == TextAlign::Right ? widest - w : (widest - w) / 2;
+      const int y = static_cast<int>(l) * skip;
       for (std::size_t i = a; i < b;) {
         std::size_t j = i;
         while (j < b && group[j] == group[i]) ++j;
-        if (group[i] == g) {
-          const std::string piece = plain.substr(i, j - i);
-          if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.c_str(), white)) {
-            Stamp(canvas, glyphs, x0 + width(a, i), static_cast<int>(l) * skip);
-            SDL_FreeSurface(glyphs);
-            any = true;
-          }
-        }
+        if (group[i] == g) any |= stamp(canvas, plain.substr(i, j - i), x0 + width(a, i), y);
         i = j;
+      }
+      if (layout.cut && l + 1 == layout.lines.size()) {
+        const int last = b > a ? group[b - 1] : a < group.size() ? group[a] : 0;
+        if (last == g) any |= stamp(canvas, ellipsis, x0 + width(a, b), y);
       }
     }
     if (any) entry.rich.layers.push_back({Upload(canvas, halo), colors[g]});
@@ -308,10 +420,11 @@ const RichTextTexture& TextCache::GetRich(std::string_view markup, int pixelSize
   return rich_.emplace(key_, std::move(entry)).first->second.rich;
 }
 
-const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo) {
+const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo,
+                                  int maxLines) {
   if (!ok_ || text.empty()) return empty_;
   pixelSize = std::clamp(pixelSize, 1, 512);
-  MakeKey(text, pixelSize, wrapWidth, align, halo);
+  MakeKey(text, pixelSize, wrapWidth, align, halo, maxLines);
   auto it = entries_.find(key_);
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
@@ -322,33 +435,33 @@ const TextTexture& TextCache::Get(std::string_view text, int pixelSize, int wrap
   ++made_;
   TTF_Font* font = FontFor(text, pixelSize);
   if (font) {
+    const Layout layout = LayOutIn(font, text, wrapWidth, maxLines);
+    const std::string shown = Shown(font, text, layout);
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
-    const std::string s(text);
     const SDL_Color white{255, 255, 255, 255};
-    int w = 0, h = 0;
-    if (wrapWidth > 0 && TTF_SizeUTF8(font, s.c_str(), &w, &h) == 0 && w <= wrapWidth)
-      wrapWidth = 0;  // fits on one line
-    SDL_Surface* rendered = wrapWidth > 0
-                                ? TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                : TTF_RenderUTF8_Blended(font, s.c_str(), white);
+    // The lines are broken here: the font breaks only at their line feeds (a wrap length of 0).
+    SDL_Surface* rendered = shown.empty()             ? nullptr
+                            : layout.lines.size() > 1 ? TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), white, 0)
+                                                      : TTF_RenderUTF8_Blended(font, shown.c_str(), white);
     SDL_Surface* rgba = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
     if (rgba) entry.tex = Upload(rgba, halo);
     if (rgba) SDL_FreeSurface(rgba);
     if (rendered) SDL_FreeSurface(rendered);
+    entry.tex.shown = shown;
   }
-  return entries_.emplace(key_, entry).first->second.tex;
+  return entries_.emplace(key_, std::move(entry)).first->second.tex;
 }
 
 void TextCache::Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo,
-                        int holdFrames) {
+                        int holdFrames, int maxLines) {
   if (!ok_ || text.empty()) return;
   const bool rich = engine::HasColorMarkup(text);
   if (rich)
-    GetRich(text, pixelSize, wrapWidth, align, halo);
+    GetRich(text, pixelSize, wrapWidth, align, halo, maxLines);
   else
-    Get(text, pixelSize, wrapWidth, align, halo);
+    Get(text, pixelSize, wrapWidth, align, halo, maxLines);
   // key_ names the entry just looked up or made.
   const std::int64_t until = frame_ + holdFrames;
   if (rich) {

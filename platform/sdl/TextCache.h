@@ -1,6 +1,6 @@
 #pragma once
-// Text through SDL2_ttf: each distinct (string, pixel size, wrap width, alignment, halo) is
-// rendered once into a GL texture and kept while it is drawn; entries unused for a while are
+// Text through SDL2_ttf: each distinct (string, pixel size, wrap width, alignment, halo, line cap)
+// is rendered once into a GL texture and kept while it is drawn; entries unused for a while are
 // freed. Without a halo the texture is white glyphs with coverage in alpha, tinted when drawn.
 // With one it is as wide again as the halo on every side, and red holds the halo's coverage: the
 // letters laid at eight offsets of the halo's width around their place (diagonals at 0.7 of it),
@@ -28,7 +28,8 @@ struct TextTexture {
   unsigned texture = 0;  // GL texture name, 0 for an empty string
   int width = 0;         // the letters' size, pixels
   int height = 0;
-  int pad = 0;  // the halo's margin on every side, texels (the texture is this much larger)
+  int pad = 0;        // the halo's margin on every side, texels (the texture is this much larger)
+  std::string shown;  // the text as set: its lines joined by line feeds, with the ellipsis of a cut
 };
 
 // A text with colour markup (platform/engine/TextMarkup.h): one coverage texture per colour,
@@ -41,6 +42,7 @@ struct RichTextTexture {
   int width = 0;
   int height = 0;
   std::vector<Layer> layers;
+  std::string shown;  // as TextTexture's, without the markup
 };
 
 class TextCache {
@@ -63,18 +65,21 @@ class TextCache {
   bool ok() const { return ok_; }
 
   // The texture of text at pixelSize; wrapWidth > 0 breaks a text wider than that many pixels
-  // into lines; halo > 0 adds a halo that many texels wide. The result stays valid until
-  // EndFrame evicts it.
-  const TextTexture& Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo = 0);
-  // The layers of a text with colour markup, wrapped like Get (breaks at spaces), each with its
-  // own halo.
-  const RichTextTexture& GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align,
-                                 float halo = 0);
+  // into lines, at spaces, and a word wider than a line between its characters; line feeds
+  // always break. maxLines > 0 keeps that many lines at most, the last of a text cut short
+  // ending in an ellipsis within wrapWidth. halo > 0 adds a halo that many texels wide. The
+  // result stays valid until EndFrame evicts it.
+  const TextTexture& Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo = 0,
+                         int maxLines = 0);
+  // The layers of a text with colour markup, laid out like Get, each with its own halo.
+  const RichTextTexture& GetRich(std::string_view markup, int pixelSize, int wrapWidth, TextAlign align, float halo = 0,
+                                 int maxLines = 0);
   // Size of text at pixelSize on one line, in pixels, without making a texture.
   bool Measure(std::string_view text, int pixelSize, int* width, int* height);
   // Makes what Get (or GetRich, for marked-up text) would, ahead of its first draw, and keeps it
   // at least holdFrames frames unused.
-  void Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo, int holdFrames);
+  void Prepare(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo, int holdFrames,
+               int maxLines = 0);
   // Frees textures not used in the last `keepFrames` frames.
   void EndFrame(int keepFrames = 120);
   std::size_t size() const { return entries_.size(); }
@@ -92,7 +97,7 @@ class TextCache {
   };
   std::unordered_map<std::string, RichEntry> rich_;
   RichTextTexture emptyRich_;
-  void MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo);
+  void MakeKey(std::string_view text, int pixelSize, int wrapWidth, TextAlign align, float halo, int maxLines);
   TTF_Font* Font(int pixelSize);
   // The font that has every character of text: the theme's, else the fallback.
   TTF_Font* FontFor(std::string_view text, int pixelSize);

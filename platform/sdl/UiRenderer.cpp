@@ -60,6 +60,7 @@ bool LastWordIs(const std::string& name, const char* word) {
 
 SpriteLook LookOf(const engine::Sprite& sprite) {
   const std::string n = engine::ToLowerAscii(sprite.name);
+  if (n.rfind("icon ", 0) == 0) return SpriteLook::Icon;
   const bool sad = HasWord(n, {"sad", "cry", "bad", "grump", "frown", "angry", "upset", "tear"});
   if (sad) return SpriteLook::SadFace;
   if (HasWord(n, {"happy", "good", "smile", "grin", "face", "emoji"})) return SpriteLook::HappyFace;
@@ -81,6 +82,7 @@ void UiRenderer::Draw(engine::World& world, int width, int height) {
 
 void UiRenderer::Record(engine::World& world, int width, int height) {
   drawn_ = 0;
+  drawnTexts_.clear();
   textures_.Sweep();
   painter_.Begin(width, height);
   const std::vector<engine::Component*>& list = world.ui().DrawList(world);
@@ -176,6 +178,7 @@ void UiRenderer::DrawImage(const engine::Image& image, engine::Rect rect, engine
     }
     case SpriteLook::HappyFace:
     case SpriteLook::SadFace: DrawFace(rect, color, image.sprite.name); return;
+    case SpriteLook::Icon: DrawIcon(rect, color, image.sprite.name); return;
   }
   draw(q);
 }
@@ -224,6 +227,81 @@ void UiRenderer::DrawFace(engine::Rect rect, engine::Color color, const std::str
   mouth.fillAmount = 0.5f;
   mouth.fillOrigin = happy ? 0 : 1;
   painter_.Draw(mouth);
+}
+
+void UiRenderer::DrawIcon(engine::Rect rect, engine::Color color, const std::string& spriteName) {
+  const std::string n = engine::ToLowerAscii(spriteName.substr(5));
+  const float side = std::min(rect.width, rect.height);
+  const engine::Vector2 c = rect.center();
+  // A quad of w × h (shares of the side) centred at (cx, cy), turned by degrees.
+  auto part = [&](Shape shape, float cx, float cy, float w, float h, float degrees = 0) {
+    Quad q = QuadOf({c.x + (cx - w * 0.5f) * side, c.y + (cy - h * 0.5f) * side, w * side, h * side}, color);
+    q.shape = shape;
+    q.rotation = degrees;
+    return q;
+  };
+  auto ring = [&](float cx, float cy, float d, float width) {
+    Quad q = part(Shape::Ellipse, cx, cy, d, d);
+    q.outline = std::max(1.5f, width * side);
+    return q;
+  };
+  const float stroke = 0.12f;
+  if (n == "play") {
+    painter_.Draw(part(Shape::Triangle, 0.06f, 0, 0.78f, 0.86f));
+  } else if (n == "gear") {
+    painter_.Draw(ring(0, 0, 0.64f, 0.17f));
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.785398f;
+      painter_.Draw(part(Shape::Rect, 0.38f * std::cos(a), 0.38f * std::sin(a), 0.2f, 0.17f, i * 45.0f));
+    }
+  } else if (n == "bag") {
+    Quad body = part(Shape::RoundedRect, 0, -0.15f, 0.8f, 0.62f);
+    body.cornerRadius = 0.12f * side;
+    painter_.Draw(body);
+    Quad handle = ring(0, 0.16f, 0.44f, 0.09f);
+    handle.fill = FillMask::Vertical;
+    handle.fillOrigin = 1;  // the upper half
+    handle.fillAmount = 0.5f;
+    painter_.Draw(handle);
+  } else if (n == "brush") {
+    Quad block = part(Shape::RoundedRect, 0, 0.1f, 0.86f, 0.3f);
+    block.cornerRadius = 0.08f * side;
+    painter_.Draw(block);
+    painter_.Draw(part(Shape::RoundedRect, 0, 0.36f, 0.16f, 0.26f));
+    for (int i = 0; i < 5; ++i) painter_.Draw(part(Shape::Rect, -0.32f + 0.16f * i, -0.2f, 0.08f, 0.3f));
+  } else if (n == "pause") {
+    for (float x : {-0.2f, 0.2f}) {
+      Quad bar = part(Shape::RoundedRect, x, 0, 0.22f, 0.8f);
+      bar.cornerRadius = 0.06f * side;
+      painter_.Draw(bar);
+    }
+  } else if (n == "dots") {
+    for (float x : {-0.32f, 0.0f, 0.32f}) painter_.Draw(part(Shape::Ellipse, x, 0, 0.22f, 0.22f));
+  } else if (n == "power") {
+    // A ring open at the top, a bar through the opening.
+    Quad arc = ring(0, -0.05f, 0.8f, stroke);
+    arc.fill = FillMask::Radial;
+    arc.fillOrigin = 2;
+    arc.fillAmount = 0.84f;
+    arc.rotation = -29;  // the opening centred on the top
+    painter_.Draw(arc);
+    Quad bar = part(Shape::RoundedRect, 0, 0.2f, stroke, 0.5f);
+    bar.cornerRadius = 0.5f * stroke * side;
+    painter_.Draw(bar);
+  } else if (n == "home") {
+    painter_.Draw(part(Shape::Triangle, 0, 0.22f, 0.42f, 0.96f, 90));  // the roof
+    painter_.Draw(part(Shape::Rect, 0, -0.2f, 0.64f, 0.44f));
+  } else if (n == "retry") {
+    // A ring open at the upper left, its top end an arrow head pointing into the opening.
+    Quad arc = ring(0, 0, 0.76f, stroke);
+    arc.fill = FillMask::Radial;
+    arc.fillOrigin = 2;
+    arc.fillAmount = 0.78f;
+    painter_.Draw(arc);
+    painter_.Draw(part(Shape::Triangle, -0.08f, 0.32f, 0.26f, 0.36f, 180));
+  } else {
+    painter_.Draw(part(Shape::Ellipse, 0, 0, 0.4f, 0.4f));
+  }
 }
 
 void UiRenderer::DrawRawImage(const engine::RawImage& image, engine::Rect rect, engine::Color color) {
@@ -292,7 +370,7 @@ void UiRenderer::PrepareHiddenText(engine::World& world, int budget) {
     hidden_.pop_back();
     const LabelRaster r = RasterOf(text, {});
     const std::size_t made = text_.made();
-    text_.Prepare(text.text, r.px, r.wrap, r.align, r.halo, kHoldFrames);
+    text_.Prepare(text.text, r.px, r.wrap, r.align, r.halo, kHoldFrames, text.maxLines);
     if (text_.made() != made && --budget <= 0) break;
   }
 }
@@ -307,15 +385,17 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   const int px = r.px, wrap = r.wrap, column = r.column, row = r.row;
   const TextAlign align = r.align;
   const bool rich = engine::HasColorMarkup(text.text);
-  const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align, r.halo) : nullptr;
-  const TextTexture& t = rich ? TextTexture{} : text_.Get(text.text, px, wrap, align, r.halo);
-  if (rich ? layers->layers.empty() : !t.texture) return;
-  const float tw = (rich ? layers->width : t.width) * scale, th = (rich ? layers->height : t.height) * scale;
+  const RichTextTexture* layers = rich ? &text_.GetRich(text.text, px, wrap, align, r.halo, text.maxLines) : nullptr;
+  const TextTexture* plain = rich ? nullptr : &text_.Get(text.text, px, wrap, align, r.halo, text.maxLines);
+  if (rich ? layers->layers.empty() : !plain->texture) return;
+  const float tw = static_cast<float>(rich ? layers->width : plain->width) * scale;
+  const float th = static_cast<float>(rich ? layers->height : plain->height) * scale;
   float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - tw) * 0.5f : rect.xMax() - tw;
   float y = row == 0 ? rect.yMax() - th : row == 1 ? rect.y + (rect.height - th) * 0.5f : rect.y;
+  drawnTexts_.push_back({&text, {x, y, tw, th}, rich ? &layers->shown : &plain->shown});
   // The halo is light around dark text, dark around light text, laid from the text's texture
   // with its letters in one quad.
-  const float pad = static_cast<float>(rich ? layers->layers.front().tex.pad : t.pad) * scale;
+  const float pad = static_cast<float>(rich ? layers->layers.front().tex.pad : plain->pad) * scale;
   Quad q;
   q.min = {x - pad, y - pad};
   q.max = {x + tw + pad, y + th + pad};
@@ -323,7 +403,7 @@ void UiRenderer::DrawText(const engine::Text& text, engine::Rect rect, engine::C
   q.haloColor =
       Luminance(color) < 0.5f ? engine::Color{1, 1, 1, 0.6f * color.a} : engine::Color{0, 0, 0, 0.5f * color.a};
   if (!rich) {
-    q.texture = t.texture;
+    q.texture = plain->texture;
     q.color = color;
     painter_.Draw(q);
     return;

@@ -24,12 +24,12 @@ namespace sdl {
 class TextureCache;
 
 // How a picture without a file is drawn, from words in its name (case does not matter), the
-// first rule that matches: "sad", "cry", "bad", "grump", "frown", "angry", "upset", "tear" → a sad
-// face; "happy", "good", "smile", "grin", "face", "emoji" → a smiling face; "star" → a star; "rect", "rounded",
-// "button", "panel", "bar", "fill", "gauge", "frame", "box", "popup", "dialog", "card", or a name whose last word is
-// "on" or "off" ("SoundOn", "music_off") → a rounded box (an "...off" one dimmed, so a switch reads as off); "circle",
-// "round", "dot", "ball", "knob", "handle", "bubble" → a disc; anything else → a plain box.
-enum class SpriteLook { Box, RoundedBox, Disc, Star, HappyFace, SadFace };
+// first rule that matches: "icon " then a word → that line icon (DrawIcon); "sad", "cry", "bad", "grump", "frown",
+// "angry", "upset", "tear" → a sad face; "happy", "good", "smile", "grin", "face", "emoji" → a smiling face; "star" → a
+// star; "rect", "rounded", "button", "panel", "bar", "fill", "gauge", "frame", "box", "popup", "dialog", "card", or a
+// name whose last word is "on" or "off" ("SoundOn", "music_off") → a rounded box (an "...off" one dimmed, so a switch
+// reads as off); "circle", "round", "dot", "ball", "knob", "handle", "bubble" → a disc; anything else → a plain box.
+enum class SpriteLook { Box, RoundedBox, Disc, Star, HappyFace, SadFace, Icon };
 SpriteLook LookOf(const engine::Sprite& sprite);
 // A picture named "...off": drawn dimmed.
 bool LooksSwitchedOff(const engine::Sprite& sprite);
@@ -50,12 +50,21 @@ class UiRenderer {
   void PrepareHiddenText(engine::World& world, int budget);
   // Widgets drawn in the last Draw (for tests and the debug readout).
   int drawnWidgets() const { return drawn_; }
+  // A label as the last Draw set it: where its letters lie (the texture's box, without the
+  // halo) and its text as laid out (lines joined by line feeds, a cut one ending in an ellipsis).
+  struct DrawnText {
+    const engine::Text* label;
+    engine::Rect letters;
+    const std::string* shown;  // the text cache's, which keeps what was drawn for many frames
+  };
+  const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
 
  private:
   Painter2D& painter_;
   TextCache& text_;
   TextureCache& textures_;
   int drawn_ = 0;
+  std::vector<DrawnText> drawnTexts_;
   std::uint64_t hiddenFor_ = 0;              // the world structure hidden_ was listed for
   std::vector<const engine::Text*> hidden_;  // hidden labels not yet looked at
 
@@ -65,6 +74,10 @@ class UiRenderer {
   void DrawToggle(const engine::Toggle& toggle, engine::Rect rect);
   void DrawSlider(const engine::Slider& slider, engine::Rect rect);
   void DrawFace(engine::Rect rect, engine::Color color, const std::string& spriteName);
+  // The button icons, in the largest square of rect, in color: "Icon Play" (a triangle), "Icon
+  // Pause", "Icon Gear", "Icon Bag", "Icon Brush", "Icon Dots", "Icon Power", "Icon Home", "Icon
+  // Retry"; any other icon name is a dot.
+  void DrawIcon(engine::Rect rect, engine::Color color, const std::string& spriteName);
 };
 
 }  // namespace sdl

@@ -270,6 +270,71 @@ TEST(TriggerPairs, AreExactlyTheOverlapsOfEveryPairWhicheverWayTheSceneStretches
   }
 }
 
+// The sweep keeps last frame's order; here the boxes overtake one another every frame while some
+// leave and come back, a body joins a travelling group, a layer changes, the long side of the
+// scene turns and the boxes are shuffled. Box 0 and box 1 travel with the group; box 1 is not in it.
+TEST(TriggerPairs, StayExactFrameAfterFrameWhileTheSceneChanges) {
+  World world;
+  Physics::IgnoreLayerCollision(3, 4);
+  std::uint32_t seed = 99u;
+  auto next = [&seed] {  // a fixed stream: the same scene every run
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  GameObject& group = GameObject::Create("group");
+  std::vector<BoxCollider*> boxes;
+  std::vector<Vector3> velocity;
+  for (int i = 0; i < 50; ++i) {
+    const bool grouped = i % 6 == 0;
+    GameObject& go = GameObject::Create("box", grouped ? &group.transform() : nullptr);
+    go.layer = i % 5 == 0 ? 3 : i % 5 == 1 ? 4 : 0;
+    const bool travelling = grouped || i == 1;
+    go.transform().SetPosition(travelling ? Vector3{5 + i * 0.01f, 1, 1}
+                                          : Vector3{next() * 40, next() * 3, next() * 3});
+    auto& box = go.AddComponent<BoxCollider>();
+    box.size = Vector3{0.5f + next()};
+    box.isTrigger = travelling || i % 3 != 0;
+    boxes.push_back(&box);
+    velocity.push_back({travelling ? 0.3f : (next() - 0.5f) * 2, 0, 0});
+  }
+  int pairsSeen = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    SCOPED_TRACE(frame);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      Transform& t = boxes[i]->transform();
+      t.SetPosition(t.position() + velocity[i]);
+    }
+    if (frame % 10 == 5)
+      for (std::size_t i = 2 + frame % 4; i < boxes.size(); i += 7)
+        if (i % 6 != 0) boxes[i]->gameObject().SetActive(!boxes[i]->gameObject().activeSelf());
+    if (frame == 32) group.AddComponent<Rigidbody>().isKinematic = true;  // the group stops pairing
+    if (frame == 47) boxes[1]->gameObject().layer = 0;                    // box 1 now meets the group's layer-3 boxes
+    if (frame == 60)                                                      // the scene now stretches along y
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->transform().SetPosition(boxes[i]->transform().position() * Vector3{0.05f, 1, 1} +
+                                          Vector3{0, static_cast<float>(i), 0});
+        velocity[i] = {0, velocity[i].x, 0};
+      }
+    if (frame == 78) {  // shuffled: every box jumps to another's place
+      std::vector<Vector3> places;
+      for (BoxCollider* box : boxes) places.push_back(box->transform().position());
+      for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->transform().SetPosition(places[(i * 17) % boxes.size()]);
+    }
+    world.Step(1.0 / 60);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const BoxCollider &a = *boxes[i], &b = *boxes[j];
+        const bool sameBody = a.attachedRigidbody() && a.attachedRigidbody() == b.attachedRigidbody();
+        const bool pair = a.isActiveAndEnabled() && b.isActiveAndEnabled() && (a.isTrigger || b.isTrigger) &&
+                          !sameBody && !Physics::GetIgnoreLayerCollision(a.gameObject().layer, b.gameObject().layer) &&
+                          a.bounds().Intersects(b.bounds());
+        pairsSeen += pair;
+        ASSERT_EQ(world.physics().AreOverlapping(a, b), pair) << i << " and " << j;
+      }
+  }
+  EXPECT_GT(pairsSeen, 500) << "the scene must hold enough pairs to say something";
+}
+
 TEST(LayerMatrixCheck, RejectsLayersOutsideTheThirtyTwo) {
   World world;
   EXPECT_THROW(Physics::IgnoreLayerCollision(32, 0), SetupError);

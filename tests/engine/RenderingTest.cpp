@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,4 +391,119 @@ TEST_F(ViewFixture, SpriteBoundsFollowTheSizePivotAndScale) {
   EXPECT_EQ(sr.bounds().max, Vector3(10, 4, 0));
   world.Step(0.1);
   EXPECT_TRUE(sr.isVisible());
+}
+
+// A renderer's answer is kept while its box, its layer and the views stay the same. Each change
+// below flips what a fresh test says about one renderer placed at the right edge of the view, so
+// a kept answer that missed the change would show; a scatter of others is checked against a
+// fresh test as well.
+TEST_F(ScreenFixture, AKeptViewAnswerIsTheOneAFreshTestGives) {
+  struct Scene {
+    GameObject* rig;
+    Camera* cam;
+    GameObject* conveyor;
+    MeshRenderer* edge;
+    std::vector<MeshRenderer*> all;
+  };
+  struct Change {
+    const char* what;
+    float edgeX;  // the view reaches x 3.25 at the renderers' depth; the edge renderer is 0.5 wide
+    std::function<void(Scene&)> apply;
+  };
+  const Mesh wide = [] {
+    Mesh m = Quad();
+    const Vector3 v[] = {{-3, 0, 0}, {-3, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    m.SetVertices(v);
+    return m;
+  }();
+  const Change changes[] = {
+      {"parent moved", 2.5f,
+       [](Scene& s) {
+         s.conveyor->transform().SetLocalPosition({1, 0, 0});
+       }},
+      {"own rotation", 3.3f, [](Scene& s) { s.edge->transform().SetLocalRotation(Euler(0, 0, 180)); }},
+      {"parent scaled", 2.5f, [](Scene& s) { s.conveyor->transform().SetLocalScale(Vector3{1.5f}); }},
+      {"re-parented", 2.5f,
+       [](Scene& s) {
+         GameObject& other = GameObject::Create("other");
+         other.transform().SetLocalPosition({2, 0, 0});
+         s.edge->transform().SetParent(&other.transform(), false);
+       }},
+      {"mesh replaced", 3.3f, [&wide](Scene& s) { s.edge->GetComponent<MeshFilter>()->SetMesh(wide); }},
+      {"mesh vertices changed", 2.5f,
+       [](Scene& s) {
+         const Vector3 v[] = {{4, 0, 0}, {4, 1, 0}, {5, 1, 0}, {5, 0, 0}};
+         s.edge->GetComponent<MeshFilter>()->mesh().SetVertices(v);
+       }},
+      {"camera moved", 3.3f,
+       [](Scene& s) {
+         s.cam->transform().SetLocalPosition({1, 0, -10});
+       }},
+      {"camera's parent moved", 3.3f,
+       [](Scene& s) {
+         s.rig->transform().SetLocalPosition({1, 0, 0});
+       }},
+      {"camera turned", 3.3f, [](Scene& s) { s.cam->transform().SetLocalRotation(Euler(0, 15, 0)); }},
+      {"field of view", 3.3f, [](Scene& s) { s.cam->fieldOfView = 80; }},
+      {"orthographic", 2.5f,
+       [](Scene& s) {
+         s.cam->orthographic = true;
+         s.cam->orthographicSize = 2;
+       }},
+      {"far plane", 2.5f, [](Scene& s) { s.cam->farClipPlane = 5; }},
+      {"near plane", 2.5f, [](Scene& s) { s.cam->nearClipPlane = 11; }},
+      {"screen narrowed", 2.5f, [](Scene&) { Screen::SetSize(500, 1280); }},
+      {"moved to a culled layer", 2.5f, [](Scene& s) { s.edge->gameObject().layer = 5; }},
+      {"layer culled", 2.5f, [](Scene& s) { s.cam->cullingMask = ~(1 << 0); }},
+      {"camera switched off", 2.5f, [](Scene& s) { s.cam->SetEnabled(false); }},
+      {"a wider second camera", 3.3f,
+       [](Scene&) {
+         GameObject& go = GameObject::Create("second");
+         go.transform().SetLocalPosition({0, 0, -10});
+         go.AddComponent<Camera>().fieldOfView = 90;
+       }},
+  };
+  auto fresh = [](const Renderer& r) {
+    for (const Camera* c : World::Current().visibility().cameras())
+      if (c->isActiveAndEnabled() && c->Sees(r.bounds(), r.gameObject().layer)) return true;
+    return false;
+  };
+  int seen = 0, unseen = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    World world;
+    Screen::SetSize(720, 1280);
+    Scene s;
+    s.rig = &GameObject::Create("rig");
+    GameObject& camera = GameObject::Create("camera", &s.rig->transform());
+    camera.transform().SetLocalPosition(Vector3{0, 0, -10});
+    s.cam = &camera.AddComponent<Camera>();
+    s.cam->cullingMask = ~(1 << 5);
+    s.conveyor = &GameObject::Create("conveyor");
+    std::uint32_t seed = 7u;
+    auto next = [&seed] {  // a fixed stream: the same scatter every run
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 80; ++i) {
+      GameObject& go = GameObject::Create("item", &s.conveyor->transform());
+      go.transform().SetLocalPosition(i == 0 ? Vector3{c.edgeX, 0, 0}
+                                             : Vector3{next() * 12 - 6, next() * 16 - 8, next() * 6});
+      go.transform().SetLocalScale(Vector3{i == 0 ? 0.5f : 0.2f + next()});
+      go.AddComponent<MeshFilter>().SetMesh(Quad());
+      s.all.push_back(&go.AddComponent<MeshRenderer>());
+    }
+    s.edge = s.all[0];
+    world.Step(0.1);
+    const bool before = s.edge->isVisible();
+    c.apply(s);
+    world.Step(0.1);
+    EXPECT_NE(s.edge->isVisible(), before) << "the change must flip the answer to say anything";
+    for (std::size_t i = 0; i < s.all.size(); ++i) {
+      EXPECT_EQ(s.all[i]->isVisible(), fresh(*s.all[i])) << "renderer " << i;
+      (s.all[i]->isVisible() ? seen : unseen) += 1;
+    }
+  }
+  EXPECT_GT(seen, 300);
+  EXPECT_GT(unseen, 300) << "the scatter must straddle the view's edges";
 }

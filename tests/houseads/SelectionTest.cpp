@@ -1,5 +1,7 @@
 // Which creative each kind of house ad shows next, requests that wait for the catalogue, and
 // creatives that are missing on disk.
+#include <algorithm>
+
 #include "HouseAdsSupport.h"
 #include "platform/engine/Random.h"
 
@@ -124,24 +126,64 @@ TEST_F(HouseAdsTest, APictureThatDoesNotDecodeIsPassedOverFromThenOn) {
   kittest::WriteFile(persistent / "12" / "icon.png", "not a picture");
   ads->ShowIcon();
   EXPECT_EQ(ads->currentIcon, 0);
-  Frames(1);  // its decode fails
+  Frames(1);  // its decode fails, and the view goes on to the next icon in that frame
+  EXPECT_EQ(ads->currentIcon, 3);
   ads->ShowIcon();
   ads->ShowIcon();
   ads->ShowIcon();
-  EXPECT_EQ(ads->currentIcon, 3) << "0 is skipped: 3, 5, 3";
+  EXPECT_EQ(ads->currentIcon, 5) << "0 is skipped: 5, 3, 5";
 }
 
-// The broken picture is not left on screen as an empty card and is not counted: the view moves
-// on to the next icon by itself, and only pictures that decoded are reported.
-TEST_F(HouseAdsTest, APictureThatDoesNotDecodeIsNeitherShownNorCounted) {
+// A view whose creative does not decode is never drawn, not even in the frames its decode takes,
+// and is not counted: the icon is drawn only once the next game's icon has decoded, the banner
+// (whose creative is its game's icon) and the native card (its picture) never.
+struct BrokenCase {
+  const char* file;  // the broken creative, under the data folder
+  AdTypes kind;
+  const char* view;  // the trace's name of the view
+  friend void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.view << " from " << c.file; }
+};
+class ABrokenCreative : public HouseAdsTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(ABrokenCreative, IsNeverDrawnNorCounted) {
+  const BrokenCase c = GetParam();
   Catalogue(Six());
-  kittest::WriteFile(persistent / "12" / "icon.png", "not a picture");
-  ads->ShowIcon();
-  Frames(3);
-  EXPECT_EQ(ads->currentIcon, 3) << "the view went on to the next icon";
-  EXPECT_EQ(trace.Names("ICON", "displayed"), std::vector<std::string>{"Tile Tower"})
-      << "the broken one is not counted";
+  kittest::WriteFile(persistent / c.file, "not a picture");
+  using PelkoInteractive::PelkoAds::PelkoAdsView;
+  // What of the view is drawn: nothing, or its game once its picture has decoded.
+  const auto check = [&](int frame) {
+    for (engine::Component* widget : world->ui().DrawList(*world)) {
+      if (!widget->GetComponentInParent<PelkoAdsView>()) continue;
+      auto* icon = widget->GetComponentInParent<PelkoAdsIcon>();
+      ASSERT_NE(icon, nullptr) << "frame " << frame << ": the " << c.view << " view is drawn";
+      EXPECT_TRUE(icon->Components.Icon->picture && icon->Components.Icon->picture->ready()) << "frame " << frame;
+      EXPECT_EQ(icon->Components.Name->text, "Tile Tower") << "frame " << frame;
+    }
+  };
+  switch (c.kind) {
+    case AdTypes::ICON: ads->ShowIcon(); break;
+    case AdTypes::BANNER: ads->ShowBanner(); break;
+    default: ads->ShowNativeAd(); break;
+  }
+  check(0);
+  for (int frame = 1; frame <= 5; ++frame) {
+    Frames(1);
+    check(frame);
+  }
+  const std::vector<std::string> displayed = trace.Names(c.view, "displayed");
+  EXPECT_EQ(std::count(displayed.begin(), displayed.end(), "Bubble Burst"), 0) << "the broken one is not counted";
+  if (c.kind == AdTypes::ICON) {
+    EXPECT_EQ(displayed, std::vector<std::string>{"Tile Tower"});
+  } else {
+    EXPECT_EQ(Count<PelkoAdsBanner>(*world) + Count<PelkoAdsNative>(*world), 0) << "the view gave way";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, ABrokenCreative,
+                         ::testing::Values(BrokenCase{"12/icon.png", AdTypes::ICON, "ICON"},
+                                           BrokenCase{"12/icon.png", AdTypes::BANNER, "BANNER"},
+                                           BrokenCase{"12/interstitial.png", AdTypes::NATIVE, "NATIVE"}),
+                         [](const auto& info) { return std::string(info.param.view); });
 
 TEST_F(HouseAdsTest, AClipThatDoesNotDecodeEndsAtOnceAndIsPassedOverFromThenOn) {
   Catalogue({Url("Bubble Burst", 12, 4, "video.mp4"), Url("Tile Tower", 17, 4, "video.mp4")});

@@ -26,6 +26,7 @@ std::vector<CrossPromoURL> TwoGames() {
 
 TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterThreeSecondsAndNotWhileTimeIsStopped) {
   Catalogue(TwoGames());
+  Frames(2);  // its pictures decode ahead, so it is on screen from the call on
   ads->ShowInterstitial();
   PelkoAdsInterstitial* view = Only<PelkoAdsInterstitial>(*world);
   ASSERT_NE(view, nullptr);

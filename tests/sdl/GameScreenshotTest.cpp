@@ -277,3 +277,61 @@ TEST(GameScreenshots, EveryLabelIsAtLeastFourteenPixelsTallInASmallWindow) {
       EXPECT_GE(w["px"].get<int>(), 14) << w["path"] << " \"" << w["text"].get<std::string>() << "\" in " << c.name;
   }
 }
+
+// The main menu's icons at 640x480: each is drawn as a shape (not a filled box, not nothing)
+// inside its own rectangle and its button's, and left of its label's letters with a gap, so an
+// icon never runs into its words however the label's width came out.
+TEST(GameScreenshots, TheMenuIconsAreDrawnInsideTheirButtonsAndClearOfTheirLabels) {
+  const auto dir = TestFolder("icons");
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "prefs.json") << R"({"ConsentGiven": 1})";  // no consent dialogue over the menu
+  const ProgramResult r = RunProgram("--screen 640x480 --fps 30 --seed 7 --seconds 6 --data-dir '" +
+                                     (dir / "data").string() + "' --trace '" + (dir / "trace.jsonl").string() +
+                                     "' --screenshot '" + (dir / "menu.png").string() + "' --at 5.5");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  json notes;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line);) {
+    const json j = json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.value("kind", "") == "screenshot") notes = j;
+  }
+  const sdl::Image img = LoadPng(dir / "menu.png");
+  std::filesystem::remove_all(dir);
+  ASSERT_GT(img.width, 0);
+  std::map<std::string, Rect> rects;
+  for (const json& w : notes["widgets"]) rects[w["path"].get<std::string>()] = RectOf(w["rect"]);
+  // The icons and the labels are white on coloured buttons.
+  const auto white = [&](int x, int y) {
+    const std::uint8_t* p = img.Pixel(x, y);
+    return std::min({p[0], p[1], p[2]}) > 235;
+  };
+  int icons = 0;
+  for (const json& w : notes["widgets"]) {
+    if (w.value("sprite", "").rfind("Icon ", 0) != 0) continue;
+    ++icons;
+    const std::string path = w["path"], button = path.substr(0, path.rfind('/'));
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(rects.count(button) && rects.count(button + "/Label"));
+    const Rect icon = rects[path], b = rects[button];
+    EXPECT_TRUE(icon.x >= b.x && icon.y >= b.y && icon.x + icon.w <= b.x + b.w && icon.y + icon.h <= b.y + b.h);
+    // Inside the button's rounded outline only: the scene behind its corners may be white too.
+    int inked = 0, iconRight = -1, labelLeft = img.width;
+    for (int y = b.y + b.h / 5; y < b.y + b.h * 4 / 5; ++y)
+      for (int x = b.x + b.h / 20 + 1; x < b.x + b.w - b.h / 20 - 1; ++x) {
+        if (!white(x, y)) continue;
+        const bool inIcon = x >= icon.x - 1 && x <= icon.x + icon.w && y >= icon.y - 1 && y <= icon.y + icon.h;
+        if (inIcon && x < icon.x + icon.w) {
+          ++inked;
+          iconRight = std::max(iconRight, x);
+        } else if (!inIcon) {
+          labelLeft = std::min(labelLeft, x);
+        }
+      }
+    const double share = double(inked) / (icon.w * icon.h);
+    EXPECT_GT(share, 0.05) << "the icon is drawn";
+    EXPECT_LT(share, 0.85) << "as a shape, not a box";
+    EXPECT_LT(labelLeft, img.width) << "the label is drawn";
+    EXPECT_GE(labelLeft - iconRight, 3) << "the label's letters start clear of the icon";
+  }
+  EXPECT_EQ(icons, 6) << "Play, Washers, Shop, Settings, More and Quit";
+}

@@ -1,5 +1,6 @@
 // House-ad views drawn by the window at phone and desktop shapes: the icon, the interstitial and
-// a video frame show the pixels of their creatives, and every view stays inside the window.
+// a video frame show the pixels of their creatives, every view stays inside the window, and long
+// texts stay inside their cards.
 // With SUDS_SHOT_DIR set, each frame is also written there as a PNG to look at.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "GlFixture.h"
 #include "houseads/PelkoAds.h"
@@ -19,6 +23,8 @@
 #include "platform/engine/World.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/FrameView.h"
+#include "platform/sdl/ShotNotes.h"
+#include "platform/sdl/UiRenderer.h"
 #include "scenes/KitScenes.h"
 
 using namespace engine;
@@ -156,6 +162,81 @@ TEST_F(HouseAdDraw, TheIconInterstitialAndVideoShowTheirCreativesAtEveryWindowSh
     for (const auto& [u, v] : {std::pair{0.02f, 0.08f}, {0.02f, 0.92f}, {0.98f, 0.4f}})
       EXPECT_TRUE(ShowsBackdrop(again, *shown[0]->Components.AdBG, interstitial, u, v)) << u << "," << v;
     EXPECT_TRUE(std::equal(full.rgba.begin(), full.rgba.end(), again.rgba.begin()));
+    TearDown();
+  }
+}
+
+// A long name and a long promo text keep to their cards: each label's letters, as the trace line
+// of a screenshot describes them, lie inside its card and across no more than its label's width,
+// and end in an ellipsis; the frame's pixels differ from the same frame without the texts only
+// inside the cards.
+TEST_F(HouseAdDraw, LongNamesAndPromoTextsStayInsideTheirCardsAndEndInAnEllipsis) {
+  // An unbroken Cyrillic name (two bytes a letter) and a promo text with a long word.
+  const std::string name =
+      "\u0411\u043b\u0435\u0441\u0442\u044f\u0449\u0438\u0435\u041f\u0443\u0437\u044b\u0440\u0438\u041b\u043e\u043f"
+      "\u0430\u044e\u0442\u0441\u044f\u041f\u043e\u0432\u0441\u044e\u0434\u0443\u041d\u0430\u042d\u043a\u0440\u0430"
+      "\u043d\u0435";
+  const std::string promo =
+      "Pop every bubble before the timer runs out, then pop them all again: "
+      "supercalifragilisticexpialidociouslybubblytastic fun for the whole family, all day long!";
+  const char* cards[] = {"IconBack", "VideoBack", "BannerBack", "NativeBack"};
+  for (const auto& [w, h] : {std::pair{720, 1280}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Open(w, h);
+    for (auto& entry : houseAds->crossPromoURLs) entry.Name = name;
+    houseAds->crossPromoData.front().PromoMessage = {promo};
+    houseAds->ShowIcon();
+    houseAds->ShowVideo();
+    houseAds->ShowBanner();
+    houseAds->ShowNativeAd();
+    const sdl::Image withTexts = Frame("houseads-long-texts");
+    const auto widgets = sdl::DescribeWidgets(*world, width, height, &view->ui());
+    const auto box = [](const nlohmann::ordered_json& r) {
+      return Rect{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+    };
+    std::vector<Rect> cardBoxes;
+    for (const auto& wd : widgets)
+      for (const char* card : cards)
+        if (wd["path"].get<std::string>().ends_with(card)) cardBoxes.push_back(box(wd["rect"]));
+    ASSERT_EQ(cardBoxes.size(), std::size(cards));
+    int labels = 0;
+    for (const auto& wd : widgets) {
+      const std::string path = wd["path"];
+      const bool name = path.ends_with("/Name") || path.ends_with("/AppName"), promoText = path.ends_with("/PromoText");
+      if (wd["type"] != "text" || !(name || promoText)) continue;
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(wd.contains("drawn")) << "the label was drawn";
+      ++labels;
+      const Rect letters = box(wd["drawn"]), label = box(wd["rect"]);
+      const std::string shown = wd["shown"];
+      EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+      EXPECT_TRUE(std::any_of(cardBoxes.begin(), cardBoxes.end(),
+                              [&](const Rect& card) {
+                                return letters.xMin() >= card.xMin() - 0.5f && letters.xMax() <= card.xMax() + 0.5f &&
+                                       letters.yMin() >= card.yMin() - 0.5f && letters.yMax() <= card.yMax() + 0.5f;
+                              }))
+          << "the letters at [" << letters.x << ", " << letters.y << ", " << letters.width << ", " << letters.height
+          << "] lie outside every card: " << shown;
+      EXPECT_GE(letters.xMin(), label.xMin() - 0.5f) << shown;
+      EXPECT_LE(letters.xMax(), label.xMax() + 0.5f) << shown;
+    }
+    EXPECT_EQ(labels, 6) << "the icon's and the video's names, the banner's and the native card's name and promo";
+
+    // The same frame without the texts: what the letters (and their halos) drew lies in the cards.
+    for (const auto& object : world->objects())
+      if (auto* t = object->GetComponent<Text>()) t->text.clear();
+    view->Draw(*world, width, height, {0, 0}, stats);
+    const sdl::Image without = Read();
+    int outside = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (std::equal(withTexts.Pixel(x, y), withTexts.Pixel(x, y) + 4, without.Pixel(x, y))) continue;
+        const auto in = [&](const Rect& c) {
+          return x >= c.xMin() - 1 && x < c.xMax() + 1 && y >= c.yMin() - 1 && y < c.yMax() + 1;
+        };
+        outside += std::none_of(cardBoxes.begin(), cardBoxes.end(), in);
+      }
+    EXPECT_EQ(outside, 0) << "pixels of text outside the cards";
     TearDown();
   }
 }

@@ -2,12 +2,16 @@
 // 3840x2160 in both orientations and after a resize: the real program, with the local product
 // server's house ads, visits the menu with its info menu open, the settings, the washers panel,
 // the shop, the pause card and the level-end card, and each screenshot's trace line says where
-// every drawn widget is. The house-ad icon and video never touch the menu's title or buttons, a
-// panel opened over them hides them, and no panel's button lies under the bottom banner.
+// every drawn widget is. The house-ad icon and video never touch the menu's title or buttons, also
+// when the window is resized under them, a panel opened over them hides them, and no panel's
+// button lies under the bottom banner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "ProgramRun.h"
 #include "tests/kit/ProductServerProcess.h"
@@ -62,6 +66,37 @@ struct Box {
 };
 Box BoxOf(const json& r) { return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()}; }
 
+// The screenshot lines of a trace, in order.
+std::vector<json> Shots(const std::filesystem::path& trace) {
+  std::vector<json> shots;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    json j = json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.value("kind", "") == "screenshot") shots.push_back(std::move(j));
+  }
+  return shots;
+}
+
+// The last widget that covers the whole window (a dialogue's shade): it hides the buttons drawn
+// before it; a clear one (the fader at rest) hides nothing.
+std::size_t TopLayer(const json& widgets, int w, int h) {
+  std::size_t top = 0;
+  for (std::size_t k = 0; k < widgets.size(); ++k) {
+    const Box b = BoxOf(widgets[k]["rect"]);
+    if (b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h && widgets[k].value("alpha", 1.0) > 0) top = k;
+  }
+  return top;
+}
+
+bool IsHouseAdCard(const std::string& path) {
+  return path.find("IconCard") != std::string::npos || path.find("VideoCard") != std::string::npos;
+}
+// The menu's title and buttons, which the house-ad cards must leave clear.
+bool IsMenuMark(const json& widget) {
+  return widget["path"].get<std::string>().find("GameTitle") != std::string::npos ||
+         widget.value("sprite", "") == "Button";
+}
+
 class PanelLayout : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
@@ -86,24 +121,13 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
 
   int w = 0, h = 0;
   ASSERT_EQ(std::sscanf(shape.shown, "%dx%d", &w, &h), 2);
-  std::vector<json> shots;
-  std::ifstream trace(dir / "trace.jsonl");
-  for (std::string line; std::getline(trace, line);) {
-    json j = json::parse(line, nullptr, false);
-    if (!j.is_discarded() && j.value("kind", "") == "screenshot") shots.push_back(std::move(j));
-  }
+  const std::vector<json> shots = Shots(dir / "trace.jsonl");
   ASSERT_EQ(shots.size(), std::size(kMoments)) << r.output;
   for (std::size_t i = 0; i < shots.size(); ++i) {
     const json& widgets = shots[i]["widgets"];
     SCOPED_TRACE(std::string("at ") + std::to_string(kMoments[i].at) + " s, expecting " + kMoments[i].mustShow);
     bool reached = false;
-    // A widget that covers the whole window (a dialogue's shade) hides the buttons drawn before it;
-    // a clear one (the fader at rest) hides nothing.
-    std::size_t topLayer = 0;
-    for (std::size_t k = 0; k < widgets.size(); ++k) {
-      const Box b = BoxOf(widgets[k]["rect"]);
-      if (b.x <= 0 && b.y <= 0 && b.x + b.w >= w && b.y + b.h >= h && widgets[k].value("alpha", 1.0) > 0) topLayer = k;
-    }
+    const std::size_t topLayer = TopLayer(widgets, w, h);
     std::vector<std::pair<std::string, Box>> buttons, houseAds, menuMarks, banners;
     for (std::size_t k = 0; k < widgets.size(); ++k) {
       const json& wd = widgets[k];
@@ -111,13 +135,11 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
       const Box b = BoxOf(wd["rect"]);
       if (b.w < 1 || b.h < 1) continue;  // scaled to nothing: a closed menu or an idle pop-up
       reached |= path.find(kMoments[i].mustShow) != std::string::npos;
-      const bool houseAd = path.find("IconCard") != std::string::npos || path.find("VideoCard") != std::string::npos;
+      const bool houseAd = IsHouseAdCard(path);
       if (houseAd && k >= topLayer) houseAds.emplace_back(path, b);
       if (path.ends_with("TestAdBanner")) banners.emplace_back(path, b);
       EXPECT_FALSE(houseAd && topLayer > 0 && k > topLayer) << path << " is drawn over an open panel";
-      if (!houseAd && k >= topLayer &&
-          (path.find("GameTitle") != std::string::npos || wd.value("sprite", "") == "Button"))
-        menuMarks.emplace_back(path, b);
+      if (!houseAd && k >= topLayer && IsMenuMark(wd)) menuMarks.emplace_back(path, b);
       EXPECT_TRUE(b.x >= -1 && b.y >= -1 && b.x + b.w <= w + 1 && b.y + b.h <= h + 1)
           << path << " lies at [" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "] in a " << w << "x" << h
           << " window";
@@ -146,6 +168,69 @@ TEST_P(PanelLayout, EveryPanelLiesInsideTheWindowAndNoTwoButtonsOverlap) {
       for (std::size_t c = a + 1; c < buttons.size(); ++c)
         EXPECT_FALSE(buttons[a].second.Overlaps(buttons[c].second))
             << buttons[a].first << " overlaps " << buttons[c].first;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The menu's house-ad icon and video lay out again each time the window changes shape under
+// them: after every resize both lie inside the window, clear of the title and every button.
+TEST(HouseAdLayout, TheMenusHouseAdsLayOutAgainWhenTheWindowIsResizedWhileTheyAreShown) {
+  const auto dir = TestFolder("housead-resize");
+  const char* shapes[] = {"720x1280", "1280x720", "480x640", "1024x768"};
+  // The house ads are on the menu from about 6 s; each resize comes a second and a half later.
+  std::ofstream(dir / "script.txt") << "4 click ConsentPrivacyToggle\n"
+                                       "4.2 click ConsentAcceptButton\n"
+                                       "7.5 resize "
+                                    << shapes[1]
+                                    << "\n"
+                                       "9 resize "
+                                    << shapes[2]
+                                    << "\n"
+                                       "10.5 resize "
+                                    << shapes[3] << "\n";
+  std::string args = std::string("--fps 10 --seed 3 --seconds 12 --screen ") + shapes[0] + " --data-dir '" +
+                     (dir / "data").string() + "' --script '" + (dir / "script.txt").string() + "' --trace '" +
+                     (dir / "trace.jsonl").string() + "'";
+  kittest::ProductServerProcess server(std::filesystem::path(SUDS_SOURCE_DIR) / "tools/productserver/sample-data",
+                                       {"--ads", SUDS_SAMPLE_CREATIVES});
+  args += " --server " + server.url();
+  for (int i = 0; i < 4; ++i)
+    args += " --screenshot '" + (dir / ("shot" + std::to_string(i) + ".png")).string() + "' --at " +
+            std::to_string(7.0 + 1.5 * i);
+  const ProgramResult r = RunProgram(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  const std::vector<json> shots = Shots(dir / "trace.jsonl");
+  ASSERT_EQ(shots.size(), std::size(shapes)) << r.output;
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE(shapes[i]);
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(shapes[i], "%dx%d", &w, &h), 2);
+    EXPECT_EQ(shots[i]["width"], w);
+    EXPECT_EQ(shots[i]["height"], h);
+    const json& widgets = shots[i]["widgets"];
+    ASSERT_EQ(TopLayer(widgets, w, h), 0u) << "the menu is open, with no panel over it";
+    std::vector<std::pair<std::string, Box>> cards, marks;
+    for (const json& wd : widgets) {
+      const std::string path = wd["path"];
+      const Box b = BoxOf(wd["rect"]);
+      if (b.w < 1 || b.h < 1) continue;
+      if (IsHouseAdCard(path))
+        cards.emplace_back(path, b);
+      else if (IsMenuMark(wd))
+        marks.emplace_back(path, b);
+    }
+    for (const char* card : {"IconCard", "VideoCard"})
+      EXPECT_TRUE(std::any_of(cards.begin(), cards.end(),
+                              [&](const auto& c) { return c.first.find(card) != std::string::npos; }))
+          << "no " << card << " on the menu";
+    EXPECT_GE(marks.size(), 5u) << "the title and the menu's buttons";
+    for (const auto& [cardPath, card] : cards) {
+      EXPECT_TRUE(card.x >= -1 && card.y >= -1 && card.x + card.w <= w + 1 && card.y + card.h <= h + 1)
+          << cardPath << " lies at [" << card.x << ", " << card.y << ", " << card.w << ", " << card.h << "]";
+      for (const auto& [markPath, mark] : marks)
+        EXPECT_FALSE(card.Overlaps(mark)) << cardPath << " overlaps " << markPath;
+    }
   }
   std::filesystem::remove_all(dir);
 }

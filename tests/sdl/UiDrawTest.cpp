@@ -73,6 +73,7 @@ TEST(SpriteLook, PicksTheShapeFromTheWordsInTheName) {
       {"SoundOff", sdl::SpriteLook::RoundedBox},
       {"music_on", sdl::SpriteLook::RoundedBox},
       {"ShareIcon", sdl::SpriteLook::Box},
+      {"Icon Dots", sdl::SpriteLook::Icon},  // an icon name before the words it holds
   };
   for (const Case& c : cases) EXPECT_EQ(sdl::LookOf(Sprite{c.name, "", {0, 0}}), c.look) << c.name;
   EXPECT_TRUE(sdl::LooksSwitchedOff(Sprite{"VibrateOff", "", {0, 0}}));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The look book: screenshots of the real game at fixed moments (splash, menu, level 1's first
-# press, a wall hit, level 30 in play, a perfect plate, the win and fail cards, Washers, Shop,
-# pause) at three screen shapes, with an index.html to look at them side by side.
+# press, a wall hit, level 30 in play, a perfect plate, the win card (as its stars pop, as its
+# coins land, done), the fail card, Washers, Shop, pause) at three screen shapes, with an
+# index.html to look at them side by side.
 #   bash tools/lookbook/make-lookbook.sh [build-folder]     -> <build>/lookbook/
 # Each moment is found in a headless run's trace first (the same seed and screen step the same
 # way in a window with screenshots), so the shots follow the game when its timing changes.
@@ -25,6 +26,12 @@ moment() {
   line=$(grep "\"kind\":\"$2\"" "$1" | grep -F -- "$3" | head -1 || true)
   [ -n "$line" ] || { echo ""; return; }
   awk -v t="$(sed -E 's/.*"t":([0-9.]+).*/\1/' <<<"$line")" -v d="$4" 'BEGIN { printf "%.3f", t + d }'
+}
+
+# A player who has answered the privacy dialogue before, so the panels show without it.
+consent_given() {
+  mkdir -p "$1"
+  printf '{\n  "ConsentGiven": 1\n}\n' >"$1/prefs.json"
 }
 
 # A progress file at level $2 with its digest (the canonical copy: volumes 1.0, empty digest).
@@ -72,21 +79,26 @@ book_shape() {
   save_at_level "$work/l30" 30
   "$exe" --headless --seed $seed --fps $fps --screen "$shape" --seconds 12 --autoplay skilled --data-dir "$work/l30" \
     --trace "$work/l30.jsonl" >/dev/null 2>&1
-  local start menu pause won lost
+  local start menu consented pause won lost
   start=$(moment "$work/skilled.jsonl" level_start '"level":1' 0.15)
   menu=$(moment "$work/skilled.jsonl" dialog '"MainMenu","shown":true' 0)
+  # A first start asks for consent over the menu; the bot answers it and the menu shows bare.
+  consented=$(moment "$work/skilled.jsonl" dialog '"ConsentDialogue","shown":false' 0.4)
   won=$(moment "$work/skilled.jsonl" level_end '"won":true' 1.0)  # the card comes a second after
   lost=$(moment "$work/hold.jsonl" level_end '"won":false' 1.0)
   at() { awk -v t="$1" -v d="$2" 'BEGIN { if (t != "") printf "%.3f", t + d }'; }
   rm -rf "$work/a" "$work/b" "$work/c" "$work/p"
   save_at_level "$work/l30" 30
   save_at_level "$work/b" 2
+  consent_given "$work/c"
   # The level-end card opens with a test interstitial over it: closed, so the card shows.
   printf '%s closead\n' "$(at "$won" 0.3)" >"$work/won.txt"
   printf '%s closead\n' "$(at "$lost" 0.3)" >"$work/lost.txt"
+  # The win card three times: as its stars pop, as its coins land on the total, and done.
   shoot skilled "$shape" "$(at "$won" 1.8)" --autoplay skilled --script "$work/won.txt" --data-dir "$work/a" -- \
-    01-splash:0.3 02-menu:"$(at "$menu" 0.9)" 03-first-press:"$start" \
-    05-perfect-plate:"$(moment "$work/skilled.jsonl" plate '"rating":"clean"' 0.12)" 07-win-card:"$(at "$won" 1.7)"
+    01-splash:0.3 02a-consent:"$(at "$menu" 0.9)" 02b-menu:"$consented" 03-first-press:"$start" \
+    05-perfect-plate:"$(moment "$work/skilled.jsonl" plate '"rating":"clean"' 0.12)" \
+    07a-win-card-stars:"$(at "$won" 0.85)" 07b-win-card-coins:"$(at "$won" 1.25)" 07c-win-card:"$(at "$won" 1.7)"
   # A fall first offers a revive with its count-down; the bot turns it down and the failed card
   # follows.
   shoot hold "$shape" "$(at "$lost" 3.5)" --autoplay hold --script "$work/lost.txt" --data-dir "$work/b" -- \
