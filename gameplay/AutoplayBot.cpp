@@ -21,12 +21,14 @@
 namespace gameplay {
 
 namespace {
-// The world box of the first active collider on go or below it.
-bool BoxOf(const engine::GameObject& go, engine::Bounds& out) {
-  const auto* c = go.GetComponentInChildren<engine::Collider>();
+// The world box of a collider found on an object or below it, when it is switched on.
+bool BoxOf(const engine::Collider* c, engine::Bounds& out) {
   if (!c || !c->enabled()) return false;
   out = c->bounds();
   return true;
+}
+bool BoxOf(const engine::GameObject& go, engine::Bounds& out) {
+  return BoxOf(go.GetComponentInChildren<engine::Collider>(), out);
 }
 }  // namespace
 
@@ -122,6 +124,29 @@ float AutoplayBot::SecondsToReach(float y) const {
   return seconds;
 }
 
+const std::vector<AutoplayBot::Piece>& AutoplayBot::Pieces(const PoolerObject& platforms) {
+  const std::uint64_t version = world().structureVersion();
+  if (piecesPool_ == &platforms && piecesVersion_ == version && pieces_.size() == platforms.objectsInPool.size())
+    return pieces_;
+  piecesPool_ = &platforms;
+  piecesVersion_ = version;
+  pieces_.resize(platforms.objectsInPool.size());
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    Piece& p = pieces_[i];
+    p = {};
+    const engine::GameObject* go = platforms.objectsInPool[i].get();
+    if (!go || !go->activeInHierarchy()) continue;
+    p.platform = go;
+    p.data = go->GetComponent<PlatformData>();
+    p.box = go->GetComponentInChildren<engine::Collider>();
+    if (go->transform().childCount() == 0) continue;
+    p.cargo = &go->transform().GetChild(0)->gameObject();
+    p.cargoBox = p.cargo->GetComponentInChildren<engine::Collider>();
+    p.wall = p.cargo->GetComponent<Wall>();
+  }
+  return pieces_;
+}
+
 bool AutoplayBot::WantsDown() {
   Spawner* spawner = Spawner::Instance();
   PlayerController* washer = PlayerController::Instance();
@@ -139,26 +164,24 @@ bool AutoplayBot::WantsDown() {
 
   const float speed = spawner->platformSpeed;
   bool plateComing = false, plateFresh = false, danger = false;
-  for (const auto& ref : platforms->objectsInPool) {
-    const engine::GameObject* go = ref.get();
-    if (!go || !go->activeInHierarchy()) continue;
-    const auto* platform = go->GetComponent<PlatformData>();
+  for (const Piece& piece : Pieces(*platforms)) {
+    if (!piece.platform) continue;
+    const PlatformData* platform = piece.data;
     if (platform && platform->IsEmptySlot()) {
       // Lifted before the head meets the slot's box, pressed again once a press would bring the
       // head down only after the box has gone by.
       engine::Bounds box;
-      if (BoxOf(*go, box) && box.max.x >= headBox.min.x - speed * liftLead &&
+      if (BoxOf(piece.box, box) && box.max.x >= headBox.min.x - speed * liftLead &&
           box.min.x + speed * SecondsToReach(box.max.y) <= headBox.max.x + 0.03f)
         danger = true;
       continue;
     }
-    if (go->transform().childCount() == 0) continue;
-    const engine::GameObject& cargo = go->transform().GetChild(0)->gameObject();
+    if (!piece.cargo) continue;
     engine::Bounds box;
-    if (!BoxOf(cargo, box)) continue;
-    if (cargo.CompareTag("Obstacle")) {
+    if (!BoxOf(piece.cargoBox, box)) continue;
+    if (piece.cargo->CompareTag("Obstacle")) {
       // A sliding wall counts once it shows that it is coming.
-      if (const auto* wall = cargo.GetComponent<Wall>(); wall && !wall->Announced()) continue;
+      if (piece.wall && !piece.wall->Announced()) continue;
       // The conveyor runs towards +X: an obstacle is a danger from raiseLead seconds before it
       // meets the hitbox until it has left the hitbox behind.
       if (box.max.x >= hitBox.min.x - speed * raiseLead - margin && box.min.x <= hitBox.max.x + margin) danger = true;

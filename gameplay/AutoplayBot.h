@@ -9,15 +9,25 @@
 // briefly for each arriving plate, heedless of walls; late reacts to plates, walls and empty
 // slots a reaction time too late: "late:SECONDS" (0.25 s when bare), each reaction drawn between
 // 0.6 and 1.4 times that, as a person's varies.
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
+namespace engine {
+class Collider;
+}
+
 namespace gameplay {
+
+class PlatformData;
+class Wall;
+struct PoolerObject;
 
 class AutoplayBot : public engine::Component {
  public:
@@ -71,6 +81,21 @@ class AutoplayBot : public engine::Component {
   void Set(bool down);
   // Whether a press at the screen's centre reaches the touch area now.
   bool Reachable() const;
+  // One pooled platform's pieces as the bot reads them: looked up again only after the world's
+  // structure changed (a platform taken or given back, a cargo parented or switched), since which
+  // collider, child and components an object has can change only then.
+  struct Piece {
+    const engine::GameObject* platform = nullptr;  // null: destroyed or switched off
+    const PlatformData* data = nullptr;
+    const engine::Collider* box = nullptr;  // the first active collider on or below the platform
+    const engine::GameObject* cargo = nullptr;
+    const engine::Collider* cargoBox = nullptr;
+    const Wall* wall = nullptr;
+  };
+  std::vector<Piece> pieces_;
+  const PoolerObject* piecesPool_ = nullptr;
+  std::uint64_t piecesVersion_ = 0;
+  const std::vector<Piece>& Pieces(const PoolerObject& platforms);
   // What the policy wants this frame, from the belt.
   bool WantsDown();
   // Seconds a press now would take to bring the head's bottom down to height y.

@@ -1,5 +1,7 @@
 #include "gameplay/DishPainter.h"
 
+#include <algorithm>
+
 #include "gameplay/PaintKernel.h"
 #include "gameplay/PlatformData.h"
 #include "gameplay/PlayerController.h"
@@ -11,6 +13,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 
 namespace gameplay {
@@ -32,6 +35,7 @@ void DishPainter::UnAssignFilters() {
   cleanMFilter.reset();
   dirtyTranform.reset();
   meshDirty = meshClean = nullptr;
+  foam_.reset();
 }
 
 bool DishPainter::CanPaint() const {
@@ -55,10 +59,11 @@ void DishPainter::Update() {
   if (meshClean->colors().size() != n) meshClean->SetColors(std::vector<engine::Color>(n, engine::colors::clear));
   const VertexBlocks blocks{blockCentre_.data(), blockExtent_.data(), &plateBox_};
   bool changed = false;
+  const glm::mat4 toWorld = dirtyTranform->localToWorldMatrix();
+  const engine::Bounds head = col->bounds();
   const bool allCleaned =
-      PaintVerticesInBox({xs_.data(), ys_.data(), zs_.data()}, n, dirtyTranform->localToWorldMatrix(), col->bounds(),
-                         meshDirty->colorsToPaint().data(), meshClean->colorsToPaint().data(),
-                         platform.dirtyVertexColored.data(), &blocks, &changed);
+      PaintVerticesInBox({xs_.data(), ys_.data(), zs_.data()}, n, toWorld, head, meshDirty->colorsToPaint().data(),
+                         meshClean->colorsToPaint().data(), platform.dirtyVertexColored.data(), &blocks, &changed);
   if (allCleaned && !platform.perfectActionCalled) {
     platform.perfectActionCalled = true;
     if (UIManager* hud = UIManager::Instance()) hud->PerfectAction();
@@ -67,7 +72,44 @@ void DishPainter::Update() {
   if (changed) {
     meshDirty->ColorsChanged();
     meshClean->ColorsChanged();
+    Lather(toWorld, head);
   }
+}
+
+void DishPainter::Lather(const glm::mat4& toWorld, const engine::Bounds& head) {
+  engine::ParticleSystem* foam = foam_.get();
+  engine::ParticleSystem* crumbs = flakes.get();
+  if (!foam && !crumbs) return;
+  // At most a few owed at once: a long frame does not burst.
+  const float dt = engine::Time::deltaTime();
+  foamOwed_ = std::min(foamOwed_ + foamRate * dt, 4.0f);
+  flakesOwed_ = std::min(flakesOwed_ + flakeRate * dt, 4.0f);
+  // Each particle starts at a vertex under the head (all of which it has just cleaned), drawn
+  // with the particles' own random stream so the game's stays untouched. A draw that keeps
+  // missing the head's strip gives up: the plate gets a little less lather that frame.
+  engine::ParticleSystem& draw = foam ? *foam : *crumbs;
+  const std::size_t n = xs_.size();
+  const auto underHead = [&](engine::Vector3& at) {
+    for (int tries = 0; tries < 10; ++tries) {
+      const std::size_t k = std::min(n - 1, static_cast<std::size_t>(draw.Random01() * static_cast<float>(n)));
+      const float x = xs_[k], y = ys_[k], z = zs_[k];
+      // Along the belt first: the head is narrow that way, so most draws stop here.
+      at.x = toWorld[0][0] * x + toWorld[1][0] * y + toWorld[2][0] * z + toWorld[3][0];
+      if (at.x < head.min.x || at.x > head.max.x) continue;
+      at.y = toWorld[0][1] * x + toWorld[1][1] * y + toWorld[2][1] * z + toWorld[3][1];
+      at.z = toWorld[0][2] * x + toWorld[1][2] * y + toWorld[2][2] * z + toWorld[3][2];
+      if (head.Contains(at)) return true;
+    }
+    return false;
+  };
+  engine::Vector3 at;
+  for (; foam && foamOwed_ >= 1; foamOwed_ -= 1)
+    if (underHead(at))  // raised by about a bubble's radius, so that it sits on the glaze
+      foam->EmitAt(1, foam->transform().InverseTransformPoint(at + engine::Vector3{0, foam->startSize * 0.4f, 0}),
+                   {0, 1, 0});
+  for (; crumbs && flakesOwed_ >= 1; flakesOwed_ -= 1)
+    if (underHead(at))  // off the head's side where the washed part leaves
+      crumbs->EmitAt(1, crumbs->transform().InverseTransformPoint({head.max.x, at.y + 0.02f, at.z}), flakeThrow);
 }
 
 void DishPainter::OnTriggerEnter(engine::Collider& other) {
@@ -90,6 +132,14 @@ void DishPainter::OnTriggerEnter(engine::Collider& other) {
     meshDirty = &dirty->mesh();
     meshClean = clean ? &clean->mesh() : nullptr;
     dirtyTranform = &dirty->transform();
+    foam_ = clean ? clean->GetComponent<engine::ParticleSystem>() : nullptr;
+    // The lather in the soap's colour, the crumbs in the food's.
+    if (foam_ && washer && washer->bubbles) {
+      const engine::Color soap = washer->bubbles->startColor;
+      foam_->startColor = {soap.r, soap.g, soap.b, 1};  // the window pops a bubble by its alpha
+    }
+    if (const auto* look = dirty->GetComponent<engine::MeshRenderer>(); flakes && look && look->material())
+      flakes->startColor = look->material()->color();
     // Columns of the plate's positions for the painting loop (buffers reused between plates).
     const auto& v = meshDirty->vertices();
     xs_.resize(v.size());

@@ -1,6 +1,8 @@
 #pragma once
 // Cleaning by vertex painting: the washer's cleaning head paints clean every vertex of the
-// current plate's dirty mesh inside its collider's world box.
+// current plate's dirty mesh inside its collider's world box. While it cleans new vertices it
+// leaves lather on them (the plate's own particle system, so the lather rides with the plate)
+// and knocks crumbs of food off into the air.
 #include <vector>
 
 #include "gameplay/PaintKernel.h"
@@ -13,6 +15,7 @@ class AudioSource;
 class Collider;
 class Mesh;
 class MeshFilter;
+class ParticleSystem;
 }  // namespace engine
 
 namespace gameplay {
@@ -30,6 +33,11 @@ class DishPainter : public engine::Component {
   engine::Ref<engine::Collider> col;
   engine::Ref<PlatformData> currentPlatform;
   engine::Ref<engine::AudioSource> aSource;
+  // The crumbs' system (world space, drawn in the food's colour); the lather's is the one on the
+  // plate's clean mesh. Rates are per second of cleaning new vertices.
+  engine::Ref<engine::ParticleSystem> flakes;
+  float foamRate = 40, flakeRate = 40;
+  engine::Vector3 flakeThrow{0.5f, 1.3f, -0.35f};  // with the belt, up, towards the camera
 
   void Awake() override;
   void Update() override;
@@ -48,8 +56,11 @@ class DishPainter : public engine::Component {
   std::vector<engine::Vector3> blockCentre_, blockExtent_;  // local boxes of vertex blocks
   BlockBox plateBox_;                                       // around all of them
   engine::Ref<PlayerController> washer_;                    // above the head, found on the first contact
+  engine::Ref<engine::ParticleSystem> foam_;                // the assigned plate's lather
+  float foamOwed_ = 0, flakesOwed_ = 0;                     // fractions of a particle not yet emitted
   PlayerController* Washer();
   bool CanPaint() const;
+  void Lather(const glm::mat4& toWorld, const engine::Bounds& head);
 };
 
 }  // namespace gameplay

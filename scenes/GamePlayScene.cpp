@@ -155,6 +155,24 @@ engine::Template PlateTemplate(const PlateShapeDef& def) {
             AddTrigger(dirty, {0, top * 0.5f, 0}, {L::kPlatformBoxSize.x, top + 0.1f, L::kPlatformBoxSize.x});
             GameObject& clean = GameObject::Create("Clean", &root.transform());
             AddMesh(clean, *PlateMesh(*shape, engine::colors::clear), SharedMaterials().porcelain);
+            // Lather the head leaves on what it has washed, in clumps of bubbles (the window
+            // draws each particle as one): it rides with the plate, and the bubbles pop one by
+            // one within a second and a half, so the clean glaze shows.
+            auto& foam = clean.AddComponent<engine::ParticleSystem>();
+            foam.kind = engine::ParticlePreset::Foam;
+            foam.playOnAwake = false;
+            foam.looping = false;
+            foam.emissionRate = 0;
+            foam.fadeOut = false;  // the window pops each one at the end of its life
+            foam.maxParticles = 28;
+            foam.startLifetime = 1.5f;
+            foam.lifetimeJitter = 0.66f;
+            foam.startSize = 0.11f;
+            foam.sizeJitter = 0.5f;
+            foam.startSpeed = 0.03f;
+            foam.speedJitter = 1;
+            foam.coneAngle = 70;
+            foam.shapeRadius = 0.03f;
           }};
 }
 
@@ -333,7 +351,27 @@ gameplay::PlayerController& BuildWasher() {
   scrub.playOnAwake = false;
   scrub.loop = true;
   scrub.clip = Clip("ScrubLoop", kScrubLoopSeconds, ScrubLoop);
-  head.AddComponent<gameplay::DishPainter>();
+  auto& painter = head.AddComponent<gameplay::DishPainter>();
+  // Crumbs of food the head knocks off: thrown up and on with the belt, falling and gone within
+  // two thirds of a second. In world space, so a lift of the washer does not carry them.
+  GameObject& crumbs = GameObject::Create("GrimeFlakes");
+  auto& flakes = crumbs.AddComponent<engine::ParticleSystem>();
+  flakes.kind = engine::ParticlePreset::Flakes;
+  flakes.playOnAwake = false;
+  flakes.looping = false;
+  flakes.emissionRate = 0;
+  flakes.fadeOut = false;  // the window fades them out at the end
+  flakes.maxParticles = 40;
+  flakes.startLifetime = 0.65f;
+  flakes.lifetimeJitter = 0.35f;
+  flakes.startSpeed = 2.4f;
+  flakes.speedJitter = 0.45f;
+  flakes.startSize = 0.055f;
+  flakes.sizeJitter = 0.5f;
+  flakes.coneAngle = 30;
+  flakes.shapeRadius = 0.03f;
+  flakes.gravityModifier = 0.7f;
+  painter.flakes = &flakes;
 
   GameObject& bubbles = GameObject::Create("Bubbles", &washer.transform());
   bubbles.transform().SetLocalPosition({0, -0.9f, 0});

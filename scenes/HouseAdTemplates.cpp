@@ -20,6 +20,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/VideoPlayer.h"
+#include "platform/engine/World.h"
 #include "scenes/KitScenes.h"
 #include "scenes/KitWidgets.h"
 
@@ -75,8 +76,12 @@ class FollowSlot : public engine::Component {
   void LateUpdate() override {
     engine::RectTransform* c = card.get();
     if (!c) return;
-    if (!slot_ && engine::Time::frameCount() >= nextLook_) {
-      nextLook_ = engine::Time::frameCount() + 30;  // a search by name walks every object
+    // A search by name walks every object, so it runs again only once objects were made, switched
+    // on or off: a slot that shows (the menu opening) is found in that frame, and the card never
+    // sits at its own corner over the menu meanwhile.
+    const std::uint64_t structure = world().structureVersion();
+    if (!slot_ && structure != lookedAt_) {
+      lookedAt_ = structure;
       if (engine::GameObject* o = engine::GameObject::Find(slotName)) slot_ = o->GetComponent<engine::RectTransform>();
     }
     engine::RectTransform* slot = slot_.get();
@@ -106,7 +111,7 @@ class FollowSlot : public engine::Component {
   };
   engine::Ref<engine::RectTransform> card, slot_;
   Placement authored_;
-  std::int64_t nextLook_ = 0;
+  std::uint64_t lookedAt_ = 0;  // the world's structure at the last search
 };
 
 engine::Transform& Root(engine::GameObject& root, Shape shape, int order) {

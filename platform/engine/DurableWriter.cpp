@@ -27,6 +27,8 @@ struct Request {
 // A write's outcome, handed back in the order the writes were asked for.
 struct Answer {
   Done done;
+  bool written = false;     // the file system's part is over (ok, error say how)
+  bool persisting = false;  // in the persist stage that is running
   bool ended = false, ok = false;
   std::string error;
 };
@@ -50,7 +52,7 @@ class Writer {
       // A write of the same file that has not begun yet takes the newer data; one that is being
       // written ends first, so the file's order holds.
       const std::uint64_t write = firstAnswer_ + answers_.size();
-      answers_.push_back({std::move(done), false, false, {}});
+      answers_.push_back({std::move(done), false, false, false, false, {}});
       Request* same = nullptr;
       for (Request& r : waiting_)
         if (r.path == path) same = &r;
@@ -77,17 +79,39 @@ class Writer {
     }
     if (!anyEnded_.load(std::memory_order_acquire)) return;
     std::vector<Answer> ready;  // a write that ended early waits for the ones asked for before it
+    Persist persist;            // started for the writes just written, when there is a stage
     {
       std::lock_guard lock(mutex_);
       anyEnded_.store(false, std::memory_order_relaxed);
+      if (persist_ && !persisting_) {
+        for (Answer& a : answers_) {
+          if (!a.written || a.ended || a.persisting) continue;
+          if (a.ok)
+            a.persisting = persisting_ = true;
+          else
+            a.ended = true;  // nothing was written to keep
+        }
+        if (persisting_) persist = persist_;
+      }
       while (!answers_.empty() && answers_.front().ended) {
         ready.push_back(std::move(answers_.front()));
         answers_.pop_front();
         ++firstAnswer_;
       }
     }
+    if (persist) persist([this](bool ok, const std::string& error) { Persisted(ok, error); });
     for (Answer& a : ready)
       if (a.done) World::Guard([&] { a.done(a.ok, a.error); }, "file write");
+  }
+
+  void SetPersist(Persist persist) {
+    std::lock_guard lock(mutex_);
+    persist_ = std::move(persist);
+  }
+
+  std::size_t Pending() {
+    std::lock_guard lock(mutex_);
+    return answers_.size();
   }
 
   void Flush() {
@@ -118,7 +142,8 @@ class Writer {
       lock.lock();
       for (const std::uint64_t write : r.writes) {
         Answer& a = answers_[write - firstAnswer_];
-        a.ended = true;
+        a.written = true;
+        a.ended = !persist_;
         a.ok = ok;
         a.error = error;
       }
@@ -128,6 +153,20 @@ class Writer {
     }
   }
 
+  // The persist stage's end: its writes are over, and the ones written meanwhile can go next.
+  void Persisted(bool ok, const std::string& error) {
+    std::lock_guard lock(mutex_);
+    for (Answer& a : answers_) {
+      if (!a.persisting) continue;
+      a.persisting = false;
+      a.ended = true;
+      a.ok = ok;
+      if (!ok) a.error = error;
+    }
+    persisting_ = false;
+    anyEnded_.store(true, std::memory_order_release);
+  }
+
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Request> waiting_;    // not begun yet, oldest first; at most one per file
@@ -135,6 +174,8 @@ class Writer {
   std::uint64_t firstAnswer_ = 0;  // the number of answers_.front()
   std::atomic<bool> anyEnded_{false};
   bool busy_ = false, stopping_ = false;
+  Persist persist_;
+  bool persisting_ = false;
   bool unreleased_ = false;  // main thread only
   std::thread thread_;
 };
@@ -178,5 +219,9 @@ void SetBackground(bool on) {
 }
 
 bool background() { return TheWriter().background; }
+
+void SetPersist(Persist persist) { TheWriter().SetPersist(std::move(persist)); }
+
+std::size_t pending() { return TheWriter().Pending(); }
 
 }  // namespace engine::DurableWriter

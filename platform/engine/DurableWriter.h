@@ -9,6 +9,7 @@
 // The trace line "file" of a write is held in its place until the data is on the disk (Trace::Hold),
 // so a trace says a file is written only once it is, and keeps the same order whatever the disk's
 // speed. Callers that trace their own outcome hold their lines the same way.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,8 +29,22 @@ std::optional<bool> Write(const std::filesystem::path& path, std::string data, D
 // writes that have ended (main thread, frame step 4; free when there is nothing to do). A file's
 // writes asked for before it in one frame make one write: its latest data.
 void Deliver();
-// Waits for every queued write to end and runs the outcomes (quitting, tests).
+// Waits for every queued write to end and runs the outcomes (quitting, tests). With a persist
+// stage the files are written when it returns, and the outcomes still being persisted come with
+// a later Deliver.
 void Flush();
+
+// A last stage after the file system, where a written file is not yet kept: a page's files live
+// in memory until they are copied to the browser's storage. Deliver starts it on the main thread
+// for the writes that have reached the file system; it calls done on the main thread (at once or
+// later) and only then are those writes' outcomes handed back, its failure failing them. One
+// runs at a time: writes that reach the file system meanwhile wait for the next. Empty (the
+// desktop): a write's outcome is the file system's. Set before the first write.
+using Persist = std::function<void(std::function<void(bool ok, const std::string& error)> done)>;
+void SetPersist(Persist persist);
+
+// Writes asked for whose outcomes have not been handed back yet.
+std::size_t pending();
 
 // On: writes go to the writer thread. Turning it off flushes first.
 void SetBackground(bool on);

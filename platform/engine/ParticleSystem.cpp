@@ -20,6 +20,7 @@ void ParticleSystem::Play() {
   time_ = 0;
   pending_ = 0;
   rng_ = randomSeed ? randomSeed : 1;
+  Wake();
   // Bursts at time 0 go off at once.
   for (const ParticleBurst& b : bursts)
     if (b.time <= 0) Emit(b.count);
@@ -34,7 +35,20 @@ void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
   Reserve();
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn({0, 0, 0}, {0, 1, 0});
+  Wake();
+}
+
+void ParticleSystem::EmitAt(int count, Vector3 origin, Vector3 axis) {
+  Reserve();
+  const float len = glm::length(axis);
+  axis = len > 1e-6f ? axis / len : Vector3{0, 1, 0};
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn(origin, axis);
+  Wake();
+}
+
+void ParticleSystem::Wake() {
+  if (!busy_ && isActiveAndEnabled() && (playing_ || !particles_.empty())) world().particles().Wake(*this);
 }
 
 float ParticleSystem::Next01() {
@@ -45,33 +59,47 @@ float ParticleSystem::Next01() {
   return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
 }
 
-void ParticleSystem::Spawn() {
+void ParticleSystem::Spawn(Vector3 origin, Vector3 axis) {
   Particle p;
   const float u = Next01() * 2 - 1, phi = Next01() * 6.2831853f, r = std::cbrt(Next01()) * shapeRadius;
   const float s = std::sqrt(std::max(0.0f, 1 - u * u));
-  p.position = Vector3{s * std::cos(phi), u, s * std::sin(phi)} * r;
+  p.position = origin + Vector3{s * std::cos(phi), u, s * std::sin(phi)} * r;
   // A direction within coneAngle of +Y.
   const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
   const float cy = 1 - Next01() * (1 - cosMax);
   const float sy = std::sqrt(std::max(0.0f, 1 - cy * cy));
   const float a = Next01() * 6.2831853f;
-  p.velocity = Vector3{sy * std::cos(a), cy, sy * std::sin(a)} * startSpeed;
+  Vector3 v{sy * std::cos(a), cy, sy * std::sin(a)};
+  if (axis.y < 0.9999f) {  // the cone turned from +Y onto axis
+    const Vector3 t = glm::normalize(glm::cross(axis, std::abs(axis.x) < 0.9f ? Vector3{1, 0, 0} : Vector3{0, 0, 1}));
+    const Vector3 b = glm::cross(t, axis);
+    v = t * v.x + axis * v.y + b * v.z;
+  }
+  // The jitters draw from the stream only when set, so that effects without them stay as they were.
+  const auto jittered = [this](float value, float jitter) {
+    return jitter > 0 ? value * (1 - jitter * Next01()) : value;
+  };
+  p.velocity = v * jittered(startSpeed, speedJitter);
   p.color = startColor;
-  p.size = startSize;
-  p.lifetime = startLifetime > 0 ? startLifetime : 0;
+  p.size = jittered(startSize, sizeJitter);
+  p.lifetime = std::max(0.0f, jittered(startLifetime, lifetimeJitter));
   particles_.push_back(p);
 }
 
 void ParticleSystem::Simulate(float dt) {
   if (dt < 0) dt = 0;
   const Vector3 g = world().physics().gravity * gravityModifier;
+  // Many effects neither fall nor fade, and most frames nothing dies: those steps are skipped.
+  const bool falls = gravityModifier != 0, fades = fadeOut;
+  bool died = false;
   for (Particle& p : particles_) {
     p.age += dt;
-    p.velocity += g * dt;
+    if (falls) p.velocity += g * dt;
     p.position += p.velocity * dt;
-    if (fadeOut && p.lifetime > 0) p.color.a = startColor.a * std::max(0.0f, 1 - p.age / p.lifetime);
+    if (fades && p.lifetime > 0) p.color.a = startColor.a * std::max(0.0f, 1 - p.age / p.lifetime);
+    died |= p.age >= p.lifetime;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (died) std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
   if (emitting_) {
     const float cycle = duration > 0 ? duration : 0;
@@ -117,11 +145,36 @@ void ParticleSystem::OnDisable() { Stop(true); }
 void ParticleSystem::EngineDetach() { world().particles().Unregister(*this); }
 void ParticleSystem::EngineLive(bool live) { world().particles().SetLive(*this, live); }
 
+void ParticleWorld::SetBusy(ParticleSystem& p, bool busy) {
+  if (p.busy_ == busy) return;
+  p.busy_ = busy;
+  busy_.Set(p, busy);
+}
+
+void ParticleWorld::Unregister(ParticleSystem& p) {
+  live_.Set(p, false);
+  SetBusy(p, false);
+}
+
+void ParticleWorld::SetLive(ParticleSystem& p, bool live) {
+  live_.Set(p, live);
+  SetBusy(p, live && (p.isPlaying() || p.particleCount() > 0));
+}
+
+void ParticleWorld::Wake(ParticleSystem& p) { SetBusy(p, true); }
+
 void ParticleWorld::Step(World& world) {
   const float dt = world.deltaTime();
-  // A stopped system with no particles left has nothing to step (most one-shot bursts, most frames).
-  for (ParticleSystem* p : live_)
-    if (p->isPlaying() || p->particleCount() > 0) p->Simulate(dt);
+  // A system that has stopped with no particles left leaves the list (one-shot bursts once done).
+  const std::vector<ParticleSystem*>& busy = busy_.items();
+  for (std::size_t i = 0; i < busy.size();) {
+    ParticleSystem& p = *busy[i];
+    p.Simulate(dt);
+    if (p.isPlaying() || p.particleCount() > 0)
+      ++i;
+    else
+      SetBusy(p, false);
+  }
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // Particle effects as a small deterministic CPU simulation (step 8 of World.h, game time). The
 // particle buffer is allocated when the system is enabled or played with a larger maxParticles,
 // never while it runs. Particles live in the system's local space; a window draws them by
-// `kind`, a preset look (bubbles, sparkles, a burst, speed lines).
+// `kind`, a preset look (bubbles, sparkles, a burst, speed lines, lather, crumbs of food).
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-enum class ParticlePreset { Bubbles, Sparkle, Burst, SpeedLines };
+enum class ParticlePreset { Bubbles, Sparkle, Burst, SpeedLines, Foam, Flakes };
 
 struct ParticleBurst {
   float time = 0;  // seconds into each cycle
@@ -38,6 +38,9 @@ class ParticleSystem : public Component {
   float startLifetime = 1;
   float startSpeed = 1;
   float startSize = 0.1f;
+  // Each particle's lifetime, speed and size fall short of the start values by up to these
+  // fractions, at random.
+  float lifetimeJitter = 0, speedJitter = 0, sizeJitter = 0;
   Color startColor = colors::white;
   bool fadeOut = true;        // alpha falls to 0 over each particle's life
   float gravityModifier = 0;  // times Physics gravity
@@ -55,6 +58,11 @@ class ParticleSystem : public Component {
   void Clear();
   // Emits count particles now (within maxParticles).
   void Emit(int count);
+  // Emits count particles now around origin (local space), leaving within coneAngle of axis
+  // instead of +Y.
+  void EmitAt(int count, Vector3 origin, Vector3 axis);
+  // A number in [0, 1) from the system's own stream, for callers that place what they emit.
+  float Random01() { return Next01(); }
 
   // Emitting, or (not looping) with particles still alive from this play.
   bool isPlaying() const { return playing_; }
@@ -71,6 +79,7 @@ class ParticleSystem : public Component {
   void OnDisable() override;
 
  protected:
+  friend class ParticleWorld;
   void EngineDetach() override;
   void EngineLive(bool live) override;
 
@@ -80,23 +89,30 @@ class ParticleSystem : public Component {
   float time_ = 0;     // seconds into the current cycle
   float pending_ = 0;  // fractional particles owed by the emission rate
   std::uint32_t rng_ = 1;
+  bool busy_ = false;  // on the world's list of systems to step
 
   float Next01();
-  void Spawn();
+  void Wake();
+  void Spawn(Vector3 origin, Vector3 axis);
   void Reserve();
 };
 
-// Steps every particle system of a world.
+// Steps every particle system of a world that is switched on and playing or holding particles.
 class ParticleWorld {
  public:
   void Step(World& world);
-  // The switched-on systems (isActiveAndEnabled) in creation order: what steps and is drawn.
+  // The switched-on systems (isActiveAndEnabled) in creation order: what is drawn.
   const std::vector<ParticleSystem*>& systems() const { return live_.items(); }
-  void Unregister(ParticleSystem& p) { live_.Set(p, false); }
-  void SetLive(ParticleSystem& p, bool live) { live_.Set(p, live); }
+  void Unregister(ParticleSystem& p);
+  void SetLive(ParticleSystem& p, bool live);
+  // A switched-on system began playing or got particles: it is stepped until it has neither.
+  void Wake(ParticleSystem& p);
 
  private:
-  LiveList<ParticleSystem> live_;
+  // Most systems wait for their moment (a plate's sparkle, a star's burst) with nothing to step,
+  // so the steps visit a list of the busy ones, in creation order too.
+  LiveList<ParticleSystem> live_, busy_;
+  void SetBusy(ParticleSystem& p, bool busy);
 };
 
 }  // namespace engine

@@ -18,12 +18,7 @@ const MeshFilter* MeshRenderer::filter() const {
   return filter_;
 }
 
-Bounds MeshRenderer::bounds() const {
-  const MeshFilter* f = filter();
-  const bool point = !f || f->mesh().vertexCount() == 0;
-  const Bounds local = point ? Bounds{} : f->mesh().bounds();
-  return bounds_.Get(transform(), local, point);
-}
+Bounds MeshRenderer::bounds() const { return BoundsOf(bounds_, transform(), filter()); }
 
 Bounds SpriteAsset::bounds() const {
   const Vector3 lo{-pivot.x * size.x, -pivot.y * size.y, 0};

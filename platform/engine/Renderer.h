@@ -64,9 +64,15 @@ class MeshRenderer : public Renderer {
   Bounds bounds() const override;
 
  private:
+  friend class VisibilitySystem;
   mutable const MeshFilter* filter_ = nullptr;
   mutable std::uint64_t filterVersion_ = 0;
   CachedWorldBounds bounds_;
+  // The world box of f's mesh under t, or the point at t's position without a mesh to draw.
+  static const Bounds& BoundsOf(const CachedWorldBounds& cache, const Transform& t, const MeshFilter* f) {
+    const bool point = !f || f->mesh().vertexCount() == 0;
+    return cache.Get(t, point ? Bounds{} : f->mesh().bounds(), point);
+  }
 };
 
 // A rectangle of texture: size in world units at scale 1, pivot as a fraction of the size.

@@ -6,6 +6,9 @@
 // In lockstep (BackgroundWork::lockstep) the main thread waits for the decoder to reach the
 // clock, so a headless run shows the same frame at the same time on every machine; otherwise it
 // shows the newest frame the decoder has made and never waits.
+//
+// A page builds platform/web/WebVideoDecoder.cpp in place of VideoDecoder.cpp: the browser's
+// own decoder, behind the same interface.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

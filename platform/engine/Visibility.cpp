@@ -76,6 +76,7 @@ bool VisibilitySystem::View::Intersects(const Bounds& box) const {
 VisibilitySystem::VisibilitySystem() {
   views_.reserve(4);
   leaving_.reserve(16);
+  entries_.reserve(64);
 }
 
 Camera* VisibilitySystem::mainCamera() const {
@@ -130,13 +131,29 @@ bool VisibilitySystem::UpdateViews() {
   return changed;
 }
 
+void VisibilitySystem::Relink(const World& world) {
+  entriesLive_ = liveRenderers_.version();
+  entriesStructure_ = world.structureVersion();
+  entries_.clear();
+  for (Renderer* r : liveRenderers_) {
+    Entry e{r, &r->gameObject(), &r->transform(), nullptr, nullptr};
+    if (const auto* m = dynamic_cast<const MeshRenderer*>(r)) {
+      e.filter = m->filter();
+      e.cache = &m->bounds_;
+    }
+    entries_.push_back(e);
+  }
+}
+
 void VisibilitySystem::Step(World& world) {
   if (UpdateViews()) ++viewsRevision_;
+  if (entriesLive_ != liveRenderers_.version() || entriesStructure_ != world.structureVersion()) Relink(world);
 
   leaving_.clear();
-  for (Renderer* r : liveRenderers_) {
-    const Bounds box = r->bounds();
-    const int layer = r->gameObject().layer;
+  for (const Entry& e : entries_) {
+    Renderer* r = e.renderer;
+    const Bounds box = e.cache ? MeshRenderer::BoundsOf(*e.cache, *e.transform, e.filter) : r->bounds();
+    const int layer = e.object->layer;
     if (r->testedViews_ != viewsRevision_ || r->testedLayer_ != layer || !SameBox(r->testedBox_, box)) {
       bool seen = false;
       for (std::size_t k = 0; k < viewCount_ && !seen; ++k) {

@@ -20,7 +20,11 @@
 
 namespace engine {
 
+class CachedWorldBounds;
+class GameObject;
+class MeshFilter;
 class Renderer;
+class Transform;
 class World;
 
 class VisibilitySystem {
@@ -70,6 +74,19 @@ class VisibilitySystem {
   std::uint64_t viewsRevision_ = 1;  // changes whenever a view's volume or mask changes
   bool UpdateViews();
   std::vector<Ref<Renderer>> leaving_;
+  // The live renderers' parts the per-frame pass reads, side by side, relinked whenever the live
+  // list or the world's structure changed: a mesh renderer's box comes from these as its bounds()
+  // would give it, without walking from renderer to object to filter each frame.
+  struct Entry {
+    Renderer* renderer;
+    const GameObject* object;
+    const Transform* transform;
+    const MeshFilter* filter;        // a mesh renderer's filter (null: it has none)
+    const CachedWorldBounds* cache;  // a mesh renderer's box; null: ask the renderer's bounds()
+  };
+  std::vector<Entry> entries_;
+  std::uint64_t entriesLive_ = ~std::uint64_t{0}, entriesStructure_ = 0;
+  void Relink(const World& world);
 };
 
 // The current world's render settings.

@@ -15,6 +15,10 @@ engine::Vector2 InputRouter::FromWindow(int x, int y) const {
   return {static_cast<float>(x), static_cast<float>(height_ - 1 - y)};
 }
 
+engine::Vector2 InputRouter::FromMouse(int x, int y) const {
+  return FromWindow(static_cast<int>(x * pointScale_), static_cast<int>(y * pointScale_));
+}
+
 // A second source pressing while the finger is down changes nothing: every change of the
 // pointer's state comes with an event, so a recording of the events replays it exactly.
 void InputRouter::Press(Source source, engine::Vector2 position) {
@@ -46,15 +50,15 @@ bool InputRouter::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      Press(Mouse, FromWindow(e.button.x, e.button.y));
+      Press(Mouse, FromMouse(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      Release(Mouse, FromWindow(e.button.x, e.button.y));
+      Release(Mouse, FromMouse(e.button.x, e.button.y));
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      Move(FromWindow(e.motion.x, e.motion.y));
+      Move(FromMouse(e.motion.x, e.motion.y));
       return true;
     case SDL_FINGERDOWN: {
       if (touchFinger_ >= 0) return false;  // a second finger does not press again

@@ -15,6 +15,9 @@ class InputRouter {
  public:
   // Window size in pixels (touch coordinates are fractions of it; y is flipped with it).
   void SetWindowSize(int width, int height);
+  // Drawable pixels per unit of the mouse's positions (the window's own coordinates): above 1
+  // where the drawable is denser than the window, as in a page on a high-density screen.
+  void SetPointScale(float scale) { pointScale_ = scale > 0 ? scale : 1; }
 
   // Handles one event; returns true when it was an input event it used.
   bool Handle(const SDL_Event& event);
@@ -38,6 +41,7 @@ class InputRouter {
  private:
   enum Source : unsigned { Mouse = 1, Touch = 2, Space = 4 };
   int width_ = 720, height_ = 1280;
+  float pointScale_ = 1;
   unsigned held_ = 0;
   long long touchFinger_ = -1;  // the finger that holds the pointer (others are ignored)
   engine::Vector2 last_{0};
@@ -50,6 +54,7 @@ class InputRouter {
   void Release(Source source, engine::Vector2 position);
   void Move(engine::Vector2 position);
   engine::Vector2 FromWindow(int x, int y) const;
+  engine::Vector2 FromMouse(int x, int y) const;
 };
 
 }  // namespace sdl

@@ -245,16 +245,33 @@ void main() {
 }
 )";
 
-// The kitchen from its kept copy, through the layers' colour map (where a blit cannot be used).
+// The kitchen from its kept copy, sampled at the pixels' centres (the copy is as large as the
+// viewport, its edges clamped), through the layers' colour map; or, through no map, copied
+// plainly: a software rasteriser copies a texture straight onto the pixels by a path of its own,
+// at a fraction of what any arithmetic on the texel (or a texel fetch) costs.
+const char* kKitchenCopyVertex = R"(#version 330 core
+uniform vec2 uShake;  // the view's shake in texture coordinates: the copy is shaded still
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4 - 1, (gl_VertexID & 2) * 2 - 1);
+  vUv = p * 0.5 + 0.5 - uShake;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
 const char* kKitchenCopyFragment = R"(#version 330 core
+in vec2 vUv;
 uniform sampler2D uRoomCopy;
-uniform vec2 uShake;  // pixels the view is shaken by: the copy is shaded still
 uniform vec4 uMap;
 out vec4 fragColor;
-void main() {
-  ivec2 at = clamp(ivec2(gl_FragCoord.xy - uShake), ivec2(0), textureSize(uRoomCopy, 0) - 1);
-  fragColor = vec4(texelFetch(uRoomCopy, at, 0).rgb * uMap.a + uMap.rgb, 1.0);
-}
+void main() { fragColor = vec4(texture(uRoomCopy, vUv).rgb * uMap.a + uMap.rgb, 1.0); }
+)";
+
+const char* kKitchenPlainCopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uRoomCopy;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uRoomCopy, vUv).rgb, 1.0); }
 )";
 
 // The window's glass over the kept copy: the sky's colours now, with a glint, between the bars.
@@ -335,12 +352,32 @@ void main() {
 }
 )";
 
-// Built once per KIND: 0 bubbles, 1 sparkle, 2 burst, 3 speed lines.
+// Built once per KIND: 0 bubbles, 1 sparkle, 2 burst, 3 speed lines, 4 lather, 5 crumbs of food.
 const char* kParticleFragment = R"(
 in vec2 vLocal;   // -1..1 across the quad
 in vec4 vColor;
 uniform vec4 uMap;
 out vec4 fragColor;
+#if KIND == 4
+// One bubble of lather centred at c with radius s: a small sphere lit from the upper left, with a
+// blue-grey edge so it reads on white glaze, and a glint. Popping (pop 0 to 1) it swells, hollows
+// to a ring and is gone.
+vec4 Bubble(vec2 p, vec2 c, float s, float pop, vec3 soap) {
+  vec2 q = (p - c) / (s * (1.0 + 0.45 * pop));
+  float r = length(q);
+  vec3 n = vec3(q, sqrt(max(0.0, 1.0 - r * r)));
+  float lit = clamp(dot(n, vec3(-0.45, 0.55, 0.7)), 0.0, 1.0);
+  vec3 rgb = mix(soap * mix(0.86, 1.02, lit), soap * vec3(0.6, 0.7, 0.82), smoothstep(0.62, 0.97, r) * 0.8);
+  rgb = mix(rgb, vec3(1.0), 1.0 - smoothstep(0.04, 0.16, length(q - vec2(-0.36, 0.38))));
+  float ring = smoothstep(0.45 + 0.4 * pop, 0.7 + 0.22 * pop, r);
+  return vec4(rgb, (1.0 - smoothstep(0.86, 1.0, r)) * mix(0.94, ring, pop) * (1.0 - pop));
+}
+// front over back, both with straight alpha
+vec4 Over(vec4 front, vec4 back) {
+  float a = front.a + back.a * (1.0 - front.a);
+  return vec4((front.rgb * front.a + back.rgb * back.a * (1.0 - front.a)) / max(a, 1e-4), a);
+}
+#endif
 void main() {
   vec2 p = vLocal;
   float r = length(p);
@@ -366,12 +403,32 @@ void main() {
     float m = mod(ang + k * 0.5, k) - k * 0.5;
     float edge = mix(0.45, 1.0, pow(abs(cos(m * 2.5)), 6.0));
     a = 1.0 - smoothstep(edge - 0.08, edge, r);
-#else
+#elif KIND == 3
     // A streak, brightest at its head (+x), thin across.
     float along = p.x * 0.5 + 0.5;
     a = along * (1.0 - smoothstep(0.3, 1.0, abs(p.y)));
+#elif KIND == 4
+    // Lather: a clump of three bubbles. As alpha falls from 1 to 0 they pop one after another.
+    float t = (1.0 - vColor.a) * 2.5;
+    vec3 soap = mix(vec3(1.0), rgb, 0.35);
+    vec4 c = Bubble(p, vec2(0.02, 0.3), 0.24, clamp(t - 1.5, 0.0, 1.0), soap);
+    c = Over(Bubble(p, vec2(0.3, -0.12), 0.3, clamp(t - 0.75, 0.0, 1.0), soap), c);
+    c = Over(Bubble(p, vec2(-0.22, -0.2), 0.42, clamp(t, 0.0, 1.0), soap), c);
+    rgb = c.rgb;
+    a = c.a;
+#else
+    // A crumb of food: a lumpy flake, wet and lit on its upper left, dark round its edge, so it
+    // reads over the belt as well as over the glaze.
+    float ang = atan(p.y, p.x);
+    float edge = 0.78 + 0.14 * sin(3.0 * ang + 1.3) + 0.08 * sin(5.0 * ang + 0.4);
+    a = 1.0 - smoothstep(edge - 0.1, edge, r);
+    float lit = dot(p, vec2(-0.6, 0.6));
+    rgb = min(rgb * 1.35 + 0.06, vec3(1.0)) * (0.85 + 0.45 * lit) * mix(1.0, 0.45, smoothstep(edge - 0.3, edge, r));
+    rgb = mix(rgb, vec3(1.0), 0.5 * smoothstep(0.15, 0.55, lit) * (1.0 - smoothstep(edge - 0.35, edge - 0.15, r)));
 #endif
+#if KIND != 4
   a *= vColor.a;
+#endif
   if (a < 0.004) discard;
   fragColor = vec4(rgb * uMap.a + uMap.rgb, a);
 }
@@ -462,7 +519,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
     : textures_(textures),
       skyProgram_("sky", kSkyVertex, kSkyFragment),
       kitchenProgram_("kitchen", kKitchenVertex, kKitchenFragment),
-      kitchenCopyProgram_("kitchen copy", kSkyVertex, kKitchenCopyFragment),
+      kitchenCopyProgram_("kitchen copy", kKitchenCopyVertex, kKitchenCopyFragment),
+      kitchenPlainCopyProgram_("kitchen plain copy", kKitchenCopyVertex, kKitchenPlainCopyFragment),
       glassProgram_("glass", kGlassVertex, kGlassFragment),
       shadowProgram_("shadow", kShadowVertex, kShadowFragment) {
   glGenVertexArrays(1, &emptyVao_);
@@ -487,7 +545,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures)
   MakeGrimeNoise();
   // The common surface and a particle program stand for the rest: if they build, all do.
   ok_ = UseMesh(kLit) && UseParticles(0) && skyProgram_.valid() && kitchenProgram_.valid() &&
-        kitchenCopyProgram_.valid() && glassProgram_.valid() && shadowProgram_.valid();
+        kitchenCopyProgram_.valid() && kitchenPlainCopyProgram_.valid() && glassProgram_.valid() &&
+        shadowProgram_.valid();
   glUseProgram(0);
   boundMesh_ = nullptr;
 }
@@ -738,7 +797,7 @@ bool SceneRenderer::WarmUpOne() {
                                                       {kLit | kVertexAlpha, Surface::Porcelain, true},
                                                       {kLit | kVertexAlpha, Surface::Grime, true}}};
   constexpr int kSkies = 2, kSurfaceCount = static_cast<int>(kSurfaceSteps.size());
-  constexpr int kSteps = 1 + kSkies + kSurfaceCount + 4;
+  constexpr int kSteps = 1 + kSkies + kSurfaceCount + kParticleKinds;
   if (!ok() || warmed_ >= kSteps) return false;
   glViewport(0, 0, 1, 1);
   const int step = warmed_++ - 1;
@@ -754,9 +813,17 @@ bool SceneRenderer::WarmUpOne() {
       m.SetColor("_Room", {1, 0, 0, 1});
       return m;
     }();
-    if (step == 1) {  // the room shaded, and copied plain and through a layer's shade
-      UpdateRoom(kitchen, ColorMap{}, 1, 1);
-      UpdateRoom(kitchen, ColorMap{}.Under({0, 0, 0, 0.5f}), 1, 1);
+    if (step == 1) {
+      // The room shaded, and copied plain, through a fade and through a held shade. The
+      // rasteriser builds its programs for a texture of a power-of-two side apart from the
+      // others, and copies whole tiles by a path of its own: the copies are of a window's kind.
+      constexpr int kSide = 200;
+      const ColorMap shade = ColorMap{}.Under({0, 0, 0, 0.5f});
+      UpdateRoom(kitchen, ColorMap{}, kSide, kSide);
+      DrawSky(kitchen, ColorMap{});
+      UpdateRoom(kitchen, shade, kSide, kSide);
+      DrawSky(kitchen, shade);
+      UpdateRoom(kitchen, shade, kSide, kSide);
     }
     DrawSky(step == 0 ? sky : kitchen, ColorMap{});
   } else if (step < kSkies + kSurfaceCount) {  // as Draw draws surfaces
@@ -808,6 +875,30 @@ bool SceneRenderer::WarmUpOne() {
 
 // --- Particles ---------------------------------------------------------------------------
 
+namespace {
+// How a particle of a kind looks at its age: lather swells in, wobbles, and over the last part of
+// its life its alpha runs down for the shader to pop its bubbles; crumbs tumble and fade out. A
+// particle's lifetime, jittered when it was made, stands for which one it is.
+struct ParticleLook {
+  float scale = 1, alpha = 1, angle = 0;
+};
+ParticleLook LookOf(engine::ParticlePreset kind, const engine::Particle& q) {
+  ParticleLook look;
+  const float id = q.lifetime * 97.31f - std::floor(q.lifetime * 97.31f);
+  if (kind == engine::ParticlePreset::Foam) {
+    constexpr float kSwell = 0.12f;   // seconds to grow in
+    constexpr float kPopping = 0.4f;  // the last part of the life, in which its bubbles pop
+    look.scale = (0.45f + 0.55f * std::min(1.0f, q.age / kSwell)) * (1 + 0.04f * std::sin(q.age * 11 + id * 6.28f));
+    const float t = q.lifetime > 0 ? q.age / q.lifetime : 1;
+    look.alpha = std::clamp((1 - t) / kPopping, 0.0f, 1.0f);
+  } else if (kind == engine::ParticlePreset::Flakes) {
+    look.angle = id * 6.2831853f + q.age * (id - 0.5f) * 24;
+    look.alpha = q.lifetime > 0 ? std::clamp((q.lifetime - q.age) / (0.35f * q.lifetime), 0.0f, 1.0f) : 0;
+  }
+  return look;
+}
+}  // namespace
+
 void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::mat4& view) {
   const auto particles = p.particles();
   if (particles.empty()) return;
@@ -816,11 +907,21 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
   const engine::Vector3 up{view[0][1], view[1][1], view[2][1]};
   const engine::Vector3 toCamera{view[0][2], view[1][2], view[2][2]};
   const bool lines = p.kind == engine::ParticlePreset::SpeedLines;
+  const bool aged = p.kind == engine::ParticlePreset::Foam || p.kind == engine::ParticlePreset::Flakes;
   staging_.resize(particles.size() * 6 * 9);
   std::size_t n = 0;
   for (const engine::Particle& q : particles) {
     const engine::Vector3 c = engine::Vector3(model * glm::vec4(q.position, 1));
     engine::Vector3 ax = right * q.size, ay = up * q.size;
+    float alpha = q.color.a;
+    if (aged) {
+      const ParticleLook look = LookOf(p.kind, q);
+      const float cs = std::cos(look.angle) * look.scale, sn = std::sin(look.angle) * look.scale;
+      const engine::Vector3 x = ax;
+      ax = x * cs + ay * sn;
+      ay = ay * cs - x * sn;
+      alpha *= look.alpha;
+    }
     if (lines) {
       engine::Vector3 dir = glm::mat3(model) * q.velocity;
       const float len = glm::length(dir);
@@ -837,7 +938,7 @@ void SceneRenderer::DrawParticles(const engine::ParticleSystem& p, const glm::ma
       const engine::Vector3 pos = c + ax * k[0] + ay * k[1];
       float* d = &staging_[n * 9];
       d[0] = pos.x, d[1] = pos.y, d[2] = pos.z, d[3] = k[0], d[4] = k[1];
-      d[5] = q.color.r, d[6] = q.color.g, d[7] = q.color.b, d[8] = q.color.a;
+      d[5] = q.color.r, d[6] = q.color.g, d[7] = q.color.b, d[8] = alpha;
       ++n;
     }
   }
@@ -924,13 +1025,7 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   glBindVertexArray(emptyVao_);
   if (kitchen) {
     // The room from its kept copy where no surface is, then the glass over it.
-    kitchenCopyProgram_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, roomSource_);
-    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
-    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), pass_.shake.x, pass_.shake.y);
-    roomMap_.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+    CopyRoom(roomSource_, roomMap_, pass_.shake);
     program.Use();
     const engine::Color window = sky.GetColor("_Window");
     glUniform4f(program.Uniform("uWindow"), window.r, window.g, window.b, window.a);
@@ -942,6 +1037,20 @@ void SceneRenderer::DrawSky(const engine::Material& sky, const ColorMap& map) {
   }
 }
 
+void SceneRenderer::CopyRoom(GLuint source, const ColorMap& map, engine::Vector2 shake) {
+  const bool plain = map.scale == 1 && map.offset == engine::Vector3{0};
+  const GlProgram& program = plain ? kitchenPlainCopyProgram_ : kitchenCopyProgram_;
+  program.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, source);
+  glUniform1i(program.Uniform("uRoomCopy"), 0);
+  glUniform2f(program.Uniform("uShake"), shake.x / static_cast<float>(std::max(room_.width, 1)),
+              shake.y / static_cast<float>(std::max(room_.height, 1)));
+  if (!plain) map.SetUniform(program.Uniform("uMap"));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
+}
+
 void SceneRenderer::BindCopy(Copy& copy, int width, int height) {
   if (!copy.texture) glGenTextures(1, &copy.texture);
   if (!copy.framebuffer) glGenFramebuffers(1, &copy.framebuffer);
@@ -950,6 +1059,8 @@ void SceneRenderer::BindCopy(Copy& copy, int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);  // a shaken view repeats the edges
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     copy.width = width;
     copy.height = height;
   }
@@ -998,15 +1109,6 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
   }
   const bool plain = map.scale == 1 && map.offset == engine::Vector3{0};
-  const auto copyThrough = [&](const ColorMap& through, engine::Vector2 shake) {
-    kitchenCopyProgram_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, room_.texture);
-    glUniform1i(kitchenCopyProgram_.Uniform("uRoomCopy"), 0);
-    glUniform2f(kitchenCopyProgram_.Uniform("uShake"), shake.x, shake.y);
-    through.SetUniform(kitchenCopyProgram_.Uniform("uMap"));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
-  };
   // A map that changes every frame (a fade) is drawn through at once: keeping its copy would
   // shade every pixel twice. One held since the last frame (a dialogue's) is kept.
   const auto same = [](const ColorMap& a, const ColorMap& b) { return a.scale == b.scale && a.offset == b.offset; };
@@ -1017,7 +1119,7 @@ void SceneRenderer::UpdateRoom(const engine::Material& sky, const ColorMap& map,
     if (!(shown_.texture && shownFor_ == roomSerial_ && same(shownMap_, map) && shown_.width == width &&
           shown_.height == height)) {
       BindCopy(shown_, width, height);
-      copyThrough(map, {0, 0});
+      CopyRoom(room_.texture, map, {0, 0});
       shownFor_ = roomSerial_;
       shownMap_ = map;
     }
@@ -1087,8 +1189,6 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
     pass_.map = map;
     const engine::Vector3 eye = cam->transform().position();
     pass_.eye = eye;
-    if (sky && sky->HasProperty("_Room")) UpdateRoom(*sky, map, width, height);
-
     items_.clear();
     for (const engine::Renderer* r : vis.renderers()) {
       const engine::Bounds b = r->bounds();
@@ -1102,6 +1202,8 @@ int SceneRenderer::Draw(engine::World& world, int width, int height, engine::Vec
       items_.push_back({r, glm::length(b.center() - eye), r->sortingOrder, blended});
     }
     FindShadows();
+    // The room's copy is shaded for this pass's belt, which FindShadows has just found.
+    if (sky && sky->HasProperty("_Room")) UpdateRoom(*sky, map, width, height);
     // Opaque in any order; blended by sorting order, then far to near (ties keep creation order).
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
       if (a.blended != b.blended) return !a.blended;

@@ -116,12 +116,13 @@ class SceneRenderer {
   };
   TextureCache& textures_;
   std::array<std::unique_ptr<MeshProgram>, kMeshFeatures * kSurfaces> meshPrograms_;
-  std::array<std::unique_ptr<ParticleProgram>, 4> particlePrograms_;
+  static constexpr int kParticleKinds = 6;  // one program for each ParticlePreset
+  std::array<std::unique_ptr<ParticleProgram>, kParticleKinds> particlePrograms_;
   const MeshProgram* boundMesh_ = nullptr;  // the mesh program in use in this pass
   Pass pass_;
   bool ok_ = false;
   GlProgram skyProgram_;
-  GlProgram kitchenProgram_, kitchenCopyProgram_, glassProgram_, shadowProgram_;
+  GlProgram kitchenProgram_, kitchenCopyProgram_, kitchenPlainCopyProgram_, glassProgram_, shadowProgram_;
   GLuint grimeNoise_ = 0;  // the food's noise picture
   void MakeGrimeNoise();
   // What the kept copy of the kitchen was shaded for.
@@ -171,6 +172,8 @@ class SceneRenderer {
   // as shaded, and through map when map holds from frame to frame), before anything else is drawn
   // into the frame; DrawSky copies it under the opaque surfaces.
   void UpdateRoom(const engine::Material& sky, const ColorMap& map, int width, int height);
+  // Draws the kept copy of the room over the whole viewport, shifted by shake pixels, through map.
+  void CopyRoom(GLuint source, const ColorMap& map, engine::Vector2 shake);
   // Binds copy as the framebuffer drawn into, sized width × height, with a viewport to match.
   void BindCopy(Copy& copy, int width, int height);
   void DrawMesh(const engine::MeshRenderer& r);

@@ -63,8 +63,15 @@ bool Window::Open(const std::string& title, int width, int height, std::string* 
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#ifdef __EMSCRIPTEN__
+  // A page's canvas has the screen's own pixels (CSS size × the device pixel ratio): sharp on a
+  // phone. Mouse positions stay in CSS pixels (InputRouter::SetPointScale).
+  constexpr Uint32 kDensity = SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+  constexpr Uint32 kDensity = 0;
+#endif
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | kDensity);
   if (!window_) return fail("SDL window could not be created");
   // Dragged to a sliver, the game would have no room to draw its belt or its menus.
   SDL_SetWindowMinimumSize(window_, engine::kMinScreenSide, engine::kMinScreenSide);

@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/DurableWriter.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PlatformServices.h"
 #include "platform/engine/Recording.h"
@@ -43,12 +45,15 @@ constexpr double kMinStep = 1e-4;
 constexpr double kFastBudgetSeconds = 0.012;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The page reports each finished save to IndexedDB and says so on the console when it is there.
-EM_JS(void, PersistSaves, (), { Module.sudsPersist&& Module.sudsPersist(); });
+// Copies what else the game keeps (creatives, analytics) to IndexedDB; the durable writes are
+// copied as they end (platform/web/WebStorage.cpp).
+EM_JS(void, PersistFiles, (), { Module.sudsPersist(null); });
 // True when the browser opened it (a blocked pop-up is not).
 EM_JS(int, OpenInBrowser, (const char* url), { return window.open(UTF8ToString(url), "_blank", "noopener") ? 1 : 0; });
 // The page's clock (milliseconds since navigation began) when the first frame is drawn.
 EM_JS(void, ReportFirstFrame, (), { console.log(JSON.stringify({kind : "first_frame", ms : performance.now()})); });
+// A JSON line on the console.
+EM_JS(void, ReportLine, (const char* json), { console.log(UTF8ToString(json)); });
 extern "C" void suds_web_link_sdl();  // platform/web/library.js
 // A page cannot close itself: when the player quits, it says how to play again.
 EM_JS(void, ReportEnded, (int code, int quit), {
@@ -85,9 +90,6 @@ class WebBackend {
     router_.onResize = [this](int, int) { SyncSize(); };
     router_.onBack = [this] { world_.ui().Back(world_); };
     SyncSize();
-    saveListener_ = engine::Trace::AddListener([this](const engine::Trace::Fields& line) {
-      if (line.value("kind", "") == "save" && line.value("ok", false)) savePending_ = true;
-    });
     engine::Debug::Log("Window: " + std::to_string(width_) + "x" + std::to_string(height_) + " in the page, " +
                        view_->glRenderer());
     last_ = Clock::now();
@@ -100,7 +102,7 @@ class WebBackend {
     world_.SetApplicationPaused(paused);
     // Steps resume from now: the time away is not played at once.
     last_ = Clock::now();
-    if (paused) PersistSaves();
+    if (paused) PersistFiles();
   }
 
   // The widgets on screen with their rectangles in canvas pixels (sdl/ShotNotes.h), as JSON: what
@@ -110,8 +112,21 @@ class WebBackend {
     return widgets_.c_str();
   }
 
+  // The page's own time per frame (event poll to buffer swap) so far, as JSON: what a check of
+  // the frames in the page reads.
+  const char* FrameTimes() {
+    nlohmann::ordered_json times = {{"kind", "frame_times"},
+                                    {"frames", stats_.count()},
+                                    {"median_ms", stats_.TotalPercentile(0.5) * 1000},
+                                    {"p99_ms", stats_.TotalPercentile(0.99) * 1000},
+                                    {"longest_after_first_ms", stats_.LongestAfterFirst() * 1000},
+                                    {"over_33_ms", stats_.slowCount()}};
+    frameTimes_ = times.dump();
+    return frameTimes_.c_str();
+  }
+
   void Frame() {
-    if (ended_) return;
+    if (ended_) return WaitForWrites();
     const auto f0 = Clock::now();
     for (SDL_Event e; SDL_PollEvent(&e);) router_.Handle(e);
     const double real = Seconds(f0 - last_);
@@ -139,10 +154,6 @@ class WebBackend {
         if (stats_.count() == 1) ReportFirstFrame();
       }
     } while (!drawThisStep_);
-    if (savePending_) {
-      savePending_ = false;
-      PersistSaves();
-    }
   }
 
  private:
@@ -158,35 +169,45 @@ class WebBackend {
   engine::Vector2 shake_{0};
   int width_ = 0, height_ = 0;
   bool fixedStep_ = false, fast_ = false, drawThisStep_ = true, paused_ = false, ended_ = false;
-  bool savePending_ = false;
-  int saveListener_ = 0;
   double drawSeconds_ = 0;
   Clock::time_point last_;
-  std::string widgets_;
+  std::string widgets_, frameTimes_;
 
   void SyncSize() {
     width_ = window_.drawableWidth();
     height_ = window_.drawableHeight();
     router_.SetWindowSize(width_, height_);
+    int cssWidth = 0, cssHeight = 0;
+    SDL_GetWindowSize(window_.handle(), &cssWidth, &cssHeight);
+    router_.SetPointScale(cssWidth > 0 ? static_cast<float>(width_) / cssWidth : 1);
     engine::Screen::SetSize(width_, height_);
   }
 
-  // The run is over: the frame-time summary, the saves persisted, the trace closed; the page
-  // stays as it is.
+  // The run is over: the frame-time summary; then, once the last writes are stored, the trace
+  // closed. The page stays as it is.
   void End() {
     ended_ = true;
-    emscripten_cancel_main_loop();
     if (stats_.count() > 0) {
-      char line[256];
+      char line[320];
       std::snprintf(line, sizeof line,
-                    "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms; first "
-                    "frame %.2f ms",
+                    "Frame time over %zu frames: median %.2f ms, 99th percentile %.2f ms, longest after the first "
+                    "%.2f ms, %zu over %.0f ms; first frame %.2f ms",
                     stats_.count(), stats_.TotalPercentile(0.5) * 1000, stats_.TotalPercentile(0.99) * 1000,
-                    stats_.TotalPercentile(1.0) * 1000, stats_.FirstFrame() * 1000);
+                    stats_.LongestAfterFirst() * 1000, stats_.slowCount(), sdl::FrameStats::kSlowFrame * 1000,
+                    stats_.FirstFrame() * 1000);
       engine::Debug::Log(line);
+      ReportLine(FrameTimes());
     }
-    engine::Trace::RemoveListener(saveListener_);
-    PersistSaves();
+    PersistFiles();
+    WaitForWrites();
+  }
+
+  // A frame after the run's end: the outcomes of the writes still on their way to the browser's
+  // storage, until there are none.
+  void WaitForWrites() {
+    engine::DurableWriter::Deliver();
+    if (engine::DurableWriter::pending() > 0) return;
+    emscripten_cancel_main_loop();
     engine::Trace::Close();
     ReportEnded(engine::RunExitCode(world_), world_.quitRequested() ? 1 : 0);
   }
@@ -217,7 +238,10 @@ void SetPaused(bool paused) {
 
 const char* Widgets() { return g_backend ? g_backend->Widgets() : "[]"; }
 
+const char* FrameTimes() { return g_backend ? g_backend->FrameTimes() : "{}"; }
+
 }  // namespace web
 
 extern "C" EMSCRIPTEN_KEEPALIVE void suds_web_pause(int paused) { web::SetPaused(paused != 0); }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* suds_web_widgets() { return web::Widgets(); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* suds_web_frame_times() { return web::FrameTimes(); }

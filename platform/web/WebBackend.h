@@ -14,5 +14,7 @@ bool Start(engine::World& world, const engine::LaunchOptions& options, engine::S
 void SetPaused(bool paused);
 // The widgets on screen as JSON (sdl::DescribeWidgets), for checks that tap a button.
 const char* Widgets();
+// The page's own frame times so far as JSON (kind "frame_times"), for checks of the frames.
+const char* FrameTimes();
 
 }  // namespace web

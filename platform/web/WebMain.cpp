@@ -15,6 +15,7 @@
 #include "platform/engine/Script.h"
 #include "platform/engine/Trace.h"
 #include "platform/web/WebBackend.h"
+#include "platform/web/WebStorage.h"
 #include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     }
   }
   engine::LaunchOptions::SetCurrent(*options);
+  // Saves never hold up a frame, and are reported once the browser has stored them.
+  web::KeepDurableWritesInBrowser();
   auto* world = new engine::World;
   try {
     world->scenes().LoadSceneNow(*world, scenes::FirstScene());

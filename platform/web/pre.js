@@ -48,22 +48,25 @@ if (typeof window === "object" && typeof importScripts !== "function") {
     }
   });
 
-  // Saves reach IndexedDB after each frame that wrote one; a sync asked for while another runs
-  // follows it. Each finished sync says so on the console.
-  var sudsSync = { running: false, again: false };
-  Module.sudsPersist = function () {
+  // Copies the persistent folder to IndexedDB and calls done(error) once the browser has committed
+  // it. A copy asked for while another runs waits for it (that one may have read the folder
+  // before the newest writes) and then one copy serves everyone who waited.
+  var sudsSync = { running: false, waiting: null };
+  Module.sudsPersist = function (done) {
     if (sudsSync.running) {
-      sudsSync.again = true;
+      (sudsSync.waiting = sudsSync.waiting || []).push(done);
       return;
     }
+    var callers = [done];
     sudsSync.running = true;
     FS.syncfs(false, function (err) {
       sudsSync.running = false;
-      console.log(JSON.stringify({ kind: "persisted", ok: !err }));
       if (err) console.error("suds: progress could not be stored in the browser: " + err);
-      if (sudsSync.again) {
-        sudsSync.again = false;
-        Module.sudsPersist();
+      callers.forEach(function (d) { if (d) d(err); });
+      if (sudsSync.waiting) {
+        var next = sudsSync.waiting;
+        sudsSync.waiting = null;
+        Module.sudsPersist(function (e) { next.forEach(function (d) { if (d) d(e); }); });
       }
     });
   };

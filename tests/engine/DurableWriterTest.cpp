@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -27,7 +28,13 @@ struct DurableWrites : ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "suds-writer-XXXXXX").string();
     dir = ::mkdtemp(pattern.data());
   }
+  // Persist stages started and not ended yet (the tests that set one end them).
+  std::vector<std::function<void(bool, const std::string&)>> stages;
   ~DurableWrites() override {
+    for (auto& done : stages)
+      if (done) done(false, "the test ended");
+    DurableWriter::SetPersist({});
+    DurableWriter::Deliver();
     DurableWriter::SetBackground(false);
     Trace::RemoveListener(listener);
     std::error_code ec;
@@ -112,4 +119,39 @@ TEST_F(DurableWrites, TheTraceAndTheOutcomesReadTheSameQueuedOrAtOnce) {
   // The failed write leaves no "file" line.
   EXPECT_EQ(traces[0], (std::vector<std::string>{"before ", "file " + p, "between ", "file " + p, "after "}));
   EXPECT_EQ(traces[1], traces[0]);
+}
+
+TEST_F(DurableWrites, APersistStageHoldsTheOutcomesUntilItEndsAndItsFailureFailsThem) {
+  DurableWriter::SetPersist([this](auto done) { stages.push_back(std::move(done)); });
+  DurableWriter::SetBackground(true);
+  std::vector<std::string> outcomes;
+  const auto keep = [&outcomes](std::string name) {
+    return [&outcomes, name](bool ok, const std::string& error) {
+      outcomes.push_back(name + (ok ? " ok" : " failed: " + error));
+    };
+  };
+  DurableWriter::Write(dir / "a.json", "1", keep("a"));
+  DurableWriter::Flush();
+  EXPECT_EQ(Number(dir / "a.json"), 1) << "the file system has it";
+  EXPECT_TRUE(outcomes.empty()) << "but it is not kept yet";
+  EXPECT_TRUE(heard.empty());
+  ASSERT_EQ(stages.size(), 1u);
+  // Written while that stage runs: it waits for the next.
+  DurableWriter::Write(dir / "b.json", "2", keep("b"));
+  DurableWriter::Flush();
+  EXPECT_EQ(stages.size(), 1u);
+  EXPECT_EQ(DurableWriter::pending(), 2u);
+
+  auto first = std::move(stages[0]);
+  first(true, "");
+  DurableWriter::Deliver();
+  EXPECT_EQ(outcomes, std::vector<std::string>{"a ok"});
+  ASSERT_EQ(stages.size(), 2u);
+  auto second = std::move(stages[1]);
+  stages.clear();
+  second(false, "the storage is full");
+  DurableWriter::Deliver();
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"a ok", "b failed: the storage is full"}));
+  EXPECT_EQ(heard, std::vector<std::string>{"file " + (dir / "a.json").string()}) << "no line for the failed one";
+  EXPECT_EQ(DurableWriter::pending(), 0u);
 }

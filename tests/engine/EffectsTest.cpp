@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,44 @@ TEST_F(ParticleFixture, RunsInGameTimeAndTheSameSeedGivesTheSameEffect) {
   ASSERT_EQ(b.particleCount(), 15);
   for (int i = 0; i < a.particleCount(); ++i) EXPECT_EQ(a.particles()[i].position, b.particles()[i].position);
   EXPECT_NE(a.particles()[0].position, a.particles()[1].position);
+}
+
+TEST_F(ParticleFixture, EmitAtStartsRoundTheOriginLeavesAlongTheAxisAndJittersWithinItsFractions) {
+  ParticleSystem& p = Make();
+  p.maxParticles = 200;
+  p.shapeRadius = 0.1f;
+  p.coneAngle = 20;
+  p.startSpeed = 2;
+  p.startSize = 0.1f;
+  p.startLifetime = 1;
+  p.speedJitter = p.sizeJitter = p.lifetimeJitter = 0.5f;
+  const Vector3 origin{1, 2, 3}, axis{0, 0, -1};
+  p.EmitAt(200, origin, axis * 4.0f);
+  ASSERT_EQ(p.particleCount(), 200);
+  float smallest = 1, largest = 0;
+  for (const Particle& q : p.particles()) {
+    EXPECT_LE(glm::length(q.position - origin), 0.1f + 1e-5f);
+    const float speed = glm::length(q.velocity);
+    EXPECT_GE(speed, 1 - 1e-5f);
+    EXPECT_LE(speed, 2 + 1e-5f);
+    EXPECT_GE(glm::dot(q.velocity / speed, axis), std::cos(glm::radians(20.0f)) - 1e-5f) << "inside the cone";
+    EXPECT_GE(q.size, 0.05f - 1e-6f);
+    EXPECT_LE(q.size, 0.1f + 1e-6f);
+    EXPECT_GE(q.lifetime, 0.5f - 1e-6f);
+    EXPECT_LE(q.lifetime, 1 + 1e-6f);
+    smallest = std::min(smallest, q.size);
+    largest = std::max(largest, q.size);
+  }
+  EXPECT_GT(largest - smallest, 0.03f) << "sizes spread over the jitter";
+  p.EmitAt(5, origin, axis);
+  EXPECT_EQ(p.particleCount(), 200) << "capped by maxParticles";
+  // Never played, the system still steps what it was given, and again after it has emptied.
+  for (int round = 0; round < 2; ++round) {
+    Run(1.05);
+    EXPECT_EQ(p.particleCount(), 0) << "round " << round;
+    p.EmitAt(5, origin, axis);
+    EXPECT_EQ(p.particleCount(), 5);
+  }
 }
 
 TEST_F(ParticleFixture, PlaysOnAwakeWhenSwitchedOnAndClearsWhenSwitchedOff) {

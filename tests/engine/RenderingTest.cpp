@@ -435,6 +435,12 @@ TEST_F(ScreenFixture, AKeptViewAnswerIsTheOneAFreshTestGives) {
          const Vector3 v[] = {{4, 0, 0}, {4, 1, 0}, {5, 1, 0}, {5, 0, 0}};
          s.edge->GetComponent<MeshFilter>()->mesh().SetVertices(v);
        }},
+      {"mesh filter removed", -3.4f, [](Scene& s) { World::Current().Destroy(*s.edge->GetComponent<MeshFilter>()); }},
+      {"mesh filter replaced", 3.3f,
+       [&wide](Scene& s) {
+         World::Current().Destroy(*s.edge->GetComponent<MeshFilter>());
+         s.edge->gameObject().AddComponent<MeshFilter>().SetMesh(wide);
+       }},
       {"camera moved", 3.3f,
        [](Scene& s) {
          s.cam->transform().SetLocalPosition({1, 0, -10});

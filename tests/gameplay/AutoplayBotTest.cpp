@@ -1,5 +1,7 @@
 // The autoplay bot in the real scene over a long level: it washes, never hits an obstacle of any
-// kind and never lowers the washer onto an empty slot.
+// kind and never lowers the washer onto an empty slot. Over the level every platform is given back
+// and taken again many times, each time with another cargo, so a bot reading a platform's old
+// cargo washes only a small share.
 #include "SceneFixture.h"
 #include "gameplay/AutoplayBot.h"
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/Time.h"
 
 using namespace gptest;
@@ -262,4 +263,62 @@ TEST_F(GameplayScene, AWallHitAndACaughtStarBurstAtTheWasherAndFadeAgain) {
     Seconds(1);
     for (auto* p : parts) EXPECT_EQ(p->particleCount(), 0) << "a one-shot burst";
   }
+}
+
+namespace {
+// The lather on a platform's plate.
+engine::ParticleSystem* Lather(const gameplay::PlatformData* p) {
+  return p && p->HasPlate() && p->cleanMFilter ? p->cleanMFilter->GetComponent<engine::ParticleSystem>() : nullptr;
+}
+}  // namespace
+
+TEST_F(GameplayScene, LatherStaysOnTheWashedPlateAsItRidesOnAndHasPoppedSoonAfterThePlateLeftTheHead) {
+  spawner->maxGameTime = 1000;
+  spawner->obstacleGap = 1000;
+  auto* painter = washer->GetComponentInChildren<gameplay::DishPainter>();
+  ASSERT_NE(painter, nullptr);
+  ASSERT_NE(painter->flakes.get(), nullptr);
+  Press();
+  engine::Ref<gameplay::PlatformData> washed;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (auto* p : Platforms())
+          if (auto* foam = Lather(p); foam && foam->particleCount() > 0) washed = p;
+        return static_cast<bool>(washed);
+      },
+      5));
+  engine::ParticleSystem& foam = *Lather(washed.get());
+  const engine::Bounds head = painter->col->bounds();
+  const auto farthest = [&] {
+    float x = -1e9f;
+    for (const auto& q : foam.particles()) x = std::max(x, foam.transform().TransformPoint(q.position).x);
+    return x;
+  };
+  EXPECT_LT(farthest(), head.max.x + 0.1f) << "made under the head";
+  int crumbs = 0;
+  for (int frame = 0; frame < 18; ++frame, Step()) crumbs = std::max(crumbs, painter->flakes->particleCount());
+  EXPECT_GT(crumbs, 0) << "crumbs knocked off with it";
+  EXPECT_GT(farthest(), head.max.x + 0.2f) << "carried away from the head with the plate";
+  ASSERT_TRUE(RunUntil([&] { return X(washed.get()) > head.max.x + 0.5f; }, 3)) << "the plate has passed the head";
+  Seconds(1.55);
+  EXPECT_EQ(foam.particleCount(), 0);
+}
+
+TEST_F(GameplayScene, NeitherLatherNorCrumbsComeFromPlatesWithNothingLeftToClean) {
+  spawner->maxGameTime = 1000;
+  spawner->obstacleGap = 1000;
+  auto* painter = washer->GetComponentInChildren<gameplay::DishPainter>();
+  ASSERT_NE(painter, nullptr);
+  for (auto* p : Platforms()) std::fill(p->dirtyVertexColored.begin(), p->dirtyVertexColored.end(), std::uint8_t{1});
+  Press();
+  int framesOverAPlate = 0, particles = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    Step();
+    framesOverAPlate += painter->HasMeshFilter();
+    particles += painter->flakes->particleCount();
+    for (auto* p : Platforms())
+      if (auto* foam = Lather(p)) particles += foam->particleCount();
+  }
+  EXPECT_GT(framesOverAPlate, 30) << "the head went over the plates";
+  EXPECT_EQ(particles, 0);
 }

@@ -240,3 +240,29 @@ TEST_F(HouseAdDraw, LongNamesAndPromoTextsStayInsideTheirCardsAndEndInAnEllipsis
     TearDown();
   }
 }
+
+// The menu's icon card takes its slot's place in the frame the slot shows: a menu that opens while
+// the icon is already up never has the card sitting at its own corner, over the title, meanwhile.
+TEST_F(HouseAdDraw, TheIconCardTakesItsSlotsPlaceInTheFrameTheSlotShows) {
+  Open(768, 1024);
+  GameObject& menu = GameObject::Create("Menu");
+  menu.AddComponent<Canvas>().referenceResolution = {720, 1280};
+  RectTransform& slot = RectTransform::Create(scenes::kHouseAdIconSlot, &menu.transform());
+  slot.anchoredPosition = {-220, 300};
+  slot.sizeDelta = {150, 200};
+  menu.SetActive(false);
+  houseAds->ShowIcon();
+  GameObject* card = nullptr;
+  for (int i = 0; i < 240 && !card; ++i) {
+    world->Step(1.0 / 60);
+    card = GameObject::Find("IconCard");
+  }
+  ASSERT_NE(card, nullptr) << "the icon never showed";
+  for (int i = 0; i < 3; ++i) world->Step(1.0 / 60);  // on screen a while, without a slot
+  menu.SetActive(true);
+  world->Step(1.0 / 60);
+  const Rect at = card->GetComponent<RectTransform>()->screenRect(), want = slot.screenRect();
+  EXPECT_NEAR(at.center().x, want.center().x, 1);
+  EXPECT_NEAR(at.center().y, want.center().y, 1);
+  EXPECT_LE(at.width, want.width + 1);
+}

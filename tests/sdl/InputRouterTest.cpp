@@ -67,6 +67,21 @@ TEST_F(InputRouterFixture, MouseClicksArriveWithTheOriginAtTheBottomLeft) {
   EXPECT_FALSE(engine::Input::GetMouseButton());
 }
 
+// A drawable twice as dense as the window (a page on a high-density screen): the mouse's window
+// positions are scaled to drawable pixels, while a finger's fractions already are.
+TEST_F(InputRouterFixture, OnADenserDrawableMousePositionsAreScaledAndFingersAreNot) {
+  router.SetWindowSize(1440, 2560);
+  router.SetPointScale(2);
+  router.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 0));
+  ASSERT_EQ(engine::Input::Queue().size(), 1u);
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.x, 200);
+  EXPECT_FLOAT_EQ(engine::Input::Queue()[0].position.y, 2559);
+  router.Handle(Mouse(SDL_MOUSEBUTTONUP, 100, 0));
+  router.Handle(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f));
+  EXPECT_FLOAT_EQ(engine::Input::Queue().back().position.x, 360);
+  EXPECT_FLOAT_EQ(engine::Input::Queue().back().position.y, 2560 - 1 - 1280);
+}
+
 TEST_F(InputRouterFixture, SpaceAndMouseHoldOneFingerUntilBothLetGo) {
   router.Handle(Key(SDL_KEYDOWN, SDLK_SPACE));
   router.Handle(Key(SDL_KEYDOWN, SDLK_SPACE, 1));  // key repeat does not press again

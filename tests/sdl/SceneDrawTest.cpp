@@ -252,6 +252,45 @@ TEST_F(SceneFixture, ParticlesAreDrawnAndTheShakeMovesTheScene) {
   EXPECT_GT(yellow(burst), 30) << "the burst's stars are on screen";
 }
 
+TEST_F(SceneFixture, EveryKindOfParticleIsDrawnAndLatherAndCrumbsAreGoneByTheEndOfTheirLives) {
+  const sdl::Image empty = Frame();
+  const auto changed = [&](const sdl::Image& img) {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(At(img, x, y)[c] - At(empty, x, y)[c]) > 40) {
+            ++n;
+            break;
+          }
+    return n;
+  };
+  const ParticlePreset kinds[] = {ParticlePreset::Bubbles,    ParticlePreset::Sparkle, ParticlePreset::Burst,
+                                  ParticlePreset::SpeedLines, ParticlePreset::Foam,    ParticlePreset::Flakes};
+  for (ParticlePreset kind : kinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    GameObject& fx = GameObject::Create("Fx");
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.Stop(true);  // only the particles emitted below
+    ps.kind = kind;
+    ps.startColor = {0.9f, 0.45f, 0.1f, 1};
+    ps.startSize = 0.5f;
+    ps.startSpeed = 0.5f;  // speed lines are drawn along their motion
+    ps.startLifetime = 1;
+    ps.shapeRadius = 1;
+    ps.fadeOut = false;
+    ps.Emit(6);
+    world->Step(0.3);  // grown in, not yet at the end
+    const int alive = changed(Frame());
+    EXPECT_GT(alive, 200) << "drawn";
+    if (kind == ParticlePreset::Foam || kind == ParticlePreset::Flakes) {
+      world->Step(0.66);  // a few hundredths of a second left
+      EXPECT_LT(changed(Frame()), alive / 10) << "popped or faded, not cut off when it dies";
+    }
+    fx.SetActive(false);  // and its particles with it
+  }
+}
+
 TEST_F(SceneFixture, SpritesShowTheirPictureUprightAndTheirTint) {
   // A picture, red above and blue below, written where the texture cache finds files.
   sdl::Image picture;
@@ -445,7 +484,8 @@ TEST_F(SceneFixture, SurfacesWithoutNormalsOrColourStillDrawAsTheyShould) {
   EXPECT_TRUE(Near(At(img, 136, 100), Lit({1, 0, 0, 1}), 2)) << "lit by its face, seen through the pane";
 }
 
-TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAShake) {
+// A kitchen round the view: wall, window, counter and cupboards.
+void Kitchen(Camera& camera) {
   auto kitchen = std::make_shared<Material>("Sky", ShaderKind::Sky);
   kitchen->SetColor("_Color1", {0.3f, 0.6f, 0.9f, 1});
   kitchen->SetColor("_Color2", {0.7f, 0.85f, 0.95f, 1});
@@ -456,7 +496,11 @@ TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAS
   kitchen->SetColor("_Counter", {0.8f, 0.62f, 0.42f, 1});
   kitchen->SetColor("_Cabinet", {0.96f, 0.92f, 0.82f, 1});
   RenderSettings::SetSkybox(kitchen);
-  camera->clearFlags = CameraClearFlags::Skybox;
+  camera.clearFlags = CameraClearFlags::Skybox;
+}
+
+TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAShake) {
+  Kitchen(*camera);
   world->Step(1.0 / 60);
   const Color background{0.5f, 0.5f, 0.5f, 1};
   view->scene().Draw(*world, width, height, {0, 0}, background);
@@ -501,4 +545,26 @@ TEST_F(SceneFixture, TheKitchenKeptFromFrameToFrameLooksAsShadedUnderAShadeAndAS
       moved += !IsColor(At(shaken, x + 3, y - 2), p[0], p[1], p[2], 2);
     }
   EXPECT_EQ(moved, 0);
+}
+
+// The belt's shadow on the counter is in the kitchen from the first frame that shows them: the
+// frames after it are the same picture.
+TEST_F(SceneFixture, TheKitchensFirstFrameAlreadyHasTheBeltsShadow) {
+  Kitchen(*camera);
+  auto rubber = std::make_shared<Material>("Belt", ShaderKind::Lit);
+  rubber->SetColor({0.3f, 0.3f, 0.35f, 1});
+  rubber->SetColor("_Ridges", colors::white);
+  GameObject& belt = GameObject::Create("Belt");
+  belt.transform().SetLocalPosition({0, -1.0f, -1.0f});
+  belt.transform().SetLocalRotation(Euler(90, 0, 0));  // lying flat over the counter
+  belt.AddComponent<MeshFilter>().SetMesh(*Grid(3, 1));
+  belt.AddComponent<MeshRenderer>().sharedMaterial = rubber;
+  const sdl::Image first = Frame(), second = Frame();
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = At(first, x, y);
+      differ += !IsColor(At(second, x, y), p[0], p[1], p[2], 0);
+    }
+  EXPECT_EQ(differ, 0);
 }

@@ -1,6 +1,6 @@
 // Draws the sample house-ad creatives of the studio's promoted games into a folder, one
 // sub-folder per project id: "icon.png" (512 × 512), "interstitial.png" (1920 × 1080) and, for
-// the first game, "video.mp4" (a three-second clip made with the video encoder). With --app-icon
+// the first game, "video.mp4" (a three-second H.264 clip made with the video encoder). With --app-icon
 // it draws the game's own desktop icon instead, at the usual sizes of an icon theme
 // (OUT_DIR/<N>x<N>/apps/<NAME>.png).
 //
@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -140,7 +141,8 @@ bool MakeVideo(const std::filesystem::path& file, const Game& g) {
   constexpr int W = 640, H = 360, Fps = 24, Frames = 72;
   AVFormatContext* out = nullptr;
   if (avformat_alloc_output_context2(&out, nullptr, nullptr, file.c_str()) < 0 || !out) return false;
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  // H.264 (constrained baseline) in MP4: what phones and browsers play with their own decoders.
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
   AVStream* stream = codec ? avformat_new_stream(out, nullptr) : nullptr;
   AVCodecContext* enc = codec ? avcodec_alloc_context3(codec) : nullptr;
   bool ok = stream && enc;
@@ -152,6 +154,9 @@ bool MakeVideo(const std::filesystem::path& file, const Game& g) {
     enc->pix_fmt = AV_PIX_FMT_YUV420P;
     enc->bit_rate = 1'200'000;
     enc->gop_size = 12;
+    enc->max_b_frames = 0;
+    av_opt_set(enc->priv_data, "profile", "baseline", 0);
+    av_opt_set(enc->priv_data, "preset", "fast", 0);
     if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ok = avcodec_open2(enc, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, enc) >= 0;
   }

@@ -109,8 +109,11 @@ test("autoplay in the page plays the desktop's game, draws the scene, and a relo
     await page.goto(`${base}?seed=1&autoplay=skilled&seconds=${SECONDS}&trace=console&fast=1`);
     await seen.until("the end of the autoplayed run", () => kindOf(seen.trace, "ended").length > 0, 240_000);
     assert.deepEqual(seen.errors, []);
-    // Every level_end and plate line, times and frames included, as the desktop wrote them.
+    // Every level_end and plate line, times and frames included, as the desktop wrote them; the
+    // saves in the same places, each stored (the page's held until the browser had it).
     assert.deepEqual(kindOf(seen.trace, "level_end", "plate"), nativeEnds);
+    const saves = (lines) => kindOf(lines, "save").map((l) => [l.t, l.frame, l.ok]);
+    assert.deepEqual(saves(seen.trace), saves(native));
 
     // The canvas shows the scene: many colours, not one fill.
     const shot = await page.locator("#canvas").screenshot();
@@ -131,10 +134,7 @@ test("autoplay in the page plays the desktop's game, draws the scene, and a relo
     }, shot.toString("base64"));
     assert.ok(colours >= 50, `the canvas shows ${colours} colours`);
 
-    // The last save is in IndexedDB once the page says so after the run's end; a reload reads it.
-    const stored = () => seen.trace.findIndex((l) => l.kind === "ended") <
-      seen.trace.findLastIndex((l) => l.kind === "persisted" && l.ok);
-    await seen.until("the saves stored in the browser", stored, 30_000);
+    // The run ends once its saves are stored; a reload reads the last.
     const before = await savedGame(page);
     assert.ok(before.Level > 1, "the run won a level");
     const reloaded = watch(page);
@@ -145,6 +145,54 @@ test("autoplay in the page plays the desktop's game, draws the scene, and a relo
     assert.deepEqual([after.Level, after.Coins], [before.Level, before.Coins]);
   } finally {
     await browser.close();
+  }
+});
+
+// Opens the page with the browser's storage watched, and refusing the save file when refuse is
+// set. sudsOrder lists, in the page's own order, each commit to IndexedDB of a copy that holds
+// the save file ("stored") and each save line of the trace ("save ok", "save failed").
+async function openWatchedStorage(browser, refuse) {
+  const page = browser.pages()[0] || (await browser.newPage());
+  await page.addInitScript((refuse) => {
+    window.sudsOrder = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      const saveFile = String(key).endsWith("/SavedGame.json");
+      if (saveFile && refuse) throw new DOMException("refused by the test", "QuotaExceededError");
+      const request = put.call(this, value, key);
+      if (saveFile) this.transaction.addEventListener("complete", () => window.sudsOrder.push("stored"));
+      return request;
+    };
+    const log = console.log;
+    console.log = function (text, ...rest) {
+      if (typeof text === "string" && text.includes('"kind":"save"'))
+        window.sudsOrder.push(JSON.parse(text).ok ? "save ok" : "save failed");
+      return log.call(this, text, ...rest);
+    };
+  }, refuse);
+  return page;
+}
+
+test("a save is reported only once the browser has stored it, and a refused copy is a failed save", async () => {
+  for (const refuse of [false, true]) {
+    const browser = await openBrowser();
+    try {
+      const page = await openWatchedStorage(browser, refuse);
+      const seen = watch(page);
+      // The first start writes a new save file.
+      await page.goto(`${base}?trace=console`);
+      await seen.until("the first save", () => kindOf(seen.trace, "save").length > 0, 60_000);
+      const order = await page.evaluate(() => window.sudsOrder);
+      if (refuse) {
+        assert.deepEqual(order.filter((e) => e.startsWith("save")), ["save failed"]);
+        assert.ok(seen.errors.length === 0, seen.errors.join("\n"));
+      } else {
+        assert.equal(order[0], "stored", `the save was reported before the browser stored it: ${order}`);
+        assert.ok(order.includes("save ok"));
+      }
+    } finally {
+      await browser.close();
+    }
   }
 });
 
@@ -235,18 +283,88 @@ test("web requests from the page end in the three ways, from its own origin and 
   }
 });
 
-test("a tap on Play starts a level, and hiding the page pauses the game", async () => {
-  const browser = await openBrowser({ hasTouch: true });
+test("a house-ad video plays in the page, and the frame times are reported while creatives decode", async (t) => {
+  const served = await startProductServer("--web", webDir, "--ads", join(exe, "..", "sample-creatives"));
+  const browser = await openBrowser();
+  try {
+    const page = browser.pages()[0] || (await browser.newPage());
+    const seen = watch(page);
+    const o = served.origin;
+    // The main menu shows the promoted game's clip in its video card, decoded by the browser.
+    await page.goto(`${o}/web/suds.html?server=${o}&trace=console`);
+    const videoShown = () => kindOf(seen.trace, "house_ad").some((l) => l.view === "VIDEO" && l.event === "displayed");
+    await seen.until("the video card", videoShown, 60_000);
+    const screen = await page.waitForFunction(() => {
+      const widgets = JSON.parse(Module.UTF8ToString(Module._suds_web_widgets()));
+      return widgets.find((w) => /VideoScreen$/.test(w.path) && w.rect[2] > 0) || null;
+    }, null, { timeout: 10_000 }).then((h) => h.jsonValue());
+    const box = await page.locator("#canvas").boundingBox();
+    const scale = box.width / (await page.evaluate(() => Module.canvas.width));
+    const [x, y, w, h] = screen.rect;
+    const clip = { x: box.x + x * scale + 2, y: box.y + y * scale + 2, width: w * scale - 4, height: h * scale - 4 };
+    // The pixels under the card change as the clip plays (a ball moves, a bar fills).
+    const shots = new Set();
+    for (let i = 0; i < 6; ++i) {
+      shots.add((await page.screenshot({ clip })).toString("base64"));
+      await page.waitForTimeout(250);
+    }
+    writeFileSync(join(outDir, "video-card.png"), await page.screenshot({ clip }));
+    assert.ok(shots.size >= 4, `the video card showed ${shots.size} different pictures in 6 looks`);
+    const unplayable = kindOf(seen.trace, "log").filter((l) => /could not be played/.test(l.text));
+    assert.deepEqual(unplayable, []);
+
+    // Twenty seconds of autoplay in real time with the house ads (their pictures decoding on the
+    // page's workers, the clip in the browser): the browser's frame-to-frame times (animation
+    // frames) and the page's own time per frame, reported. The goal is 33 ms; the machine's load
+    // moves these figures, so they are not asserted here.
+    const run = watch(page);
+    await page.goto(`${o}/web/suds.html?server=${o}&seed=1&autoplay=skilled&trace=console`);
+    await run.until("the first frame", () => kindOf(run.trace, "first_frame").length > 0, 60_000);
+    await page.evaluate(() => {
+      window.sudsFrames = [];
+      const tick = (now) => { window.sudsFrames.push(now); requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    // At least twenty seconds, and five after a house ad came on screen (the menu's cards, or the
+    // level's end card when the bot left the menu before they had loaded).
+    const started = Date.now();
+    await run.until("a house ad on screen", () => kindOf(run.trace, "house_ad").some((l) => l.event === "displayed"),
+      90_000);
+    await page.waitForTimeout(Math.max(5_000, 20_000 - (Date.now() - started)));
+    const [frames, own] = await page.evaluate(() =>
+      [window.sudsFrames, JSON.parse(Module.UTF8ToString(Module._suds_web_frame_times()))]);
+    const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
+    t.diagnostic(`animation frames: ${gaps.length}, median ${gaps[gaps.length >> 1].toFixed(1)} ms, longest ` +
+      `${gaps[gaps.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 34).length} longer than two at 60 Hz`);
+    t.diagnostic(`the page's own frame time: ${JSON.stringify(own)}`);
+    assert.ok(own.frames > 100, "the page counted its frames");
+    assert.deepEqual([...seen.errors, ...run.errors], []);
+  } finally {
+    await browser.close();
+    served.child.kill();
+  }
+});
+
+test("on a high-density touch screen the page is sharp, a tap turns the sound on and starts a level, and hiding the page pauses the game", async () => {
+  // A phone-sized window: 400 × 720 CSS pixels, 800 × 1440 of the screen's own.
+  const browser = await openBrowser({ hasTouch: true, deviceScaleFactor: 2, viewport: { width: 400, height: 720 } });
   try {
     const page = browser.pages()[0] || (await browser.newPage());
     const seen = watch(page);
     await page.goto(`${base}?trace=console`);
     const menuShown = () => kindOf(seen.trace, "dialog").some((l) => l.name === "MainMenu" && l.shown);
     await seen.until("the main menu", menuShown, 60_000);
-    // Where a widget is, from the page's own list of widgets on screen, and a touch on it.
+    // The canvas has the screen's own pixels: twice its CSS size.
     const box = await page.locator("#canvas").boundingBox();
+    assert.deepEqual(await page.evaluate(() => [Module.canvas.width, Module.canvas.height]),
+      [2 * box.width, 2 * box.height]);
+    // Browsers hold sound back until a gesture.
+    const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
+    assert.equal(await sound(), "suspended");
+    // Where a widget is, from the page's own list of widgets on screen, and a touch (or a click)
+    // on it.
     const scale = box.width / (await page.evaluate(() => Module.canvas.width));
-    const tap = async (pattern) => {
+    const tap = async (pattern, click = false) => {
       const widget = await page.waitForFunction((source) => {
         const widgets = JSON.parse(Module.UTF8ToString(Module._suds_web_widgets()));
         return widgets.find((w) => new RegExp(source, "i").test(w.path) && w.rect[2] > 0) || null;
@@ -254,11 +372,14 @@ test("a tap on Play starts a level, and hiding the page pauses the game", async 
       // Ad and consent controls take a touch only after they have been on screen a moment.
       await page.waitForTimeout(700);
       const [x, y, w, h] = widget.rect;
-      await page.touchscreen.tap(box.x + (x + w / 2) * scale, box.y + (y + h / 2) * scale);
+      const at = [box.x + (x + w / 2) * scale, box.y + (y + h / 2) * scale];
+      await (click ? page.mouse.click(...at) : page.touchscreen.tap(...at));
     };
-    // A first start with no region service asks for consent: the privacy policy ticked, then Accept.
+    // A first start with no region service asks for consent: the privacy policy ticked, then Accept
+    // (with the mouse, whose positions the page scales to the canvas's pixels).
     await tap("/ConsentPrivacyToggle$");
-    await tap("/ConsentAcceptButton$");
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5_000 });
+    await tap("/ConsentAcceptButton$", true);
     await seen.until("the consent dialogue to close",
       () => kindOf(seen.trace, "dialog").some((l) => /Consent/.test(l.name) && !l.shown), 30_000);
     await tap("/PlayButton$");
