@@ -2,8 +2,8 @@
 # make test  set up, build, and run the whole suite
 # make bench set up, build, and run the benchmarks
 # make server set up, build, and run the local product server on 127.0.0.1:$(PORT) with the sample data
-# make sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# make fuzz      build the libFuzzer targets (clang) and run each for FUZZ_SECONDS
+# make sanitize  the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (clang)
+# make fuzz      build the libFuzzer targets in the same build and run each for FUZZ_SECONDS
 # make lookbook  screenshots of fixed moments at three screen shapes in $(BUILD)/lookbook/ (index.html)
 # make report    the bot policies play REPORT_SECONDS of game time each; writes and prints build/report/report.html
 # make install PREFIX=DIR  install the game, its tools and data under DIR (default /usr/local)
@@ -15,7 +15,7 @@
 # The same configurations as CMake presets: cmake --preset release|debug|sanitize|fuzz
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
-FUZZ_BUILD ?= build-fuzz
+FUZZ_BUILD ?= $(SANITIZE_BUILD)
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PORT ?= 8080
@@ -59,15 +59,20 @@ lookbook: build
 report: build
 	@bash tools/report/make-report.sh $(BUILD) $(REPORT_SECONDS)
 
-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDS_SANITIZE=ON >/dev/null
+# The suite under the sanitizers and the fuzz targets come from one clang build with ASan, UBSan and
+# libFuzzer's coverage: after `make sanitize`, `make fuzz` only runs the fuzzers.
+sanitized-configure = @cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDS_SANITIZE=ON -DSUDS_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+
+sanitize:
+	@bash tools/setup-deps.sh fuzz
+	$(call sanitized-configure,$(SANITIZE_BUILD))
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@bash tools/run-sanitized-tests.sh $(SANITIZE_BUILD) $(JOBS)
 
 fuzz:
 	@bash tools/setup-deps.sh fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDS_FUZZ=ON \
-	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	$(call sanitized-configure,$(FUZZ_BUILD))
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	@bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
@@ -97,4 +102,4 @@ web-run: web
 	@node tools/web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(sort $(SANITIZE_BUILD) $(FUZZ_BUILD)) $(WEB_BUILD)

@@ -25,6 +25,19 @@ function(suds_module name dir)
   endif()
 endfunction()
 
+# The test programs' own code drives the libraries and is most of the build: gtest's macros and the
+# JSON templates they instantiate take far longer to optimise than to run. It is compiled with
+# light optimisation (-Og; _FORTIFY_SOURCE needs some) and, in the sanitized build, none: still
+# instrumented, so the sanitizers check it as before. The libraries and programs under test keep
+# their build type's flags.
+function(suds_test_code_optimisation target)
+  if(SUDS_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
 # tests/<folder>/*.cpp becomes the test program test_<folder>, linked with suds_<folder> when that
 # library exists. Scenario tests find the real program through SUDS_EXE.
 function(suds_test_folders)
@@ -42,6 +55,7 @@ function(suds_test_folders)
     add_executable(${target} ${sources})
     # Tests sit above every library and include from the root (tests/<folder>/Support.h too).
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    suds_test_code_optimisation(${target})
     target_link_libraries(${target} PRIVATE suds_scenes suds_headless GTest::gtest GTest::gmock GTest::gtest_main
       PkgConfig::HTTPLIB)
     # A folder's own library when there is one (suds_sdl for tests/sdl, a tool's for its tests).

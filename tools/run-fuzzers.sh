@@ -6,7 +6,7 @@
 # core), every one for the whole SECONDS_PER_TARGET.
 #   tools/run-fuzzers.sh BUILD SECONDS_PER_TARGET [JOBS]
 set -uo pipefail
-build=${1:-build-fuzz}
+build=${1:-build-sanitize}
 seconds=${2:-60}
 jobs=${3:-$(nproc)}
 root=$(cd "$(dirname "$0")/.." && pwd)

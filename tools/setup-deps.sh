@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
-# With the argument "fuzz", also clang and libFuzzer for `make fuzz`; with "style", clang-format and
-# clang-tidy for tools/check-style.sh; with "package", lintian and debootstrap for
-# `make package-test`; with "web", emscripten (and the tools `apt-get source` needs), Node's acorn
+# With the argument "fuzz", also clang and libFuzzer for `make sanitize` and `make fuzz`; with
+# "style", clang-format and clang-tidy for tools/check-style.sh; with "package", lintian and
+# debootstrap for `make package-test`; with "web", emscripten (and the tools `apt-get source` needs), Node's acorn
 # for its optimiser and chromium for `make web-test`. The window check under Xvfb needs openbox,
 # xdotool and xprop (x11-utils); the metainfo check needs appstreamcli.
 set -euo pipefail

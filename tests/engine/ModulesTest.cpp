@@ -3,6 +3,7 @@
 #include "platform/engine/Modules.h"
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,9 +37,10 @@ TEST(Modules, TheProgramsOwnVideoAndHttpModulesLoadAndFit) {
 TEST(Modules, AMissingBrokenOrForeignFileIsRefusedWithAReason) {
   const fs::path dir = apptest::MakeTempDir("suds-modules");
   std::ofstream(dir / "broken.so") << "not a shared object";
-  // A library already in the process, under a module's name: it loads but has no interface.
+  // A library already in the process, under a module's name: it loads but has no interface. The C
+  // library, found through a function no sanitizer's runtime stands in for (as it does for dlopen).
   Dl_info libc{};
-  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::dlopen), &libc), 0);
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::gnu_get_libc_version), &libc), 0);
   fs::create_symlink(fs::canonical(libc.dli_fname), dir / "foreign.so");
   // The program's own http module with another build's id: the same version, built otherwise.
   {

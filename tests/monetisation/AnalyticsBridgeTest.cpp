@@ -41,9 +41,9 @@ TEST_F(AnalyticsBridgeTest, SendsProgressionsAndDesignEventsWithTheirLogLines) {
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0]["call"], "Initialize");
   EXPECT_EQ(events[1]["args"]["status"], "Start");
-  EXPECT_EQ(events[1]["args"]["levels"], (nlohmann::json{"GamePlay", "7"}));
+  EXPECT_EQ(events[1]["args"]["levels"], (engine::Trace::Fields{"GamePlay", "7"}));
   EXPECT_EQ(events[2]["args"]["status"], "Complete");
-  EXPECT_EQ(events[2]["args"]["levels"], nlohmann::json{"7"});
+  EXPECT_EQ(events[2]["args"]["levels"], engine::Trace::Fields{"7"});
   EXPECT_EQ(events[3]["args"]["id"], "PelkoAds:Clicked:Amazon:BANNER:Foo");
   EXPECT_EQ(events[4]["args"]["id"], "PelkoAds:Displayed:Amazon:ICON:Foo: The Sequel") << "colons pass unchanged";
 }

@@ -17,7 +17,6 @@ export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser runs on Node and ne
 jobs=${JOBS:-$(nproc)}
 # The game's background work runs on web workers, so every object is built for shared memory.
 export CFLAGS="-O2 -pthread" CXXFLAGS="-O2 -pthread" LDFLAGS="-pthread"
-log="$cache/build.log"
 
 apt_dir="$cache/apt"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
@@ -39,7 +38,7 @@ apt_updated=""
 # The source version apt would fetch for a package, refreshing the private lists once.
 source_version() {
   if [ -z "$apt_updated" ]; then
-    apt-get "${apt_opts[@]}" update -qq >>"$log" 2>&1
+    apt-get "${apt_opts[@]}" update -qq >>"$cache/build.log" 2>&1
     apt_updated=1
   fi
   apt-cache "${apt_opts[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -1
@@ -63,6 +62,8 @@ build() {
   local pkg=$1
   shift
   local stamp="$prefix/.built-$pkg" version
+  # A log of its own: packages build side by side (below).
+  local log="$cache/build-$pkg.log"
   # The stamp keys on the flags too: a library built for another memory model does not link.
   version=$(source_version "$pkg")
   [ -n "$version" ] || { echo "build-libs: no source package $pkg in the archive" >&2; exit 1; }
@@ -70,6 +71,7 @@ build() {
   version="$version $CFLAGS $(declare -f "$1" | md5sum | cut -c1-12)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then return; fi
   echo "build-libs: building $pkg $version for the web" >&2
+  : >"$log"
   local src
   src=$(fetch_source "$pkg" "${version%% *}")
   rm -rf "$cache/work/$pkg" && mkdir -p "$cache/work/$pkg"
@@ -90,9 +92,11 @@ build() {
   echo "$version" >"$stamp"
 }
 
+# Their Release build type's -O3 follows CFLAGS in every compile, so CFLAGS' -O2 is left out of
+# the configuration: there it only put emscripten's optimiser into each compile check's link.
 cmake_lib() {
   local src=${*: -1}
-  emcmake cmake -S "$src" -B . -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  CFLAGS=${CFLAGS//-O2 /} CXXFLAGS=${CXXFLAGS//-O2 /} emcmake cmake -S "$src" -B . -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${@:1:$#-1}"
   cmake --build . -j "$jobs"
   cmake --install .
@@ -125,10 +129,16 @@ libjpeg() {
   cmake_lib -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
     -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 "$1"
 }
-# libcrypto only, in C without assembly, threads or the operating-system parts a page has not.
+# libcrypto only, in C without assembly, threads or the operating-system parts a page has not,
+# and without the ciphers, key types and protocols the game never calls (it takes SHA-256 digests
+# through EVP): a third fewer files to build.
 openssl() {
   "$1/Configure" linux-generic32 no-asm no-threads no-shared no-dso no-engine no-sock no-tests \
     no-ui-console no-afalgeng no-async no-secure-memory no-stdio no-autoload-config \
+    no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-cmac no-cms no-comp no-ct no-des no-dh \
+    no-dsa no-ec no-gost no-idea no-md4 no-mdc2 no-ocb no-ocsp no-poly1305 no-rc2 no-rc4 no-rmd160 \
+    no-scrypt no-seed no-siphash no-siv no-sm2 no-sm3 no-sm4 no-srp no-ts no-whirlpool no-cmp \
+    no-rfc3779 no-ssl no-tls no-dtls no-legacy no-padlockeng \
     --prefix="$prefix" --libdir=lib CC=emcc AR=emar RANLIB=emranlib CROSS_COMPILE=
   make -j "$jobs" CROSS_COMPILE= build_generated libcrypto.a
   mkdir -p "$prefix/lib" "$prefix/include"
@@ -137,11 +147,17 @@ openssl() {
   cp include/openssl/*.h "$prefix/include/openssl/"
 }
 
+# SDL2's configuration is a long row of one-at-a-time compile checks, so it runs beside the others
+# and keeps a second core busy; SDL2_ttf needs it and freetype. The lists are refreshed first,
+# once, for both.
+source_version zlib >/dev/null
+build libsdl2 sdl2 &
+sdl=$!
 build zlib zlib
-build libsdl2 sdl2
-build freetype freetype
-build libsdl2-ttf sdl2_ttf
 build openssl openssl
+build freetype freetype
 build libpng1.6 libpng
 build libjpeg-turbo libjpeg
+wait "$sdl" || exit 1
+build libsdl2-ttf sdl2_ttf
 echo "$prefix"
