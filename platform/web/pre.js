@@ -59,7 +59,17 @@ if (typeof window === "object" && typeof importScripts !== "function") {
     }
     var callers = [done];
     sudsSync.running = true;
-    FS.syncfs(false, function (err) {
+    // The copy lists the folder, then opens the database and stores what it listed: a file the
+    // writer thread renamed meanwhile (a save's temporary file) is gone by then and fails the whole
+    // copy. A fresh copy lists the folder anew, so a failed one is tried twice more before it counts.
+    var attempts = 0;
+    var copy = function () {
+      FS.syncfs(false, function (err) {
+        if (err && ++attempts < 3) return copy();
+        finished(err);
+      });
+    };
+    var finished = function (err) {
       sudsSync.running = false;
       if (err) console.error("suds: progress could not be stored in the browser: " + err);
       callers.forEach(function (d) { if (d) d(err); });
@@ -68,7 +78,8 @@ if (typeof window === "object" && typeof importScripts !== "function") {
         sudsSync.waiting = null;
         Module.sudsPersist(function (e) { next.forEach(function (d) { if (d) d(e); }); });
       }
-    });
+    };
+    copy();
   };
   document.addEventListener("visibilitychange", function () {
     if (Module._suds_web_pause) Module._suds_web_pause(document.hidden ? 1 : 0);

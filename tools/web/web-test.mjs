@@ -189,6 +189,14 @@ test("a save is reported only once the browser has stored it, and a refused copy
       } else {
         assert.equal(order[0], "stored", `the save was reported before the browser stored it: ${order}`);
         assert.ok(order.includes("save ok"));
+        // A file that vanishes while the copy is under way (the writer thread renaming a save's
+        // temporary file) does not fail the copy.
+        const err = await page.evaluate(() => new Promise((done) => {
+          Module.FS.writeFile("/persist/suds/vanishing.tmp", "x");
+          Module.sudsPersist((e) => done(e ? String(e) : null));
+          Module.FS.unlink("/persist/suds/vanishing.tmp");
+        }));
+        assert.equal(err, null, "a file renamed during the copy failed it");
       }
     } finally {
       await browser.close();
