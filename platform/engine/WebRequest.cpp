@@ -17,7 +17,6 @@
 #include "platform/engine/HttpModule.h"
 #include "platform/engine/Modules.h"
 #include "platform/engine/Recording.h"
-#include "platform/engine/TextUtil.h"
 #include "platform/engine/Trace.h"
 
 namespace engine {
@@ -131,17 +130,6 @@ long g_lowSpeedSeconds = WebRequest::DefaultLowSpeedSeconds;
 long Millis(double seconds) { return seconds > 0 ? std::lround(seconds * 1000) : 0; }
 
 }  // namespace
-
-std::string WWWForm::Encode() const {
-  std::string out;
-  for (const auto& [name, value] : fields_) {
-    if (!out.empty()) out += '&';
-    out += PercentEncode(name);
-    out += '=';
-    out += PercentEncode(value);
-  }
-  return out;
-}
 
 // --- Transfer ----------------------------------------------------------------------------------
 

@@ -1,12 +1,24 @@
 #pragma once
 // The WebRequest handle over a backend's transfer: creating a request, sending it, reading its
-// outcome. Each transport (libcurl on the desktop, the browser's fetch in a page) defines
-// WebRequest::Transfer with the members used here (method, url, body, filePath, sent, result,
-// error, status, text, maxFileBytes, Start(), Fail()) and then includes this file, once, in that
-// one source.
+// outcome, and the form body it posts. Each transport (libcurl on the desktop, the browser's fetch
+// in a page) defines WebRequest::Transfer with the members used here (method, url, body, filePath,
+// sent, result, error, status, text, maxFileBytes, Start(), Fail()) and then includes this file,
+// once, in that one source.
+#include "platform/engine/TextUtil.h"
 #include "platform/engine/WebRequest.h"
 
 namespace engine {
+
+std::string WWWForm::Encode() const {
+  std::string out;
+  for (const auto& [name, value] : fields_) {
+    if (!out.empty()) out += '&';
+    out += PercentEncode(name);
+    out += '=';
+    out += PercentEncode(value);
+  }
+  return out;
+}
 
 WebRequest::WebRequest(std::unique_ptr<Transfer> t) : t_(std::move(t)) {}
 WebRequest::WebRequest(WebRequest&&) noexcept = default;

@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/TextUtil.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/WebRequest.h"
 
@@ -130,17 +129,6 @@ std::string WriteFile(const std::filesystem::path& path, const char* data, std::
 }
 
 }  // namespace
-
-std::string WWWForm::Encode() const {
-  std::string out;
-  for (const auto& [name, value] : fields_) {
-    if (!out.empty()) out += '&';
-    out += PercentEncode(name);
-    out += '=';
-    out += PercentEncode(value);
-  }
-  return out;
-}
 
 void WebRequest::Transfer::Close() {
   if (!running) return;
